@@ -1,0 +1,46 @@
+# Third-party libraries, all from Debian packages (scripts/install-deps).
+find_package(PkgConfig QUIET)
+
+find_path(GMP_INCLUDE_DIR gmpxx.h REQUIRED)
+find_library(GMP_LIBRARY gmp REQUIRED)
+find_library(GMPXX_LIBRARY gmpxx REQUIRED)
+add_library(quive::gmp INTERFACE IMPORTED)
+target_include_directories(quive::gmp INTERFACE ${GMP_INCLUDE_DIR})
+target_link_libraries(quive::gmp INTERFACE ${GMPXX_LIBRARY} ${GMP_LIBRARY})
+
+find_path(BDD_INCLUDE_DIR bdd.h REQUIRED)
+find_library(BDD_LIBRARY bdd REQUIRED)
+add_library(quive::bdd INTERFACE IMPORTED)
+target_include_directories(quive::bdd INTERFACE ${BDD_INCLUDE_DIR})
+target_link_libraries(quive::bdd INTERFACE ${BDD_LIBRARY})
+
+find_path(TECLA_INCLUDE_DIR libtecla.h REQUIRED)
+find_library(TECLA_LIBRARY tecla REQUIRED)
+add_library(quive::tecla INTERFACE IMPORTED)
+target_include_directories(quive::tecla INTERFACE ${TECLA_INCLUDE_DIR})
+target_link_libraries(quive::tecla INTERFACE ${TECLA_LIBRARY})
+
+find_path(SIGSEGV_INCLUDE_DIR sigsegv.h REQUIRED)
+find_library(SIGSEGV_LIBRARY sigsegv REQUIRED)
+add_library(quive::sigsegv INTERFACE IMPORTED)
+target_include_directories(quive::sigsegv INTERFACE ${SIGSEGV_INCLUDE_DIR})
+target_link_libraries(quive::sigsegv INTERFACE ${SIGSEGV_LIBRARY})
+
+# CVC4 needs CLN on the link line.
+find_path(CVC4_INCLUDE_DIR cvc4/cvc4.h REQUIRED)
+find_library(CVC4_LIBRARY cvc4 REQUIRED)
+find_library(CLN_LIBRARY cln REQUIRED)
+add_library(quive::cvc4 INTERFACE IMPORTED)
+target_include_directories(quive::cvc4 INTERFACE ${CVC4_INCLUDE_DIR})
+target_link_libraries(quive::cvc4 INTERFACE ${CVC4_LIBRARY} ${CLN_LIBRARY})
+
+find_package(BISON 3.0 REQUIRED)
+find_package(FLEX 2.6 REQUIRED)
+
+if(QUIVE_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(QUIVE_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

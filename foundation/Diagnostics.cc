@@ -1,0 +1,27 @@
+// Storage for the process-wide switches and the message prefixes.
+#include "foundation/Diagnostics.hh"
+
+#include <cstdlib>
+
+bool advisoryEnabled = true;
+bool alwaysAdvise = false;
+InternalErrorHandler internalErrorHandlerSlot = nullptr;
+
+std::ostream&
+warningPrefix(std::ostream& s)
+{
+  return s << TermAttribute(TermAttribute::RED) << "Warning: " << TermAttribute(TermAttribute::RESET);
+}
+
+std::ostream&
+advisoryPrefix(std::ostream& s)
+{
+  return s << TermAttribute(TermAttribute::GREEN) << "Advisory: " << TermAttribute(TermAttribute::RESET);
+}
+
+void
+fatalInternalError(const char* text)
+{
+  std::cerr << text << std::endl;
+  std::abort();
+}
