@@ -66,6 +66,14 @@ public:
   void expandTo(int newLength);
   void contractTo(int newLength);
   void resize(int newLength);
+  // Exchanges the blocks of two vectors; no element is copied.
+  void
+  swap(Vector& other)
+  {
+    T* t = data;
+    data = other.data;
+    other.data = t;
+  }
 
 private:
   static constexpr std::size_t headerBytes = 2 * sizeof(std::uint64_t);
