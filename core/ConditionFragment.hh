@@ -1,0 +1,31 @@
+// One conjunct of a statement's condition.
+//
+// A fragment takes part in the four compilation passes of its statement
+// (check, preprocess, compileBuild, compileMatch) and is then solved: the
+// first call has findFirst set, later calls ask for the next solution.
+// Fragments with several solutions push a ConditionState on the caller's
+// stack with their first solution and pop it when they run out.
+#ifndef QUIVE_CORE_CONDITION_FRAGMENT_HH
+#define QUIVE_CORE_CONDITION_FRAGMENT_HH
+
+#include "foundation/NatSet.hh"
+#include "foundation/Vector.hh"
+
+class ConditionState;
+class RewritingContext;
+class TermBag;
+class VariableInfo;
+
+class ConditionFragment
+{
+public:
+  virtual ~ConditionFragment() = default;
+
+  virtual void check(VariableInfo& variableInfo, NatSet& boundVariables) = 0;
+  virtual void preprocess() = 0;
+  virtual void compileBuild(VariableInfo& variableInfo, TermBag& availableTerms) = 0;
+  virtual void compileMatch(VariableInfo& variableInfo, NatSet& boundUniquely) = 0;
+  virtual bool solve(bool findFirst, RewritingContext& solution, Vector<ConditionState*>& state) = 0;
+};
+
+#endif

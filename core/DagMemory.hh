@@ -1,0 +1,159 @@
+// Dag memory: fixed-size cells for dag nodes and buckets of variable-size
+// storage for the arrays some nodes own, reclaimed by a mark-and-sweep
+// collector that starts from the root containers.
+//
+// The collector's invariants:
+// - A cell is live when it was reached by the last mark phase (its MARKED
+//   bit is still set if the allocation sweep has not passed it yet) or was
+//   handed out since. Collection only marks; dead cells are recycled as the
+//   sweep passes them while handing out cells, and a dead cell flagged
+//   CALL_DTOR has its destructor run exactly once, when the sweep takes it
+//   or when the next collection tidies the part not yet swept.
+// - Every cell after the last active cell is clean (flags 0).
+// - The last arena is swept only up to ARENA_SIZE - RESERVE_SIZE cells; the
+//   reserve is opened only after needToCollect() has been raised.
+// - Bucket storage is copied out of the old buckets while marking; whatever
+//   a node's markArguments does not copy is lost when the collection ends.
+// Collections happen only where the engine tests needToCollect(); between
+// two such points dags held in local variables are safe.
+#ifndef QUIVE_CORE_DAG_MEMORY_HH
+#define QUIVE_CORE_DAG_MEMORY_HH
+
+#include <cstddef>
+#include <cstdint>
+
+class DagMemory
+{
+public:
+  static constexpr int CELL_SIZE = 48;
+  static constexpr int ARENA_SIZE = 5460;
+  static constexpr int RESERVE_SIZE = 256;
+  static constexpr std::size_t INITIAL_TARGET = 225280;
+  static constexpr std::size_t MIN_BUCKET_SIZE = 262136;
+  static constexpr int BUCKET_MULTIPLIER = 8;
+  // Byte offset and bits of a node's flag byte within its cell.
+  static constexpr int FLAGS_OFFSET = 43;
+  static constexpr std::uint8_t MARKED = 0x40;
+  static constexpr std::uint8_t CALL_DTOR = 0x80;
+
+  union Cell
+  {
+    void* words[CELL_SIZE / sizeof(void*)];
+    unsigned char bytes[CELL_SIZE];
+  };
+  static_assert(sizeof(Cell) == CELL_SIZE);
+
+  struct CellArena
+  {
+    CellArena* nextArena;
+    Cell cells[ARENA_SIZE];
+  };
+
+  struct StorageBucket
+  {
+    std::size_t bytesFree;
+    char* nextByte;
+    std::size_t nrBytes;
+    StorageBucket* nextBucket;
+  };
+
+  // A cell whose old contents are dead, for a node constructor to fill.
+  static void* allocateCell();
+  // `bytes` bytes of bucket storage, valid until the next collection at the
+  // latest unless the owning node copies it while it is marked.
+  static void* allocateStorage(std::size_t bytes);
+
+  static bool needToCollect() { return needToCollectFlag; }
+  // Runs a collection now; nothing happens before the first cell request.
+  static void collectGarbage();
+  static void setShowGcStatistics(bool flag) { showGcStatistics = flag; }
+  static bool getShowGcStatistics() { return showGcStatistics; }
+
+  // Figures for statistics, tests and benchmarks.
+  static int getNrArenas() { return nrArenas; }
+  static int getNrNodesInUse() { return nrNodesInUse; }
+  static int getNrBuckets() { return nrBuckets; }
+  static std::uint64_t getBucketBytes() { return bucketBytes; }
+  static std::uint64_t getStorageInUse() { return storageInUse; }
+  static std::uint64_t getTarget() { return target; }
+
+private:
+  friend class DagNode;
+
+  static unsigned char& flagsOf(Cell* cell) { return cell->bytes[FLAGS_OFFSET]; }
+
+  static void* allocateCellSlow();
+  static CellArena* allocateNewArena();
+  static void* allocateBucketStorage(std::size_t bytes);
+  static void tidyArenas();
+  static void runDestructor(Cell* cell);
+  static void* scanArea(Cell* from);
+  static void openArena(CellArena* arena, int areaSize);
+
+  static inline CellArena* firstArena = nullptr;
+  static inline CellArena* lastArena = nullptr;
+  static inline int nrArenas = 0;
+  static inline CellArena* currentArena = nullptr;
+  static inline Cell* nextCell = nullptr;
+  static inline Cell* endCell = nullptr;
+  static inline CellArena* lastActiveArena = nullptr;
+  // One past the last cell that may hold a live node or a pending
+  // destructor, in lastActiveArena.
+  static inline Cell* lastActiveEnd = nullptr;
+  static inline bool lastActivePassed = true;
+  static inline bool needToCollectFlag = false;
+  static inline int nrNodesInUse = 0;
+  static inline bool showGcStatistics = false;
+
+  static inline StorageBucket* bucketList = nullptr;
+  static inline StorageBucket* spareBucketList = nullptr;
+  static inline int nrBuckets = 0;
+  static inline std::uint64_t bucketBytes = 0;
+  static inline std::uint64_t storageInUse = 0;
+  static inline std::uint64_t target = INITIAL_TARGET;
+};
+
+inline void*
+DagMemory::allocateCell()
+{
+  for (Cell* c = nextCell; c != endCell; ++c)
+    {
+      unsigned char& flags = flagsOf(c);
+      if ((flags & (MARKED | CALL_DTOR)) == 0)
+        {
+          nextCell = c + 1;
+          return c;
+        }
+      if (flags & MARKED)
+        flags &= ~MARKED;  // survived the last collection
+      else
+        {
+          runDestructor(c);
+          nextCell = c + 1;
+          return c;
+        }
+    }
+  return allocateCellSlow();
+}
+
+inline void*
+DagMemory::allocateStorage(std::size_t bytes)
+{
+  bytes = (bytes + (sizeof(void*) - 1)) & ~(sizeof(void*) - 1);
+  storageInUse += bytes;
+  if (storageInUse > target)
+    needToCollectFlag = true;
+  for (StorageBucket* b = bucketList; b != nullptr; b = b->nextBucket)
+    {
+      if (b->bytesFree >= bytes)
+        {
+          void* p = b->nextByte;
+          b->nextByte += bytes;
+          b->bytesFree -= bytes;
+          return p;
+        }
+    }
+  return allocateBucketStorage(bytes);
+}
+
+#endif

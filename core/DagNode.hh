@@ -1,0 +1,270 @@
+// The run-time form of a term: a node of a dag in which equal subterms may
+// be shared.
+//
+// Every node lives in one 48-byte cell of the collector (DagMemory) and is
+// never freed on its own. The cell holds, in order: the virtual-table
+// pointer, the top symbol (a forwarding pointer to a copy while COPIED is
+// set), three words that belong to the node's theory, the 16-bit sort index
+// (-1 until computed), one byte for the theory and the flag byte. Every
+// theory's node class adds no fields and must fit in the cell; a theory may
+// change the class of a node in place, within its cell.
+#ifndef QUIVE_CORE_DAG_NODE_HH
+#define QUIVE_CORE_DAG_NODE_HH
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <new>
+
+#include "core/DagMemory.hh"
+#include "core/RawDagArgumentIterator.hh"
+#include "core/Sort.hh"
+#include "core/Symbol.hh"
+#include "foundation/NatSet.hh"
+#include "foundation/Vector.hh"
+
+class ExtensionInfo;
+class NarrowingVariableInfo;
+class PendingUnificationStack;
+class RedexPosition;
+class RewritingContext;
+class SortBdds;
+class Subproblem;
+class Substitution;
+class UnificationContext;
+
+class DagNode
+{
+public:
+  enum Flags
+  {
+    // In equational normal form.
+    REDUCED = 0x01,
+    // The symbol word forwards to a copy made by copyEagerUnreduced.
+    COPIED = 0x02,
+    // No rule applies here (in variant search: no variant equation applies
+    // here or below).
+    UNREWRITABLE = 0x04,
+    // Nothing below can be rewritten; redex stacking skips the node.
+    UNSTACKABLE = 0x08,
+    // No variables below, and the sort is computed.
+    GROUND = 0x10,
+    // The hash value is cached in theory word 2.
+    HASH_VALID = 0x20,
+    // Reached by the current mark phase.
+    MARKED = 0x40,
+    // The node owns storage outside its cell: its destructor must run
+    // before the cell is reused.
+    CALL_DTOR = 0x80,
+    // The flags a clone copies.
+    CLONE_FLAGS = REDUCED | UNREWRITABLE | UNSTACKABLE | GROUND
+  };
+
+  // Results of computeGroundSubtermSorts.
+  enum GroundResult
+  {
+    GROUND_SORTS_DONE = 0,
+    NOT_GROUND = 1,
+    UNIFICATION_UNSUPPORTED = 2
+  };
+
+  // One theory word: arguments, an argument array, a cached hash or a value.
+  union TheoryWord
+  {
+    DagNode* node;
+    DagNode** nodes;
+    void* pointer;
+    std::int64_t integer;
+    std::uint64_t bits;
+    double real;
+    std::int32_t halves[2];
+  };
+
+  explicit DagNode(Symbol* symbol, int sortIndex = Sort::SORT_UNKNOWN)
+    : topSymbol(symbol),
+      sortIndex(static_cast<std::int16_t>(sortIndex)),
+      theoryByte(0),
+      flags(0)
+  {
+  }
+  virtual ~DagNode() = default;
+
+  // Cells come from the collector; nodes are never deleted one by one.
+  static void* operator new([[maybe_unused]] std::size_t size) { return DagMemory::allocateCell(); }
+  // Builds a node in an existing cell (rewriting in place).
+  static void* operator new(std::size_t, DagNode* place) { return place; }
+  static void operator delete(void*) {}
+  static void operator delete(void*, DagNode*) {}
+
+  virtual RawDagArgumentIterator* arguments() = 0;
+  virtual std::uint64_t hashValue() = 0;
+  virtual int compareArguments(const DagNode* other) const = 0;
+  virtual void overwriteWithClone(DagNode* old) = 0;
+  virtual DagNode* makeClone() = 0;
+  virtual DagNode* copyWithReplacement(int argIndex, DagNode* replacement) = 0;
+  virtual DagNode* copyWithRedexReplacements(const Vector<RedexPosition>& redexStack, int first, int count) = 0;
+  virtual void stackArguments(Vector<RedexPosition>& redexStack, int parentIndex, bool respectFrozen) = 0;
+  virtual int computeGroundSubtermSorts();
+  virtual bool computeTheorySolvedForm(DagNode* other, UnificationContext& solution, PendingUnificationStack& pending);
+  virtual void insertVariables(NatSet& occurs);
+  virtual DagNode* instantiate(const Substitution& substitution);
+  virtual DagNode* instantiateWithEagerCopies(const Substitution& substitution, const Vector<DagNode*>& eagerCopies);
+  virtual bool indexVariables(NarrowingVariableInfo& indices, int baseIndex);
+  virtual DagNode* instantiateWithReplacement(const Substitution& substitution,
+                                              const Vector<DagNode*>* eagerCopies,
+                                              int argIndex,
+                                              DagNode* replacement);
+  virtual bool matchVariableWithExtension(int index,
+                                          const Sort* sort,
+                                          Substitution& solution,
+                                          Subproblem*& returnedSubproblem,
+                                          ExtensionInfo* extensionInfo);
+  virtual void partialReplace(DagNode* replacement, ExtensionInfo* extensionInfo);
+  virtual DagNode* partialConstruct(DagNode* replacement, ExtensionInfo* extensionInfo);
+  virtual ExtensionInfo* makeExtensionInfo();
+  virtual DagNode* markArguments() = 0;
+  virtual DagNode* copyEagerUnreduced() = 0;
+  virtual void clearCopyPointers() = 0;
+
+  Symbol* symbol() const { return topSymbol; }
+  int getSortIndex() const { return sortIndex; }
+  void setSortIndex(int index) { sortIndex = static_cast<std::int16_t>(index); }
+  // The node's sort, null while it is not computed.
+  Sort* getSort() const;
+  // The sort test against `sort` (in the node's kind).
+  bool leq(const Sort* sort) const { return ::leq(sortIndex, sort); }
+
+  std::uint8_t getFlags() const { return flags; }
+  bool isFlagged(int flag) const { return (flags & flag) != 0; }
+  void setFlags(int newFlags) { flags |= static_cast<std::uint8_t>(newFlags); }
+  void clearFlags(int oldFlags) { flags &= static_cast<std::uint8_t>(~oldFlags); }
+  bool isReduced() const { return (flags & REDUCED) != 0; }
+  void setReduced() { flags |= REDUCED; }
+  bool isUnrewritable() const { return (flags & UNREWRITABLE) != 0; }
+  void setUnrewritable() { flags |= UNREWRITABLE; }
+  bool isUnstackable() const { return (flags & UNSTACKABLE) != 0; }
+  void setUnstackable() { flags |= UNSTACKABLE; }
+  bool isGround() const { return (flags & GROUND) != 0; }
+  void setGround() { flags |= GROUND; }
+  bool isCopied() const { return (flags & COPIED) != 0; }
+  bool isMarked() const { return (flags & MARKED) != 0; }
+  bool needsDestruction() const { return (flags & CALL_DTOR) != 0; }
+  void setCallDtor() { flags |= CALL_DTOR; }
+  std::uint8_t getTheoryByte() const { return theoryByte; }
+  void setTheoryByte(std::uint8_t value) { theoryByte = value; }
+
+  // While COPIED is set the symbol word forwards to the copy.
+  DagNode* getForwardingPointer() const { return reinterpret_cast<DagNode*>(topSymbol); }
+  void setForwardingPointer(DagNode* copy);
+  // Clears COPIED and takes the symbol back from the copy.
+  void restoreFromCopy();
+
+  // Negative, 0 or positive; distinct top symbols compare by their order.
+  int compare(const DagNode* other) const;
+  bool equal(const DagNode* other) const;
+
+  // Marks this node and everything below it as live.
+  void mark();
+
+  bool checkSortOrDefer(const Sort* boundSort, Subproblem*& returnedSubproblem);
+  bool checkSortApplyingMemberships(const Sort* boundSort, RewritingContext& context);
+  bool matchVariable(int index,
+                     const Sort* sort,
+                     bool copyToAvoidOverwriting,
+                     Substitution& solution,
+                     Subproblem*& returnedSubproblem,
+                     ExtensionInfo* extensionInfo);
+  bool computeSolvedForm(DagNode* other, UnificationContext& solution, PendingUnificationStack& pending);
+  void computeGeneralizedSort(const SortBdds& sortBdds, const Vector<int>& realToBdd, Vector<Bdd>& generalizedSort);
+  void appendGeneralizedSort(const SortBdds& sortBdds, const Vector<int>& realToBdd, Vector<Bdd>& generalizedSort);
+  bool reducibleByVariantEquation(RewritingContext& context);
+
+protected:
+  TheoryWord& theoryWord(int i) { return theoryWords[i]; }
+  const TheoryWord& theoryWord(int i) const { return theoryWords[i]; }
+
+  // For overwriteWithClone: runs the old node's destructor when it needs one
+  // and answers its MARKED bit, which the new node must keep.
+  static std::uint8_t prepareToOverwrite(DagNode* old);
+  // Gives this new node the clone flags and the sort of `original`, plus the
+  // extra flag bits `keptFlags` (the target's MARKED bit when overwriting).
+  void copyCloneInfo(const DagNode* original, std::uint8_t keptFlags = 0);
+
+private:
+  friend class DagMemory;
+
+  Symbol* topSymbol;
+  TheoryWord theoryWords[3];
+  std::int16_t sortIndex;
+  std::uint8_t theoryByte;
+  std::uint8_t flags;
+};
+
+static_assert(sizeof(DagNode) == DagMemory::CELL_SIZE, "a dag node is one 48-byte cell");
+static_assert(DagNode::MARKED == DagMemory::MARKED && DagNode::CALL_DTOR == DagMemory::CALL_DTOR);
+
+inline int
+DagNode::compare(const DagNode* other) const
+{
+  if (this == other)
+    return 0;
+  Symbol* s = other->topSymbol;
+  return topSymbol == s ? compareArguments(other) : topSymbol->compare(s);
+}
+
+inline bool
+DagNode::equal(const DagNode* other) const
+{
+  return this == other || (topSymbol == other->topSymbol && compareArguments(other) == 0);
+}
+
+inline void
+DagNode::mark()
+{
+  DagNode* d = this;
+  do
+    {
+      if (d->flags & MARKED)
+        return;
+      ++DagMemory::nrNodesInUse;
+      d->flags |= MARKED;
+      d = d->markArguments();
+    }
+  while (d != nullptr);
+}
+
+inline void
+DagNode::setForwardingPointer(DagNode* copy)
+{
+  topSymbol = reinterpret_cast<Symbol*>(copy);
+  flags |= COPIED;
+}
+
+inline void
+DagNode::restoreFromCopy()
+{
+  topSymbol = getForwardingPointer()->topSymbol;
+  flags &= ~COPIED;
+}
+
+inline std::uint8_t
+DagNode::prepareToOverwrite(DagNode* old)
+{
+  std::uint8_t marked = old->flags & MARKED;
+  if (old->flags & CALL_DTOR)
+    old->~DagNode();
+  return marked;
+}
+
+inline void
+DagNode::copyCloneInfo(const DagNode* original, std::uint8_t keptFlags)
+{
+  flags = static_cast<std::uint8_t>((original->flags & CLONE_FLAGS) | keptFlags);
+  sortIndex = original->sortIndex;
+}
+
+// The dag in its module's own syntax (a plain prefix form for modules
+// without a printer); "(null DagNode*)" for a null pointer.
+std::ostream& operator<<(std::ostream& s, const DagNode* dagNode);
+
+#endif

@@ -1,0 +1,39 @@
+// One entry of a redex stack: a dag, where it hangs in its parent, and
+// whether it lies in an eager context of the parent's strategy. Siblings are
+// stacked together, in argument order, above their parent.
+#ifndef QUIVE_CORE_REDEX_POSITION_HH
+#define QUIVE_CORE_REDEX_POSITION_HH
+
+class DagNode;
+
+class RedexPosition
+{
+public:
+  enum Flags
+  {
+    EAGER_POSITION = 2
+  };
+
+  RedexPosition() : node(nullptr), parentIndex(-1), argIndex(-1), flags(0) {}
+  RedexPosition(DagNode* node, int parentIndex, int argIndex, int flags = 0)
+    : node(node),
+      parentIndex(parentIndex),
+      argIndex(argIndex),
+      flags(flags)
+  {
+  }
+
+  DagNode* getNode() const { return node; }
+  int getParentIndex() const { return parentIndex; }
+  int getArgIndex() const { return argIndex; }
+  bool isEager() const { return (flags & EAGER_POSITION) != 0; }
+  void replaceNode(DagNode* newNode) { node = newNode; }
+
+private:
+  DagNode* node;
+  int parentIndex;
+  int argIndex;
+  int flags;
+};
+
+#endif

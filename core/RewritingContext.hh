@@ -1,0 +1,151 @@
+// The state of one computation over one dag: the root, the bindings of the
+// statement being applied, the rewrite counters and the redex stack of fair
+// rewriting, with the reduce, rewrite and fair-rewrite loops.
+//
+// The trace hooks do nothing here; the user-level context overrides them.
+// The loops call a hook only while traceNeeded is set, and ask traceAbort
+// after each before-hook; an abort stops a loop at once with the dag well
+// formed. Nested computations run in subcontexts made by makeSubcontext.
+#ifndef QUIVE_CORE_REWRITING_CONTEXT_HH
+#define QUIVE_CORE_REWRITING_CONTEXT_HH
+
+#include <cstdint>
+
+#include "core/RedexPosition.hh"
+#include "core/RootContainer.hh"
+#include "core/Substitution.hh"
+#include "foundation/Vector.hh"
+
+class DagNode;
+class Equation;
+class PreEquation;
+class Rule;
+class SortConstraint;
+
+class RewritingContext : public Substitution, public SimpleRootContainer
+{
+public:
+  enum Purpose
+  {
+    CONDITION_CHECK,
+    SORT_COMPUTATION,
+    UNSPECIFIED,
+    TOP_LEVEL_COMMAND,
+    META_EVALUATION
+  };
+
+  // Kinds of equational step given to traceBeforeEquation.
+  enum RewriteType
+  {
+    NORMAL,
+    BUILTIN,
+    MEMOIZED
+  };
+
+  // Set by the interpreter (also from its interrupt handler) whenever
+  // tracing, breaking or profiling is wanted; the loops only read it.
+  static inline volatile bool traceNeeded = false;
+
+  explicit RewritingContext(DagNode* root);
+  // A context for matching only, with that many bindings, all active.
+  explicit RewritingContext(int substitutionSize);
+  ~RewritingContext() override;
+
+  void markReachableNodes() override;
+
+  virtual RewritingContext* makeSubcontext(DagNode* root, int purpose = UNSPECIFIED);
+  virtual int traceBeginEquationTrial(DagNode* subject, const Equation* equation);
+  virtual int traceBeginRuleTrial(DagNode* subject, const Rule* rule);
+  virtual int traceBeginMembershipTrial(DagNode* subject, const SortConstraint* sortConstraint);
+  virtual void traceEndTrial(int trialRef, bool success);
+  virtual void traceExhausted(int trialRef);
+  virtual void traceBeforeEquation(DagNode* redex, const Equation* equation, int type);
+  virtual void traceAfterEquation(DagNode* replacement);
+  virtual void traceBeforeRule(DagNode* redex, const Rule* rule);
+  virtual void traceAfterRule(DagNode* replacement);
+  virtual void traceBeforeMembership(DagNode* subject, const SortConstraint* sortConstraint);
+  virtual bool traceAbort();
+  virtual void traceBeginFragment(int trialRef, const PreEquation* statement, int fragmentIndex, bool firstAttempt);
+  virtual void traceEndFragment(int trialRef, const PreEquation* statement, int fragmentIndex, bool success);
+  virtual void traceNarrowingStep(Rule* rule,
+                                  DagNode* redex,
+                                  DagNode* replacement,
+                                  const Substitution* unifierFirstHalf,
+                                  const Substitution* unifierSecondHalf);
+  virtual void traceVariantNarrowingStep(Equation* equation,
+                                         DagNode* oldVariant,
+                                         DagNode* newVariant,
+                                         const Substitution* unifierFirstHalf,
+                                         const Substitution* unifierSecondHalf);
+
+  // The root, rebuilt first when fair rewriting left it out of date.
+  DagNode* root();
+  void reduce();
+  // A negative limit means no limit.
+  void rewrite(std::int64_t limit);
+  void fairRewrite(std::int64_t limit, std::int64_t gas);
+  void fairContinue(std::int64_t limit);
+  void fairStart(std::int64_t gas);
+  bool fairTraversalStep(std::int64_t& limit);
+  void rebuildToRoot();
+
+  std::int64_t getMembershipCount() const { return membershipRewrites; }
+  std::int64_t getEqCount() const { return equationRewrites; }
+  std::int64_t getRlCount() const { return ruleRewrites; }
+  std::int64_t getNarrowingCount() const { return narrowingSteps; }
+  std::int64_t getVariantNarrowingCount() const { return variantNarrowingSteps; }
+  std::int64_t getTotalCount() const
+  {
+    return membershipRewrites + equationRewrites + ruleRewrites + narrowingSteps + variantNarrowingSteps;
+  }
+  void incrementMembershipCount(std::int64_t n = 1) { membershipRewrites += n; }
+  void incrementEqCount(std::int64_t n = 1) { equationRewrites += n; }
+  void incrementRlCount(std::int64_t n = 1) { ruleRewrites += n; }
+  void incrementNarrowingCount(std::int64_t n = 1) { narrowingSteps += n; }
+  void incrementVariantNarrowingCount(std::int64_t n = 1) { variantNarrowingSteps += n; }
+  void addCountsFrom(const RewritingContext& other);
+  // Clears the membership, equation and rule counters.
+  void resetCounts();
+
+private:
+  void reduceNode(DagNode* node);
+  bool fairTraversal();
+  void descendToLeaf(int index);
+  bool rewriteAtCurrentPosition(bool mayBecomeUnstackable);
+  bool finishChildren();
+
+  DagNode* rootDag;
+  std::int64_t membershipRewrites;
+  std::int64_t equationRewrites;
+  std::int64_t ruleRewrites;
+  std::int64_t narrowingSteps;
+  std::int64_t variantNarrowingSteps;
+  Vector<RedexPosition> redexStack;
+  int currentPosition;
+  int rebuildMark;
+  bool madeProgress;
+  std::int64_t rewritesLeft;
+  std::int64_t gasPerPosition;
+  std::int64_t gasLeft;
+  int lazyRegionStart;
+};
+
+inline void
+RewritingContext::addCountsFrom(const RewritingContext& other)
+{
+  membershipRewrites += other.membershipRewrites;
+  equationRewrites += other.equationRewrites;
+  ruleRewrites += other.ruleRewrites;
+  narrowingSteps += other.narrowingSteps;
+  variantNarrowingSteps += other.variantNarrowingSteps;
+}
+
+inline void
+RewritingContext::resetCounts()
+{
+  membershipRewrites = 0;
+  equationRewrites = 0;
+  ruleRewrites = 0;
+}
+
+#endif

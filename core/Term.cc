@@ -1,0 +1,428 @@
+// Term: conversion to dags, variable and collapse analysis, and the
+// compilation steps shared by every theory.
+#include "core/Term.hh"
+
+#include <optional>
+#include <ostream>
+
+#include "core/BindingLhsAutomaton.hh"
+#include "core/ConnectedComponent.hh"
+#include "core/CopyRhsAutomaton.hh"
+#include "core/DagNode.hh"
+#include "core/Module.hh"
+#include "core/RhsBuilder.hh"
+#include "core/StackMachineRhsCompiler.hh"
+#include "core/SymbolMap.hh"
+#include "core/TermBag.hh"
+#include "core/TermSet.hh"
+#include "core/TrivialRhsAutomaton.hh"
+#include "core/VariableInfo.hh"
+#include "core/VariableTerm.hh"
+
+namespace
+{
+// The state of one conversion by termToDag: the subterms converted so far,
+// each with its dag at the same dense index. A conversion started while
+// another one runs gets a state of its own, so nested conversions never see
+// each other's subterms.
+struct ConversionState
+{
+  bool setSortInfo = false;
+  TermSet subterms;
+  Vector<DagNode*> dags;
+};
+
+ConversionState outermostConversion;
+ConversionState* currentConversion = nullptr;
+// Intersecting with the empty set empties a set but keeps its storage.
+const PointerSet noTerms;
+}  // namespace
+
+Term::Term(Symbol* symbol)
+  : topSymbol(symbol),
+    flags(0),
+    sortIndex(Sort::SORT_UNKNOWN),
+    kind(nullptr),
+    saveIndex(-1),
+    hashValue(0),
+    cachedSize(-1)
+{
+}
+
+void
+Term::addCollapseSymbol(Symbol* symbol)
+{
+  collapseSymbolSet.insert(symbol, symbol->getHashValue());
+}
+
+void
+Term::addCollapseSymbols(const PointerSet& symbols)
+{
+  collapseSymbolSet.insertAll(symbols);
+}
+
+Sort*
+Term::getSort() const
+{
+  return (kind == nullptr || sortIndex == Sort::SORT_UNKNOWN) ? nullptr : kind->getSort(sortIndex);
+}
+
+void
+Term::setSortInfo(ConnectedComponent* component, int index)
+{
+  kind = component;
+  sortIndex = static_cast<std::int16_t>(index);
+}
+
+int
+Term::compare(const DagNode* other) const
+{
+  Symbol* s = other->symbol();
+  return topSymbol == s ? compareArgumentsToDag(other) : topSymbol->compare(s);
+}
+
+bool
+Term::cannotMatchInstanceOf(const Term* other) const
+{
+  return isStable() && other->isStable() && topSymbol != other->topSymbol;
+}
+
+bool
+Term::subsumes(const Term* /* other */, bool /* sameVariableSet */) const
+{
+  return false;
+}
+
+void
+Term::analyseArgumentCollapses()
+{
+  RawArgumentIterator* a = arguments();
+  if (a == nullptr)
+    return;
+  for (; a->valid(); a->next())
+    {
+      Term* t = a->argument();
+      t->analyseArgumentCollapses();
+      if (dynamic_cast<VariableSymbol*>(t->topSymbol) == nullptr && t->collapseSymbolSet.size() == 0)
+        t->flags |= STABLE;
+    }
+  delete a;
+}
+
+void
+Term::computeGroundOutFlags(VariableInfo& variableInfo)
+{
+  flags |= GROUNDS_OUT;
+  RawArgumentIterator* a = arguments();
+  if (a == nullptr)
+    return;
+  for (; a->valid(); a->next())
+    {
+      Term* t = a->argument();
+      t->computeGroundOutFlags(variableInfo);
+      if (!t->willGroundOutMatch())
+        flags &= ~GROUNDS_OUT;
+    }
+  delete a;
+}
+
+int
+Term::partialCompareUnstable(const Substitution& /* partialSubstitution */, DagNode* /* other */) const
+{
+  return -1;
+}
+
+int
+Term::partialCompareArguments(const Substitution& /* partialSubstitution */, DagNode* /* other */) const
+{
+  return -1;
+}
+
+Term*
+Term::instantiate(const Vector<Term*>& varBindings, SymbolMap* translator)
+{
+  Vector<Term*> args;
+  RawArgumentIterator* a = arguments();
+  if (a != nullptr)
+    {
+      for (; a->valid(); a->next())
+        args.append(a->argument()->instantiate(varBindings, translator));
+      delete a;
+    }
+  return translator->findTargetSymbol(topSymbol)->createTerm(args);
+}
+
+int
+Term::recordFunctionEvals(StackMachineRhsCompiler& compiler, TermSet& visited)
+{
+  Vector<int> argumentSlots;
+  RawArgumentIterator* a = arguments();
+  if (a != nullptr)
+    {
+      for (; a->valid(); a->next())
+        {
+          Term* t = a->argument();
+          int index = visited.termIndex(t);
+          if (index == -1)
+            index = t->recordFunctionEvals(compiler, visited);
+          argumentSlots.append(index);
+        }
+      delete a;
+    }
+  int destination = visited.insertTerm(this);
+  compiler.recordFunctionEval(topSymbol, destination, argumentSlots);
+  return destination;
+}
+
+DagNode*
+Term::termToDag(bool setSortInfo)
+{
+  ConversionState* enclosing = currentConversion;
+  std::optional<ConversionState> nested;
+  ConversionState* state;
+  if (enclosing == nullptr)
+    {
+      state = &outermostConversion;
+      state->subterms.intersect(noTerms);
+      state->dags.contractTo(0);
+    }
+  else
+    state = &nested.emplace();
+  state->setSortInfo = setSortInfo;
+  currentConversion = state;
+  DagNode* d = dagifySubterm();
+  currentConversion = enclosing;
+  return d;
+}
+
+DagNode*
+Term::dagifySubterm()
+{
+  ConversionState* state = currentConversion;
+  int index = state->subterms.termIndex(this);
+  if (index != -1)
+    return state->dags[index];
+  DagNode* d = dagify();
+  if (state->setSortInfo)
+    {
+      d->setSortIndex(sortIndex);
+      d->setReduced();
+    }
+  state->subterms.insertTerm(this);
+  state->dags.append(d);
+  return d;
+}
+
+void
+Term::indexVariables(VariableInfo& variableInfo)
+{
+  if (VariableTerm* v = dynamic_cast<VariableTerm*>(this))
+    {
+      int index = variableInfo.variable2Index(v);
+      v->setIndex(index);
+      occursSet.insert(index);
+      return;
+    }
+  RawArgumentIterator* a = arguments();
+  if (a == nullptr)
+    return;
+  for (; a->valid(); a->next())
+    {
+      Term* t = a->argument();
+      t->indexVariables(variableInfo);
+      occursSet.insertAll(t->occursSet);
+    }
+  delete a;
+}
+
+void
+Term::computeContextVariables()
+{
+  RawArgumentIterator* a = arguments();
+  if (a == nullptr)
+    return;
+  Vector<Term*> args;
+  for (; a->valid(); a->next())
+    args.append(a->argument());
+  delete a;
+  int nrArgs = args.length();
+  for (int i = 0; i < nrArgs; ++i)
+    {
+      NatSet& context = args[i]->contextSet;
+      context.insertAll(contextSet);
+      for (int j = 0; j < nrArgs; ++j)
+        {
+          if (j != i)
+            context.insertAll(args[j]->occursSet);
+        }
+      args[i]->computeContextVariables();
+    }
+}
+
+void
+Term::analyseCollapses()
+{
+  analyseArgumentCollapses();
+  if (dynamic_cast<VariableSymbol*>(topSymbol) == nullptr && collapseSymbolSet.size() == 0)
+    flags |= STABLE;
+}
+
+int
+Term::computeSize()
+{
+  if (cachedSize == -1)
+    {
+      int size = 1;
+      RawArgumentIterator* a = arguments();
+      if (a != nullptr)
+        {
+          for (; a->valid(); a->next())
+            size += a->argument()->computeSize();
+          delete a;
+        }
+      cachedSize = size;
+    }
+  return cachedSize;
+}
+
+bool
+Term::sharedVariablesBound(const NatSet& given, const NatSet& bound) const
+{
+  for (int v : occursSet)
+    {
+      if ((given.contains(v) || contextSet.contains(v)) && !bound.contains(v))
+        return false;
+    }
+  return true;
+}
+
+Instruction*
+Term::compileInstructionSequence()
+{
+  TermSet visited;
+  StackMachineRhsCompiler compiler;
+  recordFunctionEvals(compiler, visited);
+  return compiler.compileRhsInstructions();
+}
+
+int
+Term::compileRhs(RhsBuilder& rhsBuilder, VariableInfo& variableInfo, TermBag& availableTerms, bool eagerContext)
+{
+  if (Term* t = availableTerms.findTerm(this, eagerContext))
+    {
+      int index = t->saveIndex;
+      if (index == -1)
+        {
+          if (VariableTerm* v = dynamic_cast<VariableTerm*>(t))
+            return v->getIndex();
+          index = variableInfo.makeProtectedVariable();
+          t->saveIndex = index;
+        }
+      return index;
+    }
+  if (VariableTerm* v = dynamic_cast<VariableTerm*>(this))
+    {
+      if (!eagerContext)
+        return v->getIndex();
+      int index = variableInfo.makeConstructionIndex();
+      rhsBuilder.addRhsAutomaton(new CopyRhsAutomaton(v->getIndex(), index));
+      saveIndex = index;
+      availableTerms.insertBuiltTerm(this, true);
+      return index;
+    }
+  int index = compileRhsConstruction(rhsBuilder, variableInfo, availableTerms, eagerContext);
+  saveIndex = index;
+  availableTerms.insertBuiltTerm(this, eagerContext);
+  return index;
+}
+
+int
+Term::compileTopRhs(RhsBuilder& rhsBuilder, VariableInfo& variableInfo, TermBag& availableTerms)
+{
+  int index = compileRhs(rhsBuilder, variableInfo, availableTerms, true);
+  variableInfo.useIndex(index);
+  if (rhsBuilder.empty())
+    rhsBuilder.addRhsAutomaton(new TrivialRhsAutomaton(index));
+  return index;
+}
+
+LhsAutomaton*
+Term::compileLhsWithBinding(bool matchAtTop,
+                            const VariableInfo& variableInfo,
+                            NatSet& boundUniquely,
+                            bool& subproblemLikely)
+{
+  LhsAutomaton* a = compileLhs(matchAtTop, variableInfo, boundUniquely, subproblemLikely);
+  if (saveIndex != -1)
+    a = new BindingLhsAutomaton(saveIndex, a);
+  return a;
+}
+
+namespace
+{
+// Whether a variable of sort `candidate` could top a term topped by the
+// variable symbol `symbol`.
+bool
+variableCouldTop(const Sort* candidate, Symbol* symbol)
+{
+  VariableSymbol* v = dynamic_cast<VariableSymbol*>(symbol);
+  if (v == nullptr)
+    return false;
+  const Sort* s = v->getSort();
+  return s == candidate || !leq(s, candidate);
+}
+
+bool
+couldTop(Symbol* candidate, Term* term)
+{
+  VariableSymbol* variable = dynamic_cast<VariableSymbol*>(candidate);
+  if (variable == nullptr)
+    return candidate->mightMatchPattern(term);
+  const Sort* sort = variable->getSort();
+  if (dynamic_cast<VariableSymbol*>(term->symbol()) != nullptr)
+    return variableCouldTop(sort, term->symbol());
+  const PointerSet& collapseSymbols = term->collapseSymbols();
+  int nrSymbols = collapseSymbols.size();
+  for (int i = 0; i < nrSymbols; ++i)
+    {
+      if (variableCouldTop(sort, static_cast<Symbol*>(collapseSymbols.member(i))))
+        return true;
+    }
+  return false;
+}
+}  // namespace
+
+void
+collectCommonCollapseSymbols(const Vector<Term*>& terms, PointerSet& commonSymbols)
+{
+  int nrTerms = terms.length();
+  for (int i = 0; i < nrTerms; ++i)
+    {
+      Term* t = terms[i];
+      const PointerSet& collapseSymbols = t->collapseSymbols();
+      int nrCandidates = collapseSymbols.size();
+      for (int c = 0; c <= nrCandidates; ++c)
+        {
+          Symbol* candidate = (c < nrCandidates) ? static_cast<Symbol*>(collapseSymbols.member(c)) : t->symbol();
+          bool common = true;
+          for (int j = 0; j < nrTerms && common; ++j)
+            {
+              if (j != i && !couldTop(candidate, terms[j]))
+                common = false;
+            }
+          if (common)
+            commonSymbols.insert(candidate, candidate->getHashValue());
+        }
+    }
+}
+
+std::ostream&
+operator<<(std::ostream& s, const Term* term)
+{
+  const Module* module = term->symbol()->getModule();
+  if (module != nullptr)
+    module->printTerm(s, term);
+  else
+    Module::printTermPlain(s, term);
+  return s;
+}

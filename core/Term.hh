@@ -1,0 +1,160 @@
+// The abstract tree form of a pattern, right-hand side or command term.
+//
+// Terms are owned (deleted with deepSelfDestruct), compared, normalised and
+// analysed at compile time; at run time they become dags through
+// termToDag, which shares equal subterms, and automata through the
+// compilation operations. Every theory derives its term class from Term.
+#ifndef QUIVE_CORE_TERM_HH
+#define QUIVE_CORE_TERM_HH
+
+#include <cstdint>
+#include <iosfwd>
+
+#include "core/RawArgumentIterator.hh"
+#include "core/Symbol.hh"
+#include "foundation/LineNumber.hh"
+#include "foundation/NatSet.hh"
+#include "foundation/PointerSet.hh"
+#include "foundation/Vector.hh"
+
+class ConnectedComponent;
+class DagNode;
+class Instruction;
+class LhsAutomaton;
+class RhsBuilder;
+class Sort;
+class StackMachineRhsCompiler;
+class Substitution;
+class SymbolMap;
+class TermBag;
+class TermSet;
+class VariableInfo;
+
+class Term : public LineNumber
+{
+public:
+  enum Flags
+  {
+    // Every instance keeps this term's top symbol on top.
+    STABLE = 1,
+    // The term stands in an eager position.
+    EAGER_CONTEXT = 2,
+    // Matching is fully determined once the term's variables are bound.
+    GROUNDS_OUT = 4
+  };
+
+  explicit Term(Symbol* symbol);
+  virtual ~Term() = default;
+
+  virtual RawArgumentIterator* arguments() const = 0;
+  virtual void deepSelfDestruct() = 0;
+  virtual Term* deepCopy(SymbolMap* translator = nullptr) const = 0;
+  virtual Term* normalize(bool full, bool& changed) = 0;
+  virtual int compareArguments(const Term* other) const = 0;
+  virtual int compareArgumentsToDag(const DagNode* other) const = 0;
+  virtual void findAvailableTerms(TermBag& availableTerms, bool eagerContext, bool atTop = false) = 0;
+  virtual void findEagerVariables(bool atTop, NatSet& eagerVariables) const = 0;
+  virtual void analyseConstraintPropagation(NatSet& boundUniquely) const = 0;
+  virtual LhsAutomaton* compileLhs(bool matchAtTop,
+                                   const VariableInfo& variableInfo,
+                                   NatSet& boundUniquely,
+                                   bool& subproblemLikely) = 0;
+  virtual void markEagerArguments(int nrVariables, const NatSet& eagerVariables, const NatSet& problemVariables) = 0;
+  virtual int compileRhsConstruction(RhsBuilder& rhsBuilder,
+                                     VariableInfo& variableInfo,
+                                     TermBag& availableTerms,
+                                     bool eagerContext) = 0;
+  virtual DagNode* dagify() = 0;
+  virtual bool cannotMatchInstanceOf(const Term* other) const;
+  virtual bool subsumes(const Term* other, bool sameVariableSet) const;
+  virtual void analyseArgumentCollapses();
+  virtual void computeGroundOutFlags(VariableInfo& variableInfo);
+  // -1 undecided, -2 less, 0 equal, 1 greater.
+  virtual int partialCompareUnstable(const Substitution& partialSubstitution, DagNode* other) const;
+  virtual int partialCompareArguments(const Substitution& partialSubstitution, DagNode* other) const;
+  virtual Term* instantiate(const Vector<Term*>& varBindings, SymbolMap* translator);
+  virtual int recordFunctionEvals(StackMachineRhsCompiler& compiler, TermSet& visited);
+
+  Symbol* symbol() const { return topSymbol; }
+  bool ground() const { return occursSet.empty(); }
+  const NatSet& occursBelow() const { return occursSet; }
+  NatSet& occursBelow() { return occursSet; }
+  const NatSet& occursInContext() const { return contextSet; }
+  NatSet& occursInContext() { return contextSet; }
+  const PointerSet& collapseSymbols() const { return collapseSymbolSet; }
+  void addCollapseSymbol(Symbol* symbol);
+  void addCollapseSymbols(const PointerSet& symbols);
+
+  bool isStable() const { return (flags & STABLE) != 0; }
+  bool isEagerContext() const { return (flags & EAGER_CONTEXT) != 0; }
+  bool willGroundOutMatch() const { return (flags & GROUNDS_OUT) != 0; }
+  void setFlags(int newFlags) { flags |= newFlags; }
+  void clearFlags(int oldFlags) { flags &= ~oldFlags; }
+  void markEager() { flags |= EAGER_CONTEXT; }
+
+  int getSortIndex() const { return sortIndex; }
+  ConnectedComponent* getComponent() const { return kind; }
+  Sort* getSort() const;
+  void setSortInfo(ConnectedComponent* component, int index);
+  int getSaveIndex() const { return saveIndex; }
+  void setSaveIndex(int index) { saveIndex = index; }
+  std::uint32_t getHashValue() const { return hashValue; }
+  void setHashValue(std::uint32_t value) { hashValue = value; }
+
+  int compare(const Term* other) const;
+  int compare(const DagNode* other) const;
+  bool equal(const Term* other) const { return compare(other) == 0; }
+
+  // The dag of this term; equal subterms become one shared node. With
+  // `setSortInfo` every node takes its term's sort and is flagged REDUCED.
+  DagNode* termToDag(bool setSortInfo);
+  // The shared step of termToDag, applied by every theory's dagify to each
+  // argument: the dag already made for an equal subterm, or a new one.
+  DagNode* dagifySubterm();
+
+  void indexVariables(VariableInfo& variableInfo);
+  void computeContextVariables();
+  void analyseCollapses();
+  int computeSize();
+  // Every variable of this term that is in `given` or in its context lies
+  // in `bound`.
+  bool sharedVariablesBound(const NatSet& given, const NatSet& bound) const;
+  Instruction* compileInstructionSequence();
+
+  // Compiling right-hand sides and left-hand sides.
+  int compileRhs(RhsBuilder& rhsBuilder, VariableInfo& variableInfo, TermBag& availableTerms, bool eagerContext);
+  int compileTopRhs(RhsBuilder& rhsBuilder, VariableInfo& variableInfo, TermBag& availableTerms);
+  LhsAutomaton* compileLhsWithBinding(bool matchAtTop,
+                                      const VariableInfo& variableInfo,
+                                      NatSet& boundUniquely,
+                                      bool& subproblemLikely);
+
+private:
+  Symbol* topSymbol;
+  NatSet occursSet;
+  NatSet contextSet;
+  PointerSet collapseSymbolSet;
+  std::uint8_t flags;
+  std::int16_t sortIndex;
+  ConnectedComponent* kind;
+  int saveIndex;
+  std::uint32_t hashValue;
+  int cachedSize;
+};
+
+// The symbols (variable symbols included) that could top every term of the
+// vector after collapses.
+void collectCommonCollapseSymbols(const Vector<Term*>& terms, PointerSet& commonSymbols);
+
+inline int
+Term::compare(const Term* other) const
+{
+  Symbol* s = other->topSymbol;
+  return topSymbol == s ? compareArguments(other) : topSymbol->compare(s);
+}
+
+// The term in its module's own syntax (a plain prefix form for modules
+// without a printer).
+std::ostream& operator<<(std::ostream& s, const Term* term);
+
+#endif
