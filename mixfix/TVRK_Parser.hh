@@ -284,6 +284,7 @@ private:
   void advanceItem(int production, int dot, int start, int pos, int lastChild, int link);
   int newItem(int production, int dot, int start, int awaited, int link, int lastChild);
   void linkItem(int item, int pos, bool atTail);
+  bool alreadyWaiting(int production, int dot, int start, int pos, int lastChild, int link) const;
   void predictAt(int pos);
   void predictAtWithBubbles(int pos);
   void tryBubble(int production, int dot, int bubbleProduction, int start);

@@ -250,6 +250,8 @@ TVRK_Parser::advanceItem(int production, int dot, int start, int pos, int lastCh
           if (errorDetection && pos >= furthestFailure)
             {
               recordAlternative(pos, symbol, EXPECTED, 0);
+              if (alreadyWaiting(production, dot, start, pos, lastChild, link))
+                return;
               int item = newItem(production, dot, start, symbol, link, lastChild);
               items[item].covered = 1;
               linkItem(item, pos, nrBubbles > 0 && start == entry);
@@ -280,6 +282,8 @@ TVRK_Parser::advanceItem(int production, int dot, int start, int pos, int lastCh
       if (t >= nrTerminals)
         return;
     }
+  if (errorDetection && alreadyWaiting(production, dot, start, pos, lastChild, link))
+    return;
   // Covering walk: an item for Y that can begin with X predicts everything
   // that an item for X would, and vice versa.
   bool covered = !canStart;
@@ -299,6 +303,23 @@ TVRK_Parser::advanceItem(int production, int dot, int start, int pos, int lastCh
   int item = newItem(production, dot, start, awaited, link, lastChild);
   items[item].covered = covered;
   linkItem(item, pos, nrBubbles > 0 && start == entry);
+}
+
+bool
+TVRK_Parser::alreadyWaiting(int production, int dot, int start, int pos, int lastChild, int link) const
+{
+  // Repairs in error detection resume items again and again; an item equal
+  // in every field to one already waiting would only repeat its work, and
+  // letting such copies multiply makes each round of repairs cost more than
+  // the last.
+  for (int j = itemHead[pos]; j != 0; j = items[j].next)
+    {
+      const PendingItem& i = items[j];
+      if (i.production == production && i.dot == dot && i.start == start && i.lastChild == lastChild &&
+          i.link == link)
+        return true;
+    }
+  return false;
 }
 
 //
