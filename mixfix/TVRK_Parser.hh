@@ -294,7 +294,8 @@ private:
   void finishCompletion();
   int findNode(int start, int end, int nonTerminal) const;
   void insertNodeKey(int node);
-  void growNodeHash();
+  void placeNodeKey(int node);
+  void growNodeHash(int needed);
   static unsigned int hashKey(int start, int end, int nonTerminal);
   void sweep(int from);
 
@@ -377,12 +378,14 @@ private:
   Vector<int> itemHead;
   Vector<int> itemTail;
   Vector<int> nodeHead;
+  Vector<int> nodeCount;  // nodes starting at each position
   Vector<int> errorPositions;  // by error number: position + 1
   Vector<int> errorAttempts;
   Vector<PendingItem> items;  // from 1
   Vector<ParseNode> nodes;    // from 1
   Vector<Analysis> analyses;  // from 1
   Vector<NodeSlot> nodeHash;  // power-of-two size, or empty
+  int nrHashedNodes;
   unsigned int nodeGeneration;
   Vector<int> countMemo;      // by node: 0 not computed, -1 in progress
   Vector<char> onPath;        // by node, for enumeration

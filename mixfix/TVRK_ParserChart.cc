@@ -25,6 +25,7 @@ namespace
 constexpr int EXTRA_POSITIONS = 101;
 constexpr int STAMP_LIMIT = 1 << 30;
 constexpr int MIN_NODE_HASH = 1024;
+constexpr int SHORT_LIST = 8;
 
 template<class T>
 void
@@ -55,7 +56,7 @@ TVRK_Parser::chartParse(const Vector<int>& tokens, int root, int errorDetectionM
   if (sentence.length() < length + 2)
     {
       int size = length + EXTRA_POSITIONS;
-      for (Vector<int>* v : {&sentence, &itemHead, &itemTail, &nodeHead, &errorPositions, &errorAttempts})
+      for (Vector<int>* v : {&sentence, &itemHead, &itemTail, &nodeHead, &nodeCount, &errorPositions, &errorAttempts})
         {
           releaseStorage(*v);
           v->expandTo(size);
@@ -66,6 +67,7 @@ TVRK_Parser::chartParse(const Vector<int>& tokens, int root, int errorDetectionM
       itemHead[p] = 0;
       itemTail[p] = 0;
       nodeHead[p] = 0;
+      nodeCount[p] = 0;
     }
   errorDetection = errorDetectionMode;
   if (errorDetection)
@@ -79,6 +81,7 @@ TVRK_Parser::chartParse(const Vector<int>& tokens, int root, int errorDetectionM
   resetRecords(nodes);
   resetRecords(analyses);
   countMemo.contractTo(0);
+  nrHashedNodes = 0;
   if (++nodeGeneration == 0)
     {
       for (NodeSlot& s : nodeHash)
@@ -140,6 +143,7 @@ TVRK_Parser::releaseSentenceStorage()
   releaseStorage(itemHead);
   releaseStorage(itemTail);
   releaseStorage(nodeHead);
+  releaseStorage(nodeCount);
   releaseStorage(errorPositions);
   releaseStorage(errorAttempts);
   releaseStorage(items);
@@ -673,9 +677,13 @@ TVRK_Parser::finishCompletion()
 }
 
 //
-//	Node lookup: one node per (first position, end position, nonterminal),
-//	found through an open-addressing hash table whose slots are valid only
-//	for the generation of the current parse.
+//	Node lookup: one node per (first position, end position, nonterminal).
+//	Most positions start few nodes, and those are searched in their list,
+//	which keeps the search among recently made nodes. Once a position has
+//	more than SHORT_LIST nodes, its nodes also go into an open-addressing
+//	hash table, so a position that starts many nodes (a long left-nested
+//	list) costs no more per lookup. Slots are valid only for the
+//	generation of the current parse, so the table is never cleared.
 //
 
 unsigned int
@@ -693,10 +701,17 @@ TVRK_Parser::hashKey(int start, int end, int nonTerminal)
 int
 TVRK_Parser::findNode(int start, int end, int nonTerminal) const
 {
-  int size = nodeHash.length();
-  if (size == 0)
-    return 0;
-  unsigned int mask = size - 1;
+  if (nodeCount[start] <= SHORT_LIST)
+    {
+      for (int n = nodeHead[start]; n != 0; n = nodes[n].next)
+        {
+          const ParseNode& node = nodes[n];
+          if (node.endPosition == end && node.nonTerminal == nonTerminal)
+            return n;
+        }
+      return 0;
+    }
+  unsigned int mask = nodeHash.length() - 1;
   for (unsigned int h = hashKey(start, end, nonTerminal) & mask;; h = (h + 1) & mask)
     {
       const NodeSlot& s = nodeHash[h];
@@ -711,11 +726,31 @@ TVRK_Parser::findNode(int start, int end, int nonTerminal) const
 void
 TVRK_Parser::insertNodeKey(int node)
 {
-  if (2 * node >= nodeHash.length())
+  int start = nodes[node].firstPosition;
+  int count = nodeCount[start] + 1;
+  if (count <= SHORT_LIST)
     {
-      growNodeHash();
+      nodeCount[start] = count;
       return;
     }
+  // On the position's first overflow its whole list joins the table.
+  int batch = count == SHORT_LIST + 1 ? count : 1;
+  if (2 * (nrHashedNodes + batch) > nodeHash.length())
+    growNodeHash(nrHashedNodes + batch);
+  nodeCount[start] = count;
+  if (batch == 1)
+    placeNodeKey(node);
+  else
+    {
+      for (int n = nodeHead[start]; n != 0; n = nodes[n].next)
+        placeNodeKey(n);
+    }
+  nrHashedNodes += batch;
+}
+
+void
+TVRK_Parser::placeNodeKey(int node)
+{
   unsigned int mask = nodeHash.length() - 1;
   const ParseNode& n = nodes[node];
   unsigned int h = hashKey(n.firstPosition, n.endPosition, n.nonTerminal) & mask;
@@ -725,21 +760,16 @@ TVRK_Parser::insertNodeKey(int node)
 }
 
 void
-TVRK_Parser::growNodeHash()
+TVRK_Parser::growNodeHash(int needed)
 {
   int size = nodeHash.length() < MIN_NODE_HASH ? MIN_NODE_HASH : 2 * nodeHash.length();
-  int nrNodes = nodes.length() - 1;
-  while (2 * nrNodes >= size)
+  while (2 * needed > size)
     size *= 2;
   releaseStorage(nodeHash);
   nodeHash.expandTo(size);
-  unsigned int mask = size - 1;
-  for (int node = 1; node <= nrNodes; ++node)
+  for (int node = 1; node < nodes.length(); ++node)
     {
-      const ParseNode& n = nodes[node];
-      unsigned int h = hashKey(n.firstPosition, n.endPosition, n.nonTerminal) & mask;
-      while (nodeHash[h].generation == nodeGeneration)
-        h = (h + 1) & mask;
-      nodeHash[h] = NodeSlot{node, nodeGeneration};
+      if (nodeCount[nodes[node].firstPosition] > SHORT_LIST)
+        placeNodeKey(node);
     }
 }
