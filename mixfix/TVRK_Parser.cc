@@ -504,7 +504,6 @@ TVRK_Parser::buildCoverageTables()
 void
 TVRK_Parser::buildBubbleTables()
 {
-  int n = nrAbsolute;
   excludedRows.expandTo(nrBubbles * nrTerminals);
   for (int b = 1; b <= nrBubbles; ++b)
     {
@@ -546,7 +545,6 @@ TVRK_Parser::buildBubbleTables()
             }
         }
     }
-  (void) n;
 }
 
 void

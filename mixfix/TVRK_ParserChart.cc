@@ -103,8 +103,14 @@ TVRK_Parser::chartParse(const Vector<int>& tokens, int root, int errorDetectionM
   rootNT = baseNonTerminals[-root].ltA;
   productions[0].lhs = rootNT;
   rhsPool[productions[0].rhsStart] = rootNT;
+  // Every token that is not a terminal of the grammar is unknown and only a
+  // bubble can take it; they are all one to the engine, so each becomes T,
+  // which can never be mistaken for the end marker.
   for (int p = 0; p < length; ++p)
-    sentence[p] = tokens[p];
+    {
+      int t = tokens[p];
+      sentence[p] = t >= 0 && t < nrTerminals ? t : nrTerminals;
+    }
   sentence[length] = endMarker;
 
   advanceItem(0, 0, 0, 0, 0, 0);

@@ -128,3 +128,34 @@ TEST(TVRK_ParserBubbles, BubbleAfterAPhraseEndingInAnotherBase)
   };
   expectTrees(g, "S", std::begin(cases), std::end(cases));
 }
+
+TEST(TVRK_ParserBubbles, OnlyABubbleTakesTokensOutsideTheGrammar)
+{
+  // Negative codes and codes at or above the number of terminals, including
+  // the one the engine uses to mark the end, are unknown tokens.
+  TestGrammar g;
+  g.nonTerminal("S", -1);
+  g.nonTerminal("B", -2);
+  g.nonTerminal("E", -3);
+  g.production("eq", "S", "eq B .");
+  g.production("x", "E", "x");
+  g.bubble("b", "B", 1, -1);
+  int nrTerminals = 3;  // eq . x
+  int s = g.nonTerminalCode("S");
+  int e = g.nonTerminalCode("E");
+  for (int unknown : {-5, nrTerminals, nrTerminals + 10, 1 << 30})
+    {
+      SCOPED_TRACE(unknown);
+      Vector<int> inBubble = g.sentence("eq x");
+      inBubble.append(unknown);
+      inBubble.append(g.terminal("."));
+      ASSERT_EQ(g.parser.chartParse(inBubble, s), 1);
+      int bubble = g.parser.getChild(g.parser.getRootNode(), 0);
+      EXPECT_EQ(g.parser.getLastPosition(bubble), 3);
+
+      Vector<int> outside = g.sentence("x");
+      outside.append(unknown);
+      EXPECT_EQ(g.parser.chartParse(outside, e), 0);
+      EXPECT_EQ(g.parser.getErrorPosition(1), 1);
+    }
+}

@@ -249,3 +249,29 @@ TEST(TVRK_Parser, StorageIsReusedAndReleased)
       EXPECT_EQ(g.parse("a & a & a", "E"), 2);
     }
 }
+
+TEST(TVRK_Parser, DumpsWriteTheirSectionsAndLeaveTheFirstParse)
+{
+  TestGrammar g;
+  makeArithmetic(g);
+  testing::internal::CaptureStdout();
+  g.parser.printGrammar();  // before the tables exist
+  ASSERT_EQ(g.parse("a & b & c", "E"), 2);
+  std::string first = g.rootTree();
+  g.parser.printGrammar();
+  g.parser.printCurrentParse();
+  g.parser.printSentence();
+  EXPECT_EQ(g.parse("a +", "E"), 0);
+  g.parser.printErrorDetection();
+  std::string dump = testing::internal::GetCapturedStdout();
+  for (const char* text : {"Base/Absl Translation Model", "Non-Terminals ", " *** TVRK: printCurrentParse *** ",
+                           "# nextAnalysis = 1", "# nextAnalysis = 0", "##      printSentence ",
+                           " *** TVRK: printErrorDetection *** ", "#  ErrorNumber: 1\n#      Position: 2\n"})
+    EXPECT_NE(dump.find(text), std::string::npos) << text;
+  EXPECT_EQ(g.parser.symbolText(-1), "-1<-1/33>");
+  ASSERT_EQ(g.parse("a & b & c", "E"), 2);
+  testing::internal::CaptureStdout();
+  g.parser.printCurrentParse();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(g.rootTree(), first);
+}
