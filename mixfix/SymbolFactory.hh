@@ -1,0 +1,84 @@
+// The registry through which the libraries that hold symbol classes make
+// them available to the mixfix module's symbol factory, so that the mixfix
+// layer needs none of their headers.
+//
+// Keys are class names: the special names of the id-hooks ("FloatSymbol",
+// "SuccSymbol", ..., "SMT_NumberSymbol") and the equational-theory classes
+// "AU_Symbol", "ACU_Symbol", "CUI_Symbol", "S_Symbol" and "ConfigSymbol".
+// Each library that provides classes has one registerXxxSymbols()
+// function, called once at start-up by main and by test fixtures, that
+// registers its creators here together with the few class services the
+// module needs besides creation (sort tests, quoted identifiers,
+// configurations). A class that nobody registered is missing: a
+// declaration that asks for it gets a warning and a free symbol.
+#ifndef QUIVE_MIXFIX_SYMBOL_FACTORY_HH
+#define QUIVE_MIXFIX_SYMBOL_FACTORY_HH
+
+#include "foundation/NatSet.hh"
+#include "foundation/Vector.hh"
+
+class Sort;
+class Symbol;
+class Term;
+
+class SymbolFactory
+{
+public:
+  // What a creator is given. axioms: for "CUI_Symbol" and
+  // "CUI_NumberOpSymbol" 1 comm, 2 left identity, 4 right identity,
+  // 8 idem; for "AU_Symbol" 2 left identity, 4 right identity; 0 otherwise.
+  struct Request
+  {
+    int nameCode;
+    int nrArgs;
+    const Vector<int>& strategy;
+    bool memoFlag;
+    int axioms;
+  };
+  using Creator = Symbol* (*)(const Request& request);
+
+  using SortTestCreator = Symbol* (*)(int nameCode, Sort* testedSort, Symbol* trueSymbol, Symbol* falseSymbol, bool eager);
+  using ClassTest = bool (*)(const Symbol* symbol);
+  using QuotedIdentifierTermMaker = Term* (*)(Symbol* qidSymbol, int idCode);
+  using SymbolSetter = void (*)(Symbol* configSymbol, const NatSet& symbolIndices);
+
+  // False for a name that is no registrable class.
+  static bool registerClass(const char* className, Creator creator);
+  static void registerSortTests(SortTestCreator creator);
+  static void registerQuotedIdentifiers(ClassTest isQuotedIdentifierSymbol, QuotedIdentifierTermMaker maker);
+  static void registerConfigurations(ClassTest isConfigSymbol, SymbolSetter addObjects, SymbolSetter addMessages);
+  // Forgets every registration (test fixtures start from here).
+  static void clearRegistry();
+
+  // The creator of a class, or null when it is missing.
+  static Creator findCreator(const char* className);
+  static SortTestCreator getSortTestCreator() { return sortTestCreator; }
+  static bool isQuotedIdentifierSymbol(const Symbol* symbol)
+  {
+    return isQuotedIdentifierSymbolTest != nullptr && isQuotedIdentifierSymbolTest(symbol);
+  }
+  // Null when quoted identifiers are missing.
+  static Term* makeQuotedIdentifierTerm(Symbol* qidSymbol, int idCode)
+  {
+    return quotedIdentifierTermMaker == nullptr ? nullptr : quotedIdentifierTermMaker(qidSymbol, idCode);
+  }
+  static bool isConfigSymbol(const Symbol* symbol)
+  {
+    return isConfigSymbolTest != nullptr && isConfigSymbolTest(symbol);
+  }
+  // Only for a symbol that isConfigSymbol accepts.
+  static void addObjects(Symbol* configSymbol, const NatSet& indices) { addObjectsSetter(configSymbol, indices); }
+  static void addMessages(Symbol* configSymbol, const NatSet& indices) { addMessagesSetter(configSymbol, indices); }
+
+private:
+  static int classIndex(const char* className);
+
+  static SortTestCreator sortTestCreator;
+  static ClassTest isQuotedIdentifierSymbolTest;
+  static QuotedIdentifierTermMaker quotedIdentifierTermMaker;
+  static ClassTest isConfigSymbolTest;
+  static SymbolSetter addObjectsSetter;
+  static SymbolSetter addMessagesSetter;
+};
+
+#endif
