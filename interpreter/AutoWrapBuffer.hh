@@ -21,6 +21,8 @@ public:
   AutoWrapBuffer(std::streambuf* outputBuffer, int lineWidth);
 
   void setLineWidth(int width) { lineWidth = width; }
+  // The buffer that everything is finally written to.
+  std::streambuf* getOutputBuffer() const { return outputBuffer; }
   int getLineWidth() const { return lineWidth; }
 
 protected:

@@ -24,6 +24,22 @@ terminalWidth(int fd)
   return 80;
 }
 
+// The line editor caught an interrupt and abandoned the line. That is not
+// the end of the input: with the interrupt handler installed it counts as
+// an interrupt; without it (batch mode) the interrupt has its default
+// effect.
+void
+interruptedWhileEditing()
+{
+  struct sigaction current;
+  if (sigaction(SIGINT, nullptr, &current) != 0)
+    return;
+  if (current.sa_handler == interruptHandler)
+    noteInterrupt();
+  else if (current.sa_handler == SIG_DFL)
+    std::raise(SIGINT);
+}
+
 AutoWrapBuffer*
 wrapStream(std::ostream& stream, int fd)
 {
@@ -73,7 +89,13 @@ TerminalIo::getInput(char* buffer, int size, std::FILE* file)
     {
       if (!prompted)
         {
-          std::cout << prompt << std::flush;
+          // The prompt goes past the wrap buffer: held back at its
+          // trailing blank, it would show up only in front of the
+          // command's output, after the line the user typed.
+          std::cout.flush();
+          std::streambuf* out = wrapOut != nullptr ? wrapOut->getOutputBuffer() : std::cout.rdbuf();
+          out->sputn(prompt.data(), static_cast<std::streamsize>(prompt.size()));
+          out->pubsync();
           prompted = true;
         }
       return readPlain(STDIN_FILENO, buffer, size);
@@ -89,9 +111,8 @@ TerminalIo::getInput(char* buffer, int size, std::FILE* file)
       prompted = true;
       if (line == nullptr)
         {
-          // An interrupt that abandoned the line is not the end of input.
           if (gl_return_status(lineEditor) == GLR_SIGNAL && gl_last_signal(lineEditor) == SIGINT)
-            noteInterrupt();
+            interruptedWhileEditing();
           return 0;
         }
       pendingLine = line;

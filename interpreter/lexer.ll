@@ -106,9 +106,15 @@ endsInDot()
   return yyleng > 1 && yytext[yyleng - 1] == '.';
 }
 
+// A control character is shown as a backslash and three octal digits:
+// written as it is, it could drive the terminal.
 void
-skipped(const char* text)
+skipped(char c)
 {
+  char text[5] = {c, '\0'};
+  unsigned char u = static_cast<unsigned char>(c);
+  if (u < ' ' || u == 127)
+    std::snprintf(text, sizeof(text), "\\%03o", u);
   IssueWarning(LineNumber(lineNumber) << ": skipped: " << quoted(text));
 }
 }
@@ -615,10 +621,7 @@ declarationKeyword ("cq"|"eq"|"ex"|"mb"|"op"|"pr"|"rl"|"us"|"ceq"|"cmb"|"crl"|"i
 }
 
  /* Characters no token can use. */
-<COMMAND_START,DECLARATION,COMMAND_ARGUMENTS,BUBBLE>.|\n {
-  char text[2] = {yytext[0], '\0'};
-  skipped(text);
-}
+<COMMAND_START,DECLARATION,COMMAND_ARGUMENTS,BUBBLE>.|\n skipped(yytext[0]);
 
 <<EOF>> {
   if (interrupted || !handleEof())

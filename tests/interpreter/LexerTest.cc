@@ -195,7 +195,7 @@ TEST_F(LexerTest, UnusableCharactersAreSkipped)
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Warning: \"input.quive\", line 1: skipped: `\n"
             "Warning: \"input.quive\", line 1: skipped: \"\n"
-            "Warning: \"input.quive\", line 2: skipped: \x01\n");
+            "Warning: \"input.quive\", line 2: skipped: \\001\n");
 }
 
 TEST_F(LexerTest, FileNames)
