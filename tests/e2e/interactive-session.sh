@@ -123,6 +123,12 @@ quitSession terminal
 
 checkEditing options off
 checkColour options off
+# Without the line editor Control-C at the prompt does not end the session
+# either.
+keys options 'red 1 +' C-c
+keys options 'pwd' Enter
+waitFor options "/usr" 2
+[ -s "$scratch/options.status" ] && fail "options: Control-C at the prompt ended the session"
 quitSession options
 
 # TERM=dumb: neither, unless an option asks for it.
