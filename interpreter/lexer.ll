@@ -137,6 +137,9 @@ declarationKeyword ("cq"|"eq"|"ex"|"mb"|"op"|"pr"|"rl"|"us"|"ceq"|"cmb"|"crl"|"i
 %x FILE_NAME QUOTED_FILE_NAME REST_OF_LINE LATEX_TEXT
 
 %%
+  // After an interrupt nothing more is read.
+  if (interrupted)
+    yyterminate();
 
  /* Is the token ending in a period the end of the command? */
 <DOT_LOOKAHEAD>[ \t]*(\n|{commentStart}) {
