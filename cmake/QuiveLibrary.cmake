@@ -7,6 +7,7 @@ function(quive_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  set_property(GLOBAL APPEND PROPERTY QUIVE_LIBRARIES ${name})
 endfunction()
 
 # quive_test(<name> [DEPENDS <lib>...]): one GoogleTest binary from every .cc
