@@ -51,4 +51,11 @@ private:
   int index;
 };
 
+// A variable term prints as a term.
+inline std::ostream&
+operator<<(std::ostream& s, const VariableTerm* variable)
+{
+  return s << static_cast<const Term*>(variable);
+}
+
 #endif
