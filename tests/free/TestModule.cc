@@ -179,6 +179,18 @@ TestModule::makeDag(Term* term)
   return d;
 }
 
+DagNode*
+TestModule::makeSortedDag(Term* term)
+{
+  close();
+  bool changed;
+  term = term->normalize(true, changed);
+  term->symbol()->fillInSortInfo(term);
+  DagNode* d = term->termToDag(true);
+  term->deepSelfDestruct();
+  return d;
+}
+
 TestModule::Result
 TestModule::reduce(Term* term)
 {

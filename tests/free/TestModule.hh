@@ -67,6 +67,9 @@ public:
   Result reduce(Term* term);
   // The dag of a term (consumed), not reduced.
   DagNode* makeDag(Term* term);
+  // The dag of a term (consumed), every node flagged reduced and carrying
+  // its sort, as matching expects of subjects.
+  DagNode* makeSortedDag(Term* term);
 
   static std::string text(const DagNode* dag);
 
