@@ -1,0 +1,42 @@
+// Interpreter flags and name sets.
+#include "interpreter/Interpreter.hh"
+
+#include "interpreter/EngineSwitches.hh"
+
+void
+Interpreter::setFlag(unsigned flag, bool polarity)
+{
+  if (polarity)
+    flags |= flag;
+  else
+    flags &= ~flag;
+  setTraceNeeded((flags & TRACE_NEEDED_MASK) != 0);
+}
+
+void
+Interpreter::setPrintFlag(unsigned flag, bool polarity)
+{
+  if (polarity)
+    printFlags |= flag;
+  else
+    printFlags &= ~flag;
+}
+
+void
+Interpreter::addPendingName(const Vector<Token>& name)
+{
+  pendingNames.insert(Token::tokensToEscapedNameCode(name));
+}
+
+void
+Interpreter::updateNameSet(NameSet& target, bool add)
+{
+  if (add)
+    target.insert(pendingNames.begin(), pendingNames.end());
+  else
+    {
+      for (int code : pendingNames)
+        target.erase(code);
+    }
+  pendingNames.clear();
+}

@@ -1,0 +1,159 @@
+// The object behind every top-level command.
+//
+// It holds the two flag words that switch command output, tracing, break
+// points, profiling and printing on and off (every bit's meaning is fixed
+// here for the whole system), and the name sets that select what is
+// traced, broken on or concealed. The flag words change only through
+// setFlag() and setPrintFlag(); setFlag() keeps the engine's trace-needed
+// switch equal to whether any bit of TRACE_NEEDED_MASK is set, so the
+// engine runs its untraced path whenever nothing needs the trace hooks.
+//
+// Commands of subsystems that are not built yet are declared here with
+// their final signatures and defined in PendingCommands.cc, where each
+// gives one warning.
+#ifndef QUIVE_INTERPRETER_INTERPRETER_HH
+#define QUIVE_INTERPRETER_INTERPRETER_HH
+
+#include <cstdint>
+#include <set>
+
+#include "foundation/Token.hh"
+#include "foundation/Vector.hh"
+
+class Interpreter
+{
+public:
+  enum Flags : unsigned
+  {
+    SHOW_COMMAND = 0x1,
+    SHOW_STATS = 0x2,
+    SHOW_TIMING = 0x4,
+    SHOW_BREAKDOWN = 0x8,
+    SHOW_LOOP_STATS = 0x10,
+    SHOW_LOOP_TIMING = 0x20,
+    CLEAR_MEMO = 0x100,
+    PROFILE = 0x200,
+    CLEAR_PROFILE = 0x400,
+    BREAK = 0x800,
+    TRACE = 0x1000,
+    TRACE_CONDITION = 0x2000,
+    TRACE_WHOLE = 0x4000,
+    TRACE_SUBSTITUTION = 0x8000,
+    TRACE_SELECT = 0x10000,
+    TRACE_MB = 0x20000,
+    TRACE_EQ = 0x40000,
+    TRACE_RL = 0x80000,
+    TRACE_REWRITE = 0x100000,
+    TRACE_BODY = 0x200000,
+    TRACE_BUILTIN = 0x400000,
+    PRINT_ATTRIBUTE = 0x800000,
+    PRINT_ATTRIBUTE_NEWLINE = 0x1000000,
+    CLEAR_RULES = 0x40000000,
+    COMPILE_COUNT = 0x80000000,
+
+    TRACE_NEEDED_MASK = TRACE | BREAK | PROFILE | PRINT_ATTRIBUTE,
+    DEFAULT_FLAGS = 0xc17ea427
+  };
+
+  enum PrintFlags : unsigned
+  {
+    PRINT_GRAPH = 0x1,
+    PRINT_CONCEAL = 0x2,
+    PRINT_FORMAT = 0x4,
+    PRINT_MIXFIX = 0x8,
+    PRINT_WITH_PARENS = 0x10,
+    PRINT_COLOR = 0x20,
+    PRINT_WITH_ALIASES = 0x100,
+    PRINT_FLAT = 0x200,
+    PRINT_NUMBER = 0x400,
+    PRINT_RAT = 0x800,
+
+    DEFAULT_PRINT_FLAGS = 0xf0c
+  };
+
+  // An argument that was not given.
+  static constexpr std::int64_t NONE = -1;
+
+  using NameSet = std::set<int>;
+
+  Interpreter() = default;
+  Interpreter(const Interpreter&) = delete;
+  Interpreter& operator=(const Interpreter&) = delete;
+
+  void setFlag(unsigned flag, bool polarity);
+  unsigned getFlags() const { return flags; }
+  void setPrintFlag(unsigned flag, bool polarity);
+  unsigned getPrintFlags() const { return printFlags; }
+
+  // Name sets: the grammar collects names with addPendingName() and applies
+  // them to one set with updateNameSet().
+  void addPendingName(const Vector<Token>& name);
+  void updateNameSet(NameSet& target, bool add);
+  NameSet& getTraceSelected() { return traceSelected; }
+  NameSet& getTraceExcluded() { return traceExcluded; }
+  NameSet& getBreakSelected() { return breakSelected; }
+  NameSet& getConcealed() { return concealed; }
+  const NameSet& getPendingNames() const { return pendingNames; }
+
+  // Modules, views and their display.
+  bool setCurrentModule(const Vector<Token>& moduleExpr, int notFoundOk = 0);
+  bool setCurrentView(const Vector<Token>& viewExpr);
+  void discardIncomplete(int lineNumber);
+  void showModule(bool all);
+  void showSortsAndSubsorts();
+  void showOps(bool all);
+  void showVars();
+  void showMbs(bool all);
+  void showEqs(bool all);
+  void showRls(bool all);
+  void showSummary();
+  void showKinds();
+  void showProfile();
+  void showView();
+  void showNamedModules();
+  void showNamedViews();
+  void setAutoImport(int name, int mode, bool polarity);
+  void setOmodInclude(int name, bool polarity);
+  void clearMemo();
+
+  // Term commands.
+  void parse(const Vector<Token>& subject);
+  void reduce(const Vector<Token>& subject, bool debug);
+  void cReduce(const Vector<Token>& subject);
+  void sReduce(const Vector<Token>& subject);
+  void rewrite(const Vector<Token>& subject, std::int64_t limit, bool debug);
+  void fRewrite(const Vector<Token>& subject, std::int64_t limit, std::int64_t gas, bool debug);
+  void eRewrite(const Vector<Token>& subject, std::int64_t limit, std::int64_t gas, bool debug);
+  void sRewrite(const Vector<Token>& subject, std::int64_t limit);
+  void check(const Vector<Token>& subject);
+  void search(const Vector<Token>& subject, std::int64_t limit, std::int64_t depth, int kind);
+  void match(const Vector<Token>& subject, bool withExtension, std::int64_t limit);
+  void unify(const Vector<Token>& subject, std::int64_t limit);
+  void variantUnify(const Vector<Token>& subject, std::int64_t limit, bool debug);
+  void getVariants(const Vector<Token>& subject, std::int64_t limit, bool irredundant, bool debug);
+  void test(const Vector<Token>& subject);
+  void loop(const Vector<Token>& subject);
+  void loopInput(const Vector<Token>& input);
+  void cont(std::int64_t limit, bool debug);
+  void showSearchPath(int stateNr);
+  void showSearchPathLabels(int stateNr);
+  void showSearchGraph();
+
+  // The XML log.
+  void beginXmlLog(const char* fileName);
+  void endXmlLog();
+
+private:
+  unsigned flags = DEFAULT_FLAGS;
+  unsigned printFlags = DEFAULT_PRINT_FLAGS;
+  NameSet pendingNames;
+  NameSet traceSelected;
+  NameSet breakSelected;
+  NameSet traceExcluded;
+  NameSet concealed;
+};
+
+// The top-level interpreter, created before main() runs and never deleted.
+extern Interpreter* const interpreter;
+
+#endif

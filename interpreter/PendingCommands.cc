@@ -1,0 +1,107 @@
+// Interpreter operations whose subsystems are not built yet.
+//
+// Each gives one warning, at the current line, and has no other effect, so
+// that the command loop goes on. An operation leaves this file when the
+// code that implements it arrives.
+#include <iostream>
+
+#include "foundation/Diagnostics.hh"
+#include "foundation/LineNumber.hh"
+#include "interpreter/Interpreter.hh"
+#include "interpreter/Lexer.hh"
+
+namespace
+{
+void
+notAvailable(const char* what, int position = lineNumber)
+{
+  IssueWarning(LineNumber(position) << ": " << what << " not available yet.");
+}
+}
+
+bool
+Interpreter::setCurrentModule(const Vector<Token>& moduleExpr, int)
+{
+  // Without modules there is no current module to change, and nothing
+  // else to select.
+  if (moduleExpr.empty())
+    return true;
+  notAvailable("modules are");
+  return false;
+}
+
+bool
+Interpreter::setCurrentView(const Vector<Token>&)
+{
+  notAvailable("views are");
+  return false;
+}
+
+void
+Interpreter::discardIncomplete(int)
+{
+  // No module or view can be incomplete yet.
+}
+
+void Interpreter::showModule(bool) { notAvailable("show module is"); }
+void Interpreter::showSortsAndSubsorts() { notAvailable("show sorts is"); }
+void Interpreter::showOps(bool) { notAvailable("show ops is"); }
+void Interpreter::showVars() { notAvailable("show vars is"); }
+void Interpreter::showMbs(bool) { notAvailable("show mbs is"); }
+void Interpreter::showEqs(bool) { notAvailable("show eqs is"); }
+void Interpreter::showRls(bool) { notAvailable("show rls is"); }
+void Interpreter::showSummary() { notAvailable("show summary is"); }
+void Interpreter::showKinds() { notAvailable("show kinds is"); }
+void Interpreter::showProfile() { notAvailable("show profile is"); }
+void Interpreter::showView() { notAvailable("show view is"); }
+void Interpreter::showNamedModules() { notAvailable("show modules is"); }
+void Interpreter::showNamedViews() { notAvailable("show views is"); }
+void Interpreter::setAutoImport(int, int, bool) { notAvailable("automatic imports are"); }
+void Interpreter::setOmodInclude(int, bool) { notAvailable("automatic imports are"); }
+void Interpreter::clearMemo() { notAvailable("do clear memo is"); }
+
+void Interpreter::parse(const Vector<Token>&) { notAvailable("parse is"); }
+void Interpreter::reduce(const Vector<Token>&, bool) { notAvailable("reduce is"); }
+void Interpreter::cReduce(const Vector<Token>&) { notAvailable("creduce is"); }
+void Interpreter::sReduce(const Vector<Token>&) { notAvailable("sreduce is"); }
+void Interpreter::rewrite(const Vector<Token>&, std::int64_t, bool) { notAvailable("rewrite is"); }
+void Interpreter::fRewrite(const Vector<Token>&, std::int64_t, std::int64_t, bool) { notAvailable("frewrite is"); }
+void Interpreter::eRewrite(const Vector<Token>&, std::int64_t, std::int64_t, bool) { notAvailable("erewrite is"); }
+void Interpreter::sRewrite(const Vector<Token>&, std::int64_t) { notAvailable("srewrite is"); }
+void Interpreter::check(const Vector<Token>&) { notAvailable("check is"); }
+
+void
+Interpreter::search(const Vector<Token>&, std::int64_t, std::int64_t, int kind)
+{
+  static const char* const names[] = {"search is", "narrow is", "xg-narrow is", "smt-search is"};
+  notAvailable(names[kind]);
+}
+
+void
+Interpreter::match(const Vector<Token>&, bool withExtension, std::int64_t)
+{
+  notAvailable(withExtension ? "xmatch is" : "match is");
+}
+
+void Interpreter::unify(const Vector<Token>&, std::int64_t) { notAvailable("unify is"); }
+void Interpreter::variantUnify(const Vector<Token>&, std::int64_t, bool) { notAvailable("variant unify is"); }
+void Interpreter::getVariants(const Vector<Token>&, std::int64_t, bool, bool) { notAvailable("get variants is"); }
+void Interpreter::test(const Vector<Token>&) { notAvailable("test is"); }
+void Interpreter::loop(const Vector<Token>&) { notAvailable("loop is"); }
+void Interpreter::loopInput(const Vector<Token>&) { notAvailable("loop input is"); }
+void Interpreter::cont(std::int64_t, bool) { notAvailable("continue is"); }
+void Interpreter::showSearchPath(int) { notAvailable("show path is"); }
+void Interpreter::showSearchPathLabels(int) { notAvailable("show path labels is"); }
+void Interpreter::showSearchGraph() { notAvailable("show search graph is"); }
+
+void
+Interpreter::beginXmlLog(const char*)
+{
+  notAvailable("the XML log is", LineNumber::COMMAND_LINE);
+}
+
+void
+Interpreter::endXmlLog()
+{
+  // No log can be open.
+}

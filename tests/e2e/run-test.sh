@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs one end-to-end test: run-test.sh QUIVE TEST, TEST being a path
+# without extension.
+#
+# TEST.quive is standard input; the program runs in TEST's folder, with
+# QUIVE_LIB unset and the program's folder first on PATH. TEST.args holds
+# the arguments (default: -no-banner); in it, a word NAME=value sets an
+# environment variable instead, and ARGV0=value the name the program is
+# run under. Standard output must equal TEST.out and standard error
+# TEST.err (empty when there is no such file); the exit status must be the
+# number in TEST.status (default 0). The date lines of the banner and
+# timing figures are masked before comparing.
+set -u
+quive=$1
+test=$2
+cd "$(dirname "$test")" || exit 1
+name=$(basename "$test")
+
+args=(-no-banner)
+environment=()
+argv0=$quive
+if [ -f "$name.args" ]; then
+  args=()
+  for word in $(cat "$name.args"); do
+    case $word in
+      ARGV0=*) argv0=${word#ARGV0=} ;;
+      *=*) environment+=("$word") ;;
+      *) args+=("$word") ;;
+    esac
+  done
+fi
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+env -u QUIVE_LIB PATH="$(dirname "$quive"):$PATH" "${environment[@]}" \
+  bash -c 'exec -a "$0" "$@"' "$argv0" "$quive" "${args[@]}" \
+  < "$name.quive" > "$scratch/out" 2> "$scratch/err"
+status=$?
+
+mask() {
+  sed -E \
+    -e 's/^(\t\t   )[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}$/\1<date>/' \
+    -e 's/ built: [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}$/ built: <date>/' \
+    -e 's/[0-9]+ms/<n>ms/g' \
+    -e 's/\(([0-9]+|~) rewrites\/second\)/(<n> rewrites\/second)/g' \
+    "$1"
+}
+
+failed=0
+if ! diff -u "$name.out" <(mask "$scratch/out"); then
+  echo "standard output differs"
+  failed=1
+fi
+expectedErr=/dev/null
+[ -f "$name.err" ] && expectedErr=$name.err
+if ! diff -u "$expectedErr" <(mask "$scratch/err"); then
+  echo "standard error differs"
+  failed=1
+fi
+expectedStatus=0
+[ -f "$name.status" ] && expectedStatus=$(cat "$name.status")
+if [ "$status" != "$expectedStatus" ]; then
+  echo "exit status $status, expected $expectedStatus"
+  failed=1
+fi
+exit $failed

@@ -1,0 +1,238 @@
+// The command grammar: what each command hands on (module part, numbers
+// and term), the result codes, settings, name lists, and recovery from
+// syntax errors.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "interpreter/CommandLoop.hh"
+#include "interpreter/CommandParser.hh"
+#include "interpreter/EngineSwitches.hh"
+#include "interpreter/Interpreter.hh"
+#include "LexerInput.hh"
+
+namespace
+{
+class CommandGrammarTest : public LexerInput
+{
+protected:
+  // Parses one item of `input`; returns its result code.
+  int
+  parseItem(const std::string& input)
+  {
+    read(input);
+    int result = NORMAL;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(yyparse(result), 0) << input;
+    err = testing::internal::GetCapturedStderr();
+    return result;
+  }
+
+  static std::string
+  warning(const std::string& text)
+  {
+    return "Warning: \"input.quive\", line 1: " + text + "\n";
+  }
+
+  std::string err;
+};
+
+std::int64_t
+number(const char* text)
+{
+  return text == nullptr ? Interpreter::NONE : std::stoll(text);
+}
+}
+
+TEST_F(CommandGrammarTest, TermCommands)
+{
+  struct Case
+  {
+    const char* input;
+    const char* limit;
+    const char* gas;
+    const char* module;
+    const char* term;
+    std::string err;
+  };
+  const std::string modules = warning("modules are not available yet.");
+  const Case cases[] = {
+    {"rew [10] in M : f(x) .\n", "10", nullptr, "in M", "f ( x )", modules},
+    {"rew [x] .\n", nullptr, nullptr, "", "[ x ]", warning("rewrite is not available yet.")},
+    {"rewrite [10 x] .\n", nullptr, nullptr, "", "[ 10 x ]", warning("rewrite is not available yet.")},
+    {"rew [10] [x] .\n", "10", nullptr, "", "[ x ]", warning("rewrite is not available yet.")},
+    {"frewrite [, 5] t .\n", nullptr, "5", "", "t", warning("frewrite is not available yet.")},
+    {"frew [3, 4] t .\n", "3", "4", "", "t", warning("frewrite is not available yet.")},
+    {"erew [3] t .\n", "3", nullptr, "", "t", warning("erewrite is not available yet.")},
+    {"frew [3, x] .\n", nullptr, nullptr, "", "[ 3 , x ]", warning("frewrite is not available yet.")},
+    {"search [2,3] in M : a =>* b .\n", "2", "3", "in M", "a =>* b", modules},
+    {"red f(x).\n", nullptr, nullptr, "", "f ( x )", warning("reduce is not available yet.")},
+    {"red x.\n", nullptr, nullptr, "", "x",
+     warning("missing space between x. and period.") + warning("reduce is not available yet.")},
+    {"red in M : 1 +\n 2 .\n", nullptr, nullptr, "in M", "1 + 2",
+     "Warning: \"input.quive\", line 2: modules are not available yet.\n"},
+    {"red (a . b) .\n", nullptr, nullptr, "", "( a . b )", warning("reduce is not available yet.")},
+    {"debug red in a .\n", nullptr, nullptr, "", "in a", warning("reduce is not available yet.")},
+    {"match [1] X <=? a .\n", "1", nullptr, "", "X <=? a", warning("match is not available yet.")},
+    {"get irredundant variants [2] f(X) .\n", "2", nullptr, "", "f ( X )",
+     warning("get variants is not available yet.")},
+    {"variant unify a =? b .\n", nullptr, nullptr, "", "a =? b", warning("variant unify is not available yet.")},
+    {"(a b) c) .\n", nullptr, nullptr, "", "a b", warning("loop input is not available yet.")},
+  };
+  for (const Case& c : cases)
+    {
+      EXPECT_EQ(parseItem(c.input), NORMAL) << c.input;
+      EXPECT_EQ(limitNumber, number(c.limit)) << c.input;
+      EXPECT_EQ(gasNumber, number(c.gas)) << c.input;
+      EXPECT_EQ(text(moduleTokens), c.module) << c.input;
+      EXPECT_EQ(text(lexerBubble), c.term) << c.input;
+      EXPECT_EQ(err, c.err) << c.input;
+      TearDown();
+    }
+}
+
+TEST_F(CommandGrammarTest, ResultCodesAndRecovery)
+{
+  struct Case
+  {
+    const char* input;
+    int result;
+    std::string err;
+  };
+  const Case cases[] = {
+    {"quit\n", QUIT, ""},
+    {"q\n", QUIT, ""},
+    {"resume .\n", RESUME, ""},
+    {"abort .\n", ABORT, ""},
+    {"step .\n", STEP, ""},
+    {"where .\n", WHERE, ""},
+    {"", QUIT, ""},
+    {"norm .\n", NORMAL, warning("syntax error")},
+    {"time 1 2 3 .\n", NORMAL, warning("syntax error")},
+    {"set trace whole whole on .\n", NORMAL, warning("syntax error")},
+    {"fmod M is sort S . endfm\n", NORMAL,
+     "Warning: \"input.quive\", line 1 (fmod M): modules are not available yet; M skipped.\n"},
+    {"view V from T to M is endv\n", NORMAL, warning("views are not available yet; V skipped.")},
+    {"continue 5 .\n", NORMAL, warning("continue is not available yet.")},
+    {"show modules .\n", NORMAL, warning("show modules is not available yet.")},
+    {"show mod .\n", NORMAL, warning("show module is not available yet.")},
+    {"show all NAT .\n", NORMAL, warning("modules are not available yet.")},
+    {"show path labels 3 .\n", NORMAL, warning("show path labels is not available yet.")},
+    {"set protect BOOL on .\n", NORMAL, warning("automatic imports are not available yet.")},
+    {"set omod include CONF off .\n", NORMAL, warning("automatic imports are not available yet.")},
+  };
+  for (const Case& c : cases)
+    {
+      EXPECT_EQ(parseItem(c.input), c.result) << c.input;
+      EXPECT_EQ(err, c.err) << c.input;
+      TearDown();
+    }
+}
+
+TEST_F(CommandGrammarTest, Settings)
+{
+  struct Case
+  {
+    const char* input;
+    unsigned flag;
+    bool printFlag;
+  };
+  const Case cases[] = {
+    {"set trace %s .\n", Interpreter::TRACE, false},
+    {"set trace subst %s .\n", Interpreter::TRACE_SUBSTITUTION, false},
+    {"set trace rules %s .\n", Interpreter::TRACE_RL, false},
+    {"set show cmd %s .\n", Interpreter::SHOW_COMMAND, false},
+    {"set stats %s .\n", Interpreter::SHOW_STATS, false},
+    {"set show loop timing %s .\n", Interpreter::SHOW_LOOP_TIMING, false},
+    {"set print attribute newline %s .\n", Interpreter::PRINT_ATTRIBUTE_NEWLINE, false},
+    {"set clear rls %s .\n", Interpreter::CLEAR_RULES, false},
+    {"set compiler count %s .\n", Interpreter::COMPILE_COUNT, false},
+    {"set break %s .\n", Interpreter::BREAK, false},
+    {"set print with parentheses %s .\n", Interpreter::PRINT_WITH_PARENS, true},
+    {"set print flattened %s .\n", Interpreter::PRINT_FLAT, true},
+    {"set print rational %s .\n", Interpreter::PRINT_RAT, true},
+  };
+  for (const Case& c : cases)
+    {
+      unsigned defaults = c.printFlag ? unsigned{Interpreter::DEFAULT_PRINT_FLAGS} : unsigned{Interpreter::DEFAULT_FLAGS};
+      // On, off, and back to the default.
+      for (const char* polarity : {"on", "off", (defaults & c.flag) != 0 ? "on" : "off"})
+        {
+          char input[100];
+          std::snprintf(input, sizeof(input), c.input, polarity);
+          parseItem(input);
+          unsigned word = c.printFlag ? interpreter->getPrintFlags() : interpreter->getFlags();
+          EXPECT_EQ((word & c.flag) != 0, polarity[1] == 'n') << input;
+          EXPECT_EQ(err, "") << input;
+          if (!c.printFlag && c.flag == Interpreter::BREAK)
+            {
+              EXPECT_EQ(getTraceNeeded(), polarity[1] == 'n') << input;
+            }
+          TearDown();
+        }
+    }
+  EXPECT_EQ(interpreter->getFlags(), Interpreter::DEFAULT_FLAGS);
+  EXPECT_EQ(interpreter->getPrintFlags(), Interpreter::DEFAULT_PRINT_FLAGS);
+
+  parseItem("set verbose on .\n");
+  EXPECT_TRUE(getVerboseFlag());
+  parseItem("set gc show on .\n");
+  EXPECT_TRUE(getShowGcReport());
+  parseItem("set show gc off .\n");
+  EXPECT_FALSE(getShowGcReport());
+  setVerboseFlag(false);
+}
+
+TEST_F(CommandGrammarTest, AdvisoriesStayOnWhenAlwaysAdvised)
+{
+  parseItem("set show advisories off .\n");
+  EXPECT_FALSE(advisoryEnabled);
+  alwaysAdvise = true;
+  parseItem("set show advise off .\n");
+  EXPECT_TRUE(advisoryEnabled);
+  alwaysAdvise = false;
+  parseItem("set show advise on .\n");
+  EXPECT_TRUE(advisoryEnabled);
+}
+
+TEST_F(CommandGrammarTest, NameLists)
+{
+  Interpreter::NameSet& selected = interpreter->getTraceSelected();
+  parseItem("trace select f (_+_) [ g.\n");
+  EXPECT_EQ(err, warning("missing space between g. and period."));
+  EXPECT_EQ(selected, Interpreter::NameSet({Token::encode("f"), Token::encode("_+_"), Token::encode("`["),
+                                            Token::encode("g")}));
+  parseItem("trace deselect f g .\n");
+  EXPECT_EQ(selected.size(), 2u);
+  parseItem("trace deselect _+_ `[ .\n");
+  EXPECT_TRUE(selected.empty());
+
+  parseItem("print conceal a b .\n");
+  parseItem("print reveal a .\n");
+  EXPECT_EQ(interpreter->getConcealed(), Interpreter::NameSet({Token::encode("b")}));
+  parseItem("print reveal b .\n");
+  parseItem("trace exclude M .\n");
+  EXPECT_EQ(interpreter->getTraceExcluded().size(), 1u);
+  parseItem("trace include M .\n");
+  parseItem("break select s .\n");
+  parseItem("break deselect s .\n");
+  EXPECT_TRUE(interpreter->getTraceExcluded().empty());
+  EXPECT_TRUE(interpreter->getBreakSelected().empty());
+  EXPECT_TRUE(interpreter->getPendingNames().empty());
+}
+
+TEST_F(CommandGrammarTest, SeveralItemsInOneFile)
+{
+  read("norm .\nred 1 .\n\nquit\n");
+  testing::internal::CaptureStderr();
+  int result = NORMAL;
+  EXPECT_EQ(yyparse(result), 0);
+  EXPECT_EQ(result, NORMAL);
+  EXPECT_EQ(yyparse(result), 0);
+  EXPECT_EQ(result, NORMAL);
+  EXPECT_EQ(yyparse(result), 0);
+  EXPECT_EQ(result, QUIT);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Warning: \"input.quive\", line 1: syntax error\n"
+            "Warning: \"input.quive\", line 2: reduce is not available yet.\n");
+}

@@ -1,0 +1,68 @@
+// A fixture that gives the lexer a text to read, as an included file over
+// an empty standard input, and puts the lexer back in its initial state
+// afterwards.
+#ifndef QUIVE_TESTS_INTERPRETER_LEXER_INPUT_HH
+#define QUIVE_TESTS_INTERPRETER_LEXER_INPUT_HH
+
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "foundation/Diagnostics.hh"
+#include "foundation/LineNumber.hh"
+#include "interpreter/DirectoryStack.hh"
+#include "interpreter/FileTable.hh"
+#include "interpreter/Lexer.hh"
+#include "TemporaryDirectory.hh"
+
+class LexerInput : public ::testing::Test
+{
+protected:
+  static void
+  SetUpTestSuite()
+  {
+    static bool ready = false;
+    if (!ready)
+      {
+        LineNumber::setPositionPrinter(printLineNumber);
+        directoryStack.initialise();
+        setInputFile(std::fopen("/dev/null", "r"), false);
+        ready = true;
+      }
+  }
+
+  void
+  read(const std::string& text)
+  {
+    scratch.writeFile("input.quive", text);
+    ASSERT_TRUE(includeFile(scratch.getPath(), "input.quive", true, LineNumber::AUTOMATIC));
+  }
+
+  void
+  TearDown() override
+  {
+    bool saved = advisoryEnabled;
+    advisoryEnabled = false;
+    cleanUpLexer();
+    advisoryEnabled = saved;
+    lexerBubble.contractTo(0);
+  }
+
+  static std::string
+  text(const Vector<Token>& tokens)
+  {
+    std::string result;
+    for (const Token& t : tokens)
+      {
+        if (!result.empty())
+          result += ' ';
+        result += Token::name(t.getCode());
+      }
+    return result;
+  }
+
+  TemporaryDirectory scratch;
+};
+
+#endif
