@@ -7,6 +7,7 @@
 
 #include "core/ConnectedComponent.hh"
 #include "core/Equation.hh"
+#include "core/ExtensionInfo.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/Module.hh"
 #include "core/RewritingContext.hh"

@@ -4,14 +4,18 @@
 
 #include <ostream>
 
+#include "core/AssignmentConditionFragment.hh"
 #include "core/ConnectedComponent.hh"
 #include "core/DagNode.hh"
+#include "core/EqualityConditionFragment.hh"
 #include "core/Equation.hh"
 #include "core/ModuleMemoMap.hh"
+#include "core/RewriteConditionFragment.hh"
 #include "core/Rule.hh"
 #include "core/Sort.hh"
 #include "core/SortBdds.hh"
 #include "core/SortConstraint.hh"
+#include "core/SortTestConditionFragment.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
 #include "core/VariableDagNode.hh"
@@ -104,16 +108,152 @@ Module::closeFixUps()
     symbols[i]->postInterSymbolPass();
 }
 
+// Statements are offered only after every symbol's declarations are
+// compiled and its sort information final; owise equations are offered in a
+// second pass, so every symbol's table lists them after all the others.
 void
 Module::closeTheory()
 {
-  fatalInternalError("Module::closeTheory is not built yet");
+  status = THEORY_DONE;
+  for (Symbol* s : symbols)
+    s->compileOpDeclarations();
+  // Error-free flags only go from true to false, so the passes end.
+  bool changed;
+  do
+    {
+      changed = false;
+      for (Symbol* s : symbols)
+        {
+          if (s->getOpDeclarations().empty())
+            continue;
+          ConnectedComponent* kind = s->rangeComponent();
+          if (kind->isErrorFree() && s->canYieldErrorSort())
+            {
+              kind->clearErrorFree();
+              changed = true;
+            }
+        }
+    }
+  while (changed);
+  bool haveSymbols = !symbols.empty();
+  if (haveSymbols)
+    {
+      for (Symbol* s : symbols)
+        s->postOpDeclarationPass();
+    }
+  for (SortConstraint* sc : sortConstraints)
+    {
+      if (sc->isBad())
+        continue;
+      sc->preprocess();
+      if (!sc->isNonexec())
+        offerSortConstraint(sc);
+    }
+  if (haveSymbols)
+    {
+      for (Symbol* s : symbols)
+        s->arrangeSortConstraints();
+      for (Symbol* s : symbols)
+        s->finalizeSortInfo();
+    }
+  for (int pass = 0; pass < 2; ++pass)
+    {
+      bool owisePass = pass == 1;
+      for (Equation* e : equations)
+        {
+          if (e->isBad() || e->isOwise() != owisePass)
+            continue;
+          e->preprocess();
+          if (!e->isNonexec())
+            offerEquation(e);
+        }
+    }
+  for (Rule* r : rules)
+    {
+      if (r->isBad())
+        continue;
+      r->preprocess();
+      offerRule(r);
+    }
+  for (Symbol* s : symbols)
+    {
+      s->compileSortConstraints();
+      s->compileEquations();
+      s->compileRules();
+    }
+}
+
+bool
+Module::offeredToAll(Term* lhs, bool advise)
+{
+  if (lhs->collapseSymbols().size() > 0)
+    {
+      if (advise)
+        {
+          IssueAdvisory(static_cast<const LineNumber&>(*lhs) << ": collapse at top of " << quoted(lhs)
+                                                              << " may cause it to match more than you expect.");
+        }
+      return true;
+    }
+  return dynamic_cast<VariableSymbol*>(lhs->symbol()) != nullptr;
+}
+
+void
+Module::offerSortConstraint(SortConstraint* sortConstraint)
+{
+  Term* lhs = sortConstraint->getLhs();
+  if (offeredToAll(lhs, true))
+    {
+      for (Symbol* s : symbols)
+        {
+          if (s->acceptSortConstraint(sortConstraint))
+            s->addSortConstraint(sortConstraint);
+        }
+    }
+  else if (lhs->symbol()->acceptSortConstraint(sortConstraint))
+    lhs->symbol()->addSortConstraint(sortConstraint);
+}
+
+void
+Module::offerEquation(Equation* equation)
+{
+  Term* lhs = equation->getLhs();
+  if (offeredToAll(lhs, true))
+    {
+      for (Symbol* s : symbols)
+        {
+          if (s->acceptEquation(equation))
+            s->addEquation(equation);
+        }
+    }
+  else if (lhs->symbol()->acceptEquation(equation))
+    lhs->symbol()->addEquation(equation);
+}
+
+void
+Module::offerRule(Rule* rule)
+{
+  Term* lhs = rule->getLhs();
+  if (offeredToAll(lhs, true))
+    {
+      for (Symbol* s : symbols)
+        {
+          if (s->acceptRule(rule))
+            s->addRule(rule);
+        }
+    }
+  else if (lhs->symbol()->acceptRule(rule))
+    lhs->symbol()->addRule(rule);
 }
 
 void
 Module::compileStackMachine()
 {
-  fatalInternalError("Module::compileStackMachine is not built yet");
+  if (status == STACK_MACHINE_DONE)
+    return;
+  status = STACK_MACHINE_DONE;
+  for (Equation* e : equations)
+    e->compileInstructions();
 }
 
 void
@@ -124,27 +264,72 @@ Module::reset()
 }
 
 void
-Module::insertSortConstraint(SortConstraint* /* sortConstraint */)
+Module::insertSortConstraint(SortConstraint* sortConstraint)
 {
-  fatalInternalError("Module::insertSortConstraint is not built yet");
+  sortConstraint->setModuleInfo(this, sortConstraints.length());
+  sortConstraints.append(sortConstraint);
+  sortConstraint->checkVariables();
 }
 
 void
-Module::insertEquation(Equation* /* equation */)
+Module::insertEquation(Equation* equation)
 {
-  fatalInternalError("Module::insertEquation is not built yet");
+  equation->setModuleInfo(this, equations.length());
+  equations.append(equation);
+  equation->checkVariables();
 }
 
 void
-Module::insertRule(Rule* /* rule */)
+Module::insertRule(Rule* rule)
 {
-  fatalInternalError("Module::insertRule is not built yet");
+  rule->setModuleInfo(this, rules.length());
+  rules.append(rule);
+  rule->checkVariables();
 }
 
+// A late symbol goes through the stages the module has passed. Of the
+// statements it can only take those that are not tied to another top
+// symbol (variable or collapsing left-hand sides); they were preprocessed
+// when the theory closed, so nothing is preprocessed or advised again.
 void
-Module::insertLateSymbol(Symbol* /* symbol */)
+Module::insertLateSymbol(Symbol* symbol)
 {
-  fatalInternalError("Module::insertLateSymbol is not built yet");
+  symbol->setModuleInfo(this, symbols.length());
+  symbols.append(symbol);
+  if (status < FIXUPS_DONE)
+    return;
+  symbol->interSymbolPass();
+  symbol->postInterSymbolPass();
+  if (status == FIXUPS_DONE)
+    return;
+  symbol->compileOpDeclarations();
+  symbol->postOpDeclarationPass();
+  for (SortConstraint* sc : sortConstraints)
+    {
+      if (!sc->isBad() && !sc->isNonexec() && offeredToAll(sc->getLhs(), false)
+          && symbol->acceptSortConstraint(sc))
+        symbol->addSortConstraint(sc);
+    }
+  symbol->arrangeSortConstraints();
+  symbol->finalizeSortInfo();
+  for (int pass = 0; pass < 2; ++pass)
+    {
+      bool owisePass = pass == 1;
+      for (Equation* e : equations)
+        {
+          if (!e->isBad() && !e->isNonexec() && e->isOwise() == owisePass && offeredToAll(e->getLhs(), false)
+              && symbol->acceptEquation(e))
+            symbol->addEquation(e);
+        }
+    }
+  for (Rule* r : rules)
+    {
+      if (!r->isBad() && offeredToAll(r->getLhs(), false) && symbol->acceptRule(r))
+        symbol->addRule(r);
+    }
+  symbol->compileSortConstraints();
+  symbol->compileEquations();
+  symbol->compileRules();
 }
 
 void
@@ -204,21 +389,113 @@ Module::printDag(std::ostream& s, const DagNode* dagNode) const
 }
 
 void
-Module::printEquation(std::ostream& /* s */, const Equation* /* equation */) const
+Module::printEquation(std::ostream& s, const Equation* equation) const
 {
-  fatalInternalError("Module::printEquation is not built yet");
+  printEquationPlain(s, equation);
 }
 
 void
-Module::printRule(std::ostream& /* s */, const Rule* /* rule */) const
+Module::printRule(std::ostream& s, const Rule* rule) const
 {
-  fatalInternalError("Module::printRule is not built yet");
+  printRulePlain(s, rule);
 }
 
 void
-Module::printSortConstraint(std::ostream& /* s */, const SortConstraint* /* sortConstraint */) const
+Module::printSortConstraint(std::ostream& s, const SortConstraint* sortConstraint) const
 {
-  fatalInternalError("Module::printSortConstraint is not built yet");
+  printSortConstraintPlain(s, sortConstraint);
+}
+
+namespace
+{
+void
+printCondition(std::ostream& s, const PreEquation* statement)
+{
+  const Vector<ConditionFragment*>& condition = statement->getCondition();
+  if (condition.empty())
+    return;
+  s << " if ";
+  bool first = true;
+  for (const ConditionFragment* f : condition)
+    {
+      if (!first)
+        s << " /\\ ";
+      first = false;
+      if (auto e = dynamic_cast<const EqualityConditionFragment*>(f))
+        s << static_cast<const Term*>(e->getLhs()) << " = " << static_cast<const Term*>(e->getRhs());
+      else if (auto t = dynamic_cast<const SortTestConditionFragment*>(f))
+        s << static_cast<const Term*>(t->getLhs()) << " : " << static_cast<const Sort*>(t->getSort());
+      else if (auto a = dynamic_cast<const AssignmentConditionFragment*>(f))
+        s << static_cast<const Term*>(a->getLhs()) << " := " << static_cast<const Term*>(a->getRhs());
+      else if (auto r = dynamic_cast<const RewriteConditionFragment*>(f))
+        s << static_cast<const Term*>(r->getLhs()) << " => " << static_cast<const Term*>(r->getRhs());
+    }
+}
+
+// The bracketed attributes, in a fixed order whatever the order written.
+void
+printAttributes(std::ostream& s, const PreEquation* statement, bool isEquation)
+{
+  bool nonexec = statement->isNonexec();
+  bool owise = isEquation && statement->isOwise();
+  bool variant = isEquation && statement->isVariant();
+  int label = statement->getLabel();
+  if (!nonexec && !owise && !variant && label == -1)
+    return;
+  const char* separator = " [";
+  if (nonexec)
+    {
+      s << separator << "nonexec";
+      separator = " ";
+    }
+  if (owise)
+    {
+      s << separator << "owise";
+      separator = " ";
+    }
+  if (variant)
+    {
+      s << separator << "variant";
+      separator = " ";
+    }
+  if (label != -1)
+    s << separator << "label " << Token::name(label);
+  s << ']';
+}
+}  // namespace
+
+void
+Module::printEquationPlain(std::ostream& s, const Equation* equation)
+{
+  if (equation->hasCondition())
+    s << 'c';
+  s << "eq " << static_cast<const Term*>(equation->getLhs()) << " = " << static_cast<const Term*>(equation->getRhs());
+  printCondition(s, equation);
+  printAttributes(s, equation, true);
+  s << " .";
+}
+
+void
+Module::printRulePlain(std::ostream& s, const Rule* rule)
+{
+  if (rule->hasCondition())
+    s << 'c';
+  s << "rl " << static_cast<const Term*>(rule->getLhs()) << " => " << static_cast<const Term*>(rule->getRhs());
+  printCondition(s, rule);
+  printAttributes(s, rule, false);
+  s << " .";
+}
+
+void
+Module::printSortConstraintPlain(std::ostream& s, const SortConstraint* sortConstraint)
+{
+  if (sortConstraint->hasCondition())
+    s << 'c';
+  s << "mb " << static_cast<const Term*>(sortConstraint->getLhs()) << " : "
+    << static_cast<const Sort*>(sortConstraint->getSort());
+  printCondition(s, sortConstraint);
+  printAttributes(s, sortConstraint, false);
+  s << " .";
 }
 
 // Prefix form: the operator's name, then the arguments in parentheses,

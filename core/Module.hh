@@ -90,11 +90,24 @@ public:
   // The plain prefix forms used by modules without a printer of their own.
   static void printTermPlain(std::ostream& s, const Term* term);
   static void printDagPlain(std::ostream& s, const DagNode* dagNode);
+  // Statements in the layout of the module syntax, with terms written
+  // through operator<< (hence through their module's printer).
+  static void printEquationPlain(std::ostream& s, const Equation* equation);
+  static void printRulePlain(std::ostream& s, const Rule* rule);
+  static void printSortConstraintPlain(std::ostream& s, const SortConstraint* sortConstraint);
 
 protected:
   void setStatus(Status newStatus) { status = newStatus; }
 
 private:
+  // Offering statements to the symbols that may apply them.
+  void offerSortConstraint(SortConstraint* sortConstraint);
+  void offerEquation(Equation* equation);
+  void offerRule(Rule* rule);
+  // Whether a statement with this lhs goes to every symbol: the lhs is a
+  // variable or may collapse (then with the collapse advisory when `advise`).
+  static bool offeredToAll(Term* lhs, bool advise);
+
   Status status;
   Vector<Sort*> sorts;
   Vector<ConnectedComponent*> connectedComponents;

@@ -4,19 +4,31 @@
 //
 // The trace hooks do nothing here; the user-level context overrides them.
 // The loops call a hook only while traceNeeded is set, and ask traceAbort
-// after each before-hook; an abort stops a loop at once with the dag well
-// formed. Nested computations run in subcontexts made by makeSubcontext.
+// after each before-hook and after every rule attempt; an abort stops a
+// loop at once with the dag well formed. Nested computations run in
+// subcontexts made by makeSubcontext, and their counts are added into the
+// context that asked for them.
+//
+// Fair rewriting keeps its traversal in redexStack: siblings are stacked
+// together above their parent, and the nodes of the positions from
+// rebuildMark up to the root do not yet reflect the rewrites made below
+// them (-2: the root is up to date; -1: only the root entry was replaced).
+// root() brings rootDag up to date before anyone outside the fair loops
+// reads it.
+//
+// Every binding below the active length is protected from the collector,
+// also in a context made for matching only (which has no root).
 #ifndef QUIVE_CORE_REWRITING_CONTEXT_HH
 #define QUIVE_CORE_REWRITING_CONTEXT_HH
 
 #include <cstdint>
 
+#include "core/DagNode.hh"
 #include "core/RedexPosition.hh"
 #include "core/RootContainer.hh"
 #include "core/Substitution.hh"
 #include "foundation/Vector.hh"
 
-class DagNode;
 class Equation;
 class PreEquation;
 class Rule;
@@ -47,7 +59,8 @@ public:
   static inline volatile bool traceNeeded = false;
 
   explicit RewritingContext(DagNode* root);
-  // A context for matching only, with that many bindings, all active.
+  // A context for matching only, with that many bindings (at least one),
+  // all active; its bindings are protected like any other context's.
   explicit RewritingContext(int substitutionSize);
   ~RewritingContext() override;
 
@@ -80,12 +93,20 @@ public:
 
   // The root, rebuilt first when fair rewriting left it out of date.
   DagNode* root();
-  void reduce();
-  // A negative limit means no limit.
+  // Equational normal form of the root, in place.
+  void reduce() { reduceNode(rootDag); }
+  // Rule rewriting, outermost first, restarting from the root after each
+  // rewrite. For every rewriting loop a negative limit means no limit and a
+  // limit of 0 only reduces.
   void rewrite(std::int64_t limit);
+  // Fair rewriting: bottom-up traversals that give every position up to
+  // `gas` rule rewrites per visit, until a traversal changes nothing or the
+  // limit is used up; fairContinue resumes a run the limit stopped.
   void fairRewrite(std::int64_t limit, std::int64_t gas);
   void fairContinue(std::int64_t limit);
   void fairStart(std::int64_t gas);
+  // One traversal (or the rest of a suspended one); `limit` is used up by
+  // the rewrites made. Answers whether the traversal made progress.
   bool fairTraversalStep(std::int64_t& limit);
   void rebuildToRoot();
 
@@ -108,6 +129,7 @@ public:
   void resetCounts();
 
 private:
+  static int substitutionSizeFor(DagNode* root);
   void reduceNode(DagNode* node);
   bool fairTraversal();
   void descendToLeaf(int index);
@@ -129,6 +151,30 @@ private:
   std::int64_t gasLeft;
   int lazyRegionStart;
 };
+
+// Reducing a node in place: the one step that every loop inlines. The top
+// symbol is read afresh after every rewrite, since the node may have been
+// overwritten by another operator.
+inline void
+RewritingContext::reduceNode(DagNode* node)
+{
+  while (!node->isReduced())
+    {
+      Symbol* symbol = node->symbol();
+      if (!symbol->eqRewrite(node, *this))
+        {
+          node->setReduced();
+          int unique = symbol->getUniqueSortIndex();
+          if (unique < 0)
+            symbol->computeBaseSort(node);
+          else if (unique == 0)
+            symbol->computeSortWithConstraints(node, *this);
+          else
+            node->setSortIndex(unique);
+          return;
+        }
+    }
+}
 
 inline void
 RewritingContext::addCountsFrom(const RewritingContext& other)

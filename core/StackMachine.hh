@@ -1,6 +1,16 @@
 // An abstract machine that runs compiled right-hand sides: instructions
 // build nodes into the slots of frames, and rewriting instructions call an
 // equation's chain in a new frame placed above the current one.
+//
+// Frames are laid out one above the other in one frame area, from its start
+// upward; the frame at the start of the area is the bottom frame of a run,
+// with no slots, whose resume instruction is the shared NullInstruction.
+// topFrame equals the start of the area while the machine is idle. A frame
+// never holds more than MAX_NR_SLOTS slots (compilation refuses chains that
+// would need more), and a frame is only opened where a whole frame of that
+// size fits in the area; otherwise the run is abandoned and execute answers
+// null. The area is address space reserved at construction; its pages are
+// only committed as frames reach them.
 #ifndef QUIVE_CORE_STACK_MACHINE_HH
 #define QUIVE_CORE_STACK_MACHINE_HH
 
@@ -35,13 +45,19 @@ class StackMachine : public SimpleRootContainer
 public:
   static constexpr std::int64_t FRAME_AREA_SIZE = 1000000000;
   static constexpr int ARGUMENT_ARRAY_SIZE = 10000;
+  // The live-slot mask of an instruction has one bit per slot.
+  static constexpr int MAX_NR_SLOTS = 64;
+  static constexpr std::int64_t MAX_FRAME_SIZE =
+    static_cast<std::int64_t>(sizeof(StackMachineFrame) + MAX_NR_SLOTS * sizeof(DagNode*));
 
   StackMachine();
   StackMachine(const StackMachine&) = delete;
   StackMachine& operator=(const StackMachine&) = delete;
   ~StackMachine() override;
 
-  // Runs a compiled chain to completion and answers its value.
+  // Runs a compiled chain to completion and answers its value; null when
+  // the run could not be completed (no frame area could be reserved, or the
+  // frames of the run would pass the end of the area).
   DagNode* execute(const Instruction* instructionSequence);
 
   std::int64_t getRewriteCount() const { return rewriteCount; }
@@ -50,14 +66,36 @@ public:
   void setTopFrame(StackMachineFrame* frame) { topFrame = frame; }
   DagNode** getArgumentArray() const { return argumentArray; }
 
+  // Where a frame placed `frameLift` bytes above `frame` starts, or null
+  // when it would not fit in the frame area. In that case the run is
+  // abandoned: the caller must return to the machine's loop at once without
+  // touching any frame, and execute answers null.
+  StackMachineFrame* frameAbove(StackMachineFrame* frame, std::int64_t frameLift);
+  bool runAbandoned() const { return abandoned; }
+
   void markReachableNodes() override;
 
 private:
+  StackMachineFrame* bottomFrame() const { return reinterpret_cast<StackMachineFrame*>(frameArea); }
+  void abandonRun();
+
   StackMachineFrame* topFrame;
   char* frameArea;
   std::int64_t rewriteCount;
   DagNode* result;
   DagNode** argumentArray;
+  char* frameAreaEnd;
+  bool abandoned;
 };
+
+inline StackMachineFrame*
+StackMachine::frameAbove(StackMachineFrame* frame, std::int64_t frameLift)
+{
+  char* place = reinterpret_cast<char*>(frame) + frameLift;
+  if (frameAreaEnd - place >= MAX_FRAME_SIZE)
+    return reinterpret_cast<StackMachineFrame*>(place);
+  abandonRun();
+  return nullptr;
+}
 
 #endif

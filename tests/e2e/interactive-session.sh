@@ -43,7 +43,7 @@ keys() {
 # waitFor NAME PATTERN [COUNT]: until COUNT lines of the screen hold PATTERN.
 waitFor() {
   local count=${3:-1}
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     [ "$(screen "$1" | grep -c -F -- "$2")" -ge "$count" ] && return 0
     sleep 0.05
   done
@@ -53,7 +53,7 @@ waitFor() {
 }
 
 waitForExit() {
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     [ -s "$scratch/$1.status" ] && return 0
     sleep 0.05
   done

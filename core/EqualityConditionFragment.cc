@@ -1,0 +1,93 @@
+// The fragment t = t'.
+#include "core/EqualityConditionFragment.hh"
+
+#include "core/DagNode.hh"
+#include "core/RewritingContext.hh"
+#include "core/Term.hh"
+#include "core/VariableInfo.hh"
+
+EqualityConditionFragment::EqualityConditionFragment(Term* lhs, Term* rhs)
+  : lhs(lhs),
+    rhs(rhs),
+    lhsIndex(-1),
+    rhsIndex(-1)
+{
+}
+
+EqualityConditionFragment::~EqualityConditionFragment()
+{
+  lhs->deepSelfDestruct();
+  rhs->deepSelfDestruct();
+}
+
+void
+EqualityConditionFragment::check(VariableInfo& variableInfo, NatSet& boundVariables)
+{
+  bool changed;
+  lhs = lhs->normalize(false, changed);
+  lhs->indexVariables(variableInfo);
+  variableInfo.addConditionVariables(lhs->occursBelow());
+  rhs = rhs->normalize(false, changed);
+  rhs->indexVariables(variableInfo);
+  variableInfo.addConditionVariables(rhs->occursBelow());
+  NatSet used(lhs->occursBelow());
+  used.insertAll(rhs->occursBelow());
+  used.subtractAll(boundVariables);
+  variableInfo.addUnboundVariables(used);
+}
+
+void
+EqualityConditionFragment::preprocess()
+{
+  lhs->symbol()->fillInSortInfo(lhs);
+  rhs->symbol()->fillInSortInfo(rhs);
+}
+
+void
+EqualityConditionFragment::compileBuild(VariableInfo& variableInfo, TermBag& availableTerms)
+{
+  lhsIndex = lhs->compileRhs(builder, variableInfo, availableTerms, true);
+  rhsIndex = rhs->compileRhs(builder, variableInfo, availableTerms, true);
+  variableInfo.useIndex(lhsIndex);
+  variableInfo.useIndex(rhsIndex);
+  variableInfo.endOfFragment();
+}
+
+void
+EqualityConditionFragment::compileMatch(VariableInfo& variableInfo, NatSet& /* boundUniquely */)
+{
+  builder.remapIndices(variableInfo);
+  lhsIndex = variableInfo.remapIndex(lhsIndex);
+  rhsIndex = variableInfo.remapIndex(rhsIndex);
+}
+
+void
+EqualityConditionFragment::buildInstances(Substitution& solution, DagNode*& lhsInstance, DagNode*& rhsInstance)
+{
+  if (!builder.empty())
+    builder.construct(solution);
+  lhsInstance = solution.value(lhsIndex);
+  rhsInstance = solution.value(rhsIndex);
+}
+
+// Both subcontexts exist before either is reduced, so that each instance is
+// protected while the other one's reduction collects garbage.
+bool
+EqualityConditionFragment::solve(bool findFirst, RewritingContext& solution, Vector<ConditionState*>& /* state */)
+{
+  if (!findFirst)
+    return false;
+  DagNode* lhsInstance;
+  DagNode* rhsInstance;
+  buildInstances(solution, lhsInstance, rhsInstance);
+  RewritingContext* lhsContext = solution.makeSubcontext(lhsInstance, RewritingContext::CONDITION_CHECK);
+  RewritingContext* rhsContext = solution.makeSubcontext(rhsInstance, RewritingContext::CONDITION_CHECK);
+  lhsContext->reduce();
+  solution.addCountsFrom(*lhsContext);
+  rhsContext->reduce();
+  solution.addCountsFrom(*rhsContext);
+  bool equal = lhsContext->root()->equal(rhsContext->root());
+  delete lhsContext;
+  delete rhsContext;
+  return equal;
+}
