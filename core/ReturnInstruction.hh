@@ -11,6 +11,9 @@ public:
 
   void execute(StackMachine* machine) const override;
 
+  // For dispatchers that run the return themselves.
+  std::int64_t getReturnSlot() const { return returnSlot; }
+
 private:
   std::int64_t returnSlot;
 };
