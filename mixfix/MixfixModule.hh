@@ -1,0 +1,351 @@
+// The layer of the module chain that knows the user's mixfix syntax.
+//
+// Invariant: symbolInfoTable runs parallel to the core module's symbol
+// list, one SymbolInfo per symbol at the symbol's index, for declared
+// symbols and for those made later on demand (polymorph instances,
+// variables, sort tests, tuple symbols) alike. Symbols of one name form a
+// chain from headSymbolByName through nextSameName, most recent first.
+// Until the signature is closed a SymbolInfo's gather holds the user's
+// codes (-1 "e", 0 "E", 1 "&") and prec is -1 when none was given; from
+// then on every symbol with mixfix syntax has a precedence and its gather
+// holds, per argument, the largest precedence an argument may have.
+//
+// Besides the syntax it keeps the polymorphic operators and their
+// instances, the module's special symbols (truth constants, built-in
+// constant classes by kind), bubble specifications, and the sets that let
+// the grammar and the printer tell user constants from built-in literals.
+// Symbols are owned by the core module; the tables here only point at them.
+#ifndef QUIVE_MIXFIX_MIXFIX_MODULE_HH
+#define QUIVE_MIXFIX_MIXFIX_MODULE_HH
+
+#include <iosfwd>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gmpxx.h>
+
+#include "foundation/NatSet.hh"
+#include "foundation/Token.hh"
+#include "foundation/Vector.hh"
+#include "mixfix/MetadataStore.hh"
+#include "mixfix/ProfileModule.hh"
+#include "mixfix/SharedTokens.hh"
+#include "mixfix/SymbolType.hh"
+#include "smt/SMT_Info.hh"
+
+class ConnectedComponent;
+class DagNode;
+class MixfixParser;
+class NamedEntity;
+class Sort;
+class Symbol;
+class SymbolMap;
+class Term;
+class VariableSymbol;
+
+class MixfixModule : public ProfileModule, public MetadataStore, private SharedTokens
+{
+public:
+  enum ModuleType
+  {
+    SYSTEM = 1,
+    THEORY = 2,
+    FUNCTIONAL_MODULE = 0,
+    SYSTEM_MODULE = SYSTEM,
+    FUNCTIONAL_THEORY = THEORY,
+    SYSTEM_THEORY = SYSTEM | THEORY
+  };
+
+  enum InternalFlags
+  {
+    BARE_LEFT = 0x1,
+    BARE_RIGHT = 0x2,
+    NAME_SHARED = 0x4,
+    SAME_DOMAIN_KINDS = 0x8,
+    SAME_RANGE_KIND = 0x10,
+    LIKE_STRING = 0x40,
+    LIKE_QUOTED_IDENTIFIER = 0x80,
+    LIKE_FLOAT = 0x100,
+    LIKE_VARIABLE = 0x200,
+    LIKE_NATURAL = 0x1000,
+    LIKE_NEGATIVE_INTEGER = 0x2000,
+    LIKE_RATIONAL = 0x4000,
+    LIKE_ZERO = 0x8000
+  };
+
+  enum Precedences
+  {
+    MIN_PREC = 0,
+    UNARY_PREC = 15,
+    INFIX_PREC = 41,
+    PREFIX_GATHER = 95,
+    ANY = 127
+  };
+
+  enum GatherCodes
+  {
+    GATHER_e = -1,
+    GATHER_E = 0,
+    GATHER_AMP = 1
+  };
+
+  struct SymbolInfo
+  {
+    Vector<int> syntaxTokens;
+    Vector<int> gather;
+    Vector<int> format;
+    int prec = -1;
+    SymbolType symbolType;
+    unsigned internalFlags = 0;
+    int nextSameName = -1;
+  };
+
+  struct IdHook
+  {
+    int purpose;
+    Vector<int> data;
+  };
+
+  struct OpHook
+  {
+    int purpose;
+    Symbol* symbol;
+  };
+
+  struct TermHook
+  {
+    int purpose;
+    Term* term;
+  };
+
+  struct Polymorph
+  {
+    Token name;
+    Vector<Sort*> sorts;
+    Vector<int> strategy;
+    NatSet frozen;
+    Term* identity = nullptr;
+    int metadata = -1;
+    Vector<IdHook> idHooks;
+    Vector<OpHook> opHooks;
+    Vector<TermHook> termHooks;
+    Vector<Symbol*> instances;
+    SymbolInfo info;
+  };
+
+  struct BubbleSpec
+  {
+    Symbol* qidSymbol = nullptr;
+    Symbol* nilQidListSymbol = nullptr;
+    Symbol* qidListSymbol = nullptr;
+    Symbol* topSymbol = nullptr;
+    int lowerBound = 1;
+    int upperBound = -1;
+    int leftParen = -1;
+    int rightParen = -1;
+    int kindIndex = -1;
+    Vector<int> excludedTokens;
+  };
+
+  MixfixModule(int name, int moduleType);
+  ~MixfixModule() override;
+
+  void closeSignature() override;
+
+  int getModuleType() const { return moduleType; }
+  static const char* moduleTypeKeyword(int moduleType);
+  static const char* moduleEndKeyword(int moduleType);
+
+  // Sorts by name and SMT information.
+  Sort* findSort(int nameCode) const;
+  Sort* addSort(int nameCode);
+  SMT_Info& getSMT_Info();
+
+  // Operator declarations. sorts: the domain sorts then the range sort.
+  Symbol* addOpDeclaration(const Token& prefixName,
+                           const Vector<Sort*>& sorts,
+                           SymbolType symbolType,
+                           const Vector<int>& strategy,
+                           const NatSet& frozen,
+                           int prec,
+                           const Vector<int>& gather,
+                           const Vector<int>& format,
+                           int metadata,
+                           bool& firstDeclaration);
+  void addVariableAlias(const Token& name, Sort* sort);
+
+  // Polymorphs: null sorts at the polymorphic positions.
+  int addPolymorph(const Token& prefixName,
+                   const Vector<Sort*>& sorts,
+                   SymbolType symbolType,
+                   const Vector<int>& strategy,
+                   const NatSet& frozen,
+                   int prec,
+                   const Vector<int>& gather,
+                   const Vector<int>& format,
+                   int metadata);
+  int findPolymorphIndex(int polymorphName, const Vector<Sort*>& sorts) const;
+  Symbol* instantiatePolymorph(int polymorphIndex, int kindIndex);
+  int getNrPolymorphs() const { return polymorphTable.length(); }
+  const Polymorph& getPolymorph(int index) const { return polymorphTable[index]; }
+
+  // Bubbles.
+  int addBubbleSpec(Symbol* topSymbol,
+                    int lowerBound,
+                    int upperBound,
+                    int leftParenToken,
+                    int rightParenToken,
+                    const Vector<int>& excludedTokens);
+  // Null while a hook symbol the term needs is missing.
+  Term* makeBubbleTerm(int bubbleSpecIndex, const Vector<Token>& tokens, int first, int last);
+
+  // Symbols made on demand.
+  VariableSymbol* instantiateVariable(Sort* sort);
+  // Null when the module lacks its truth constants or sort tests are
+  // missing from the symbol factory.
+  Symbol* instantiateSortTest(Sort* sort, bool eager);
+  Symbol* instantiateTupleSymbol(const Vector<ConnectedComponent*>& domain, ConnectedComponent* range);
+  // Consumes the terms.
+  DagNode* makeUnificationProblemDag(Vector<Term*>& lhs, Vector<Term*>& rhs);
+  Term* makeTrueTerm();
+
+  // Finding symbols.
+  Symbol* findSymbol(int name, const Vector<ConnectedComponent*>& domainKinds, ConnectedComponent* rangeKind);
+  Symbol* findQuotedIdentifierSymbol(const ConnectedComponent* kind) const;
+  Symbol* findStringSymbol(const ConnectedComponent* kind) const;
+  Symbol* findFloatSymbol(const ConnectedComponent* kind) const;
+  Symbol* findSMT_NumberSymbol(const ConnectedComponent* kind, int smtType);
+
+  // Hooks held by the module.
+  void setPolymorphIdentity(int polymorphIndex, Term* identity);
+  void addIdHookToPolymorph(int polymorphIndex, int purpose, const Vector<int>& data);
+  void addOpHookToPolymorph(int polymorphIndex, int purpose, Symbol* symbol);
+  void addTermHookToPolymorph(int polymorphIndex, int purpose, Term* term);
+  bool getPolymorphDataAttachment(int polymorphIndex, int nr, int& purpose, Vector<int>& data) const;
+  bool getPolymorphSymbolAttachment(int polymorphIndex, int nr, int& purpose, Symbol*& symbol) const;
+  bool getPolymorphTermAttachment(int polymorphIndex, int nr, int& purpose, Term*& term) const;
+  void copyFixUpPolymorph(int polymorphIndex, const MixfixModule* sourceModule, int sourceIndex, SymbolMap* map);
+  void fixUpBubbleSpec(int bubbleSpecIndex, Symbol* qidSymbol, Symbol* nilQidListSymbol, Symbol* qidListSymbol);
+  void copyFixUpBubbleSpec(Symbol* originalSymbol, SymbolMap* map);
+  void copyBubbleSpec(Symbol* originalSymbol, Symbol* newSymbol);
+  void getDataAttachments(Symbol* symbol, Vector<const char*>& purposes, Vector<Vector<const char*>>& data);
+  void getSymbolAttachments(Symbol* symbol, Vector<const char*>& purposes, Vector<Symbol*>& symbols);
+  void getTermAttachments(Symbol* symbol, Vector<const char*>& purposes, Vector<Term*>& terms);
+  bool validForSMT_Rewriting();
+
+  // Syntax information.
+  const SymbolInfo& getSymbolInfo(const Symbol* symbol) const;
+  SymbolType getSymbolType(const Symbol* symbol) const;
+  int getPrec(const Symbol* symbol) const;
+  static void getGather(const SymbolInfo& info, Vector<int>& gatherSymbols);
+  Symbol* getSystemTrue() const { return systemTrue; }
+  Symbol* getSystemFalse() const { return systemFalse; }
+  Sort* getTruthSort() const { return truthSort; }
+  const std::map<int, Sort*>& getVariableAliases() const { return aliasToSort; }
+  const std::set<int>& getLabelNameSet() const { return labelNameSet; }
+  void insertPotentialLabels(const std::set<int>& labels) { labelNameSet.insert(labels.begin(), labels.end()); }
+
+  void deleteParser();
+
+private:
+  // Why the symbol factory made no symbol of a special class.
+  enum ClassProblem
+  {
+    CLASS_FITS,
+    CLASS_REFUSED,
+    CLASS_MISSING
+  };
+
+  Symbol* createSymbolForDeclaration(const Token& prefixName,
+                                     const Vector<Sort*>& domainAndRange,
+                                     SymbolType& symbolType,
+                                     const Vector<int>& strategy,
+                                     bool& classMissing);
+  ClassProblem checkSpecialClass(const Token& prefixName, int nrArgs, SymbolType& symbolType);
+  Symbol* createFromRegistry(const Token& prefixName,
+                             const char* className,
+                             int nrArgs,
+                             const Vector<int>& strategy,
+                             bool memoFlag,
+                             int axioms,
+                             bool& classMissing);
+  void computePrecAndGather(int nrArgs, SymbolInfo& info, Symbol* symbol);
+  static int canTakeOwnResult(Symbol* symbol, int argNr);
+  void fillInSyntax(SymbolInfo& info,
+                    const Token& prefixName,
+                    int nrArgs,
+                    SymbolType& symbolType,
+                    int prec,
+                    const Vector<int>& gather,
+                    const Vector<int>& format,
+                    bool polymorph);
+  unsigned classifyLikeConstant(const Token& prefixName, Sort* rangeSort);
+  SymbolType comparisonType(int symbolIndex) const;
+  int findBubbleSpecIndex(Symbol* topSymbol) const;
+
+  const int moduleType;
+  Sort* truthSort;
+  Symbol* systemTrue;
+  Symbol* systemFalse;
+  Vector<VariableSymbol*> variablesBySort;
+  Vector<Symbol*> eagerSortTestsBySort;
+  Vector<Symbol*> lazySortTestsBySort;
+  std::map<int, Sort*> aliasToSort;
+  Vector<SymbolInfo> symbolInfoTable;
+  Vector<Polymorph> polymorphTable;
+  MixfixParser* mixfixParser;
+
+  // Grammar state, kept by the grammar builder.
+  bool fullGrammar;
+  int kindNonTerminalBase;
+  int nextExtraNonTerminal;
+  std::map<int, int> iteratedOperatorNonTerminals;
+  std::map<int, int> parameterizedSortNonTerminals;
+
+  std::map<int, Sort*> sortByName;
+  std::map<int, int> headSymbolByName;
+  std::set<int> labelNameSet;
+  std::set<int> bubbleKindSet;
+  Vector<BubbleSpec> bubbleSpecTable;
+  std::set<double> floatLikeConstants;
+  std::map<int, Symbol*> floatSymbolByKind;
+  std::set<std::string> stringLikeConstants;
+  std::map<int, Symbol*> stringSymbolByKind;
+  std::set<int> qidLikeConstants;
+  std::map<int, Symbol*> qidSymbolByKind;
+  std::map<int, Symbol*> smtNumberSymbolByKind;
+  std::set<mpz_class> integerLikeConstants;
+  std::set<std::pair<mpz_class, mpz_class>> rationalLikeConstants;
+  std::set<int> succKindSet;
+  std::set<int> minusKindSet;
+  std::set<int> divisionKindSet;
+  std::set<int> smtIntegerKindSet;
+  std::set<std::pair<int, int>> variableLikeConstants;
+  NatSet objectSymbolIndices;
+  NatSet messageSymbolIndices;
+  std::map<std::vector<int>, Symbol*> tupleSymbolByKinds;
+  SMT_Info smtInfo;
+  bool smtInfoFilled;
+  // The declared symbol type of each symbol whose class was missing from
+  // the symbol factory (its recorded type is that of a free symbol); later
+  // declarations of the symbol are compared with this one.
+  std::map<int, SymbolType> declaredTypeOfMissingClass;
+
+  // Gather vectors of the grammar's built-in productions.
+  static Vector<int> gatherAny;
+  static Vector<int> gatherAnyAny;
+  static Vector<int> gatherAnyAnyAny;
+  static Vector<int> gatherPrefix;
+  static Vector<int> gatherPrefixPrefix;
+  static Vector<int> gatherAny0;
+};
+
+// Names, sorts and kinds as messages and the show commands write them.
+std::ostream& printNamedEntity(std::ostream& s, const NamedEntity* entity);
+std::ostream& printSort(std::ostream& s, const Sort* sort);
+std::ostream& printConnectedComponent(std::ostream& s, const ConnectedComponent* kind);
+
+#endif

@@ -1,0 +1,443 @@
+// MixfixModule: operator declarations and variable aliases.
+//
+// A declaration either joins an existing symbol of its name (same arity,
+// domain kinds and range kind: subsort overloading) or starts a new one.
+// Every bad declaration is reported and repaired so that the module can
+// still be built; only disagreeing attributes make the module bad.
+#include "mixfix/MixfixModule.hh"
+
+#include "core/ConnectedComponent.hh"
+#include "core/NamedEntity.hh"
+#include "core/Sort.hh"
+#include "core/Symbol.hh"
+#include "foundation/Diagnostics.hh"
+#include "mixfix/SymbolFactory.hh"
+#include "theories/free/FreeSymbol.hh"
+
+namespace
+{
+const NamedEntity*
+entity(const Symbol* symbol)
+{
+  return symbol;
+}
+
+LineNumber
+at(const Token& token)
+{
+  return LineNumber(token.getLineNumber());
+}
+
+LineNumber
+at(const Symbol* symbol)
+{
+  return LineNumber(symbol->getLineNumber());
+}
+
+ConnectedComponent*
+kindOf(const Sort* sort)
+{
+  return sort->getKind();
+}
+
+// Every sort of sorts[0 .. n-1] lies in kind.
+bool
+allInKind(const Vector<Sort*>& sorts, int n, const ConnectedComponent* kind)
+{
+  for (int i = 0; i < n; ++i)
+    {
+      if (kindOf(sorts[i]) != kind)
+        return false;
+    }
+  return true;
+}
+}
+
+// The type later declarations of a symbol are compared with.
+SymbolType
+MixfixModule::comparisonType(int symbolIndex) const
+{
+  auto i = declaredTypeOfMissingClass.find(symbolIndex);
+  return i == declaredTypeOfMissingClass.end() ? symbolInfoTable[symbolIndex].symbolType : i->second;
+}
+
+Symbol*
+MixfixModule::addOpDeclaration(const Token& prefixName,
+                               const Vector<Sort*>& sorts,
+                               SymbolType symbolType,
+                               const Vector<int>& strategy,
+                               const NatSet& frozen,
+                               int prec,
+                               const Vector<int>& gather,
+                               const Vector<int>& format,
+                               int metadata,
+                               bool& firstDeclaration)
+{
+  int name = prefixName.getCode();
+  int nrArgs = sorts.length() - 1;
+  Sort* range = sorts[nrArgs];
+  bool ctor = symbolType.hasFlag(SymbolType::CTOR);
+  if (symbolType.dittoWithOthers())
+    {
+      IssueWarning(at(prefixName) << ": declaration for " << quoted(prefixName)
+                                  << " combines ditto with attributes other than ctor.");
+    }
+  //
+  // Overloading: the same-named symbols, most recent first.
+  //
+  unsigned collectedFlags = 0;
+  auto head = headSymbolByName.find(name);
+  int previousHead = head == headSymbolByName.end() ? -1 : head->second;
+  const Vector<Symbol*>& symbols = getSymbols();
+  for (int i = previousHead; i != -1; i = symbolInfoTable[i].nextSameName)
+    {
+      Symbol* s = symbols[i];
+      SymbolInfo& info = symbolInfoTable[i];
+      int sArity = s->getArity();
+      bool assoc = symbolType.hasFlag(SymbolType::ASSOC);
+      if (!(sArity == nrArgs || (assoc && nrArgs == 2 && sArity > 2) ||
+            (info.symbolType.hasFlag(SymbolType::ASSOC) && nrArgs > 2)))
+        continue;
+      const Vector<Sort*>& sSorts = s->getOpDeclarations()[0].getDomainAndRange();
+      bool sameDomainKinds = true;
+      if (sArity == nrArgs)
+        {
+          for (int j = 0; j < nrArgs; ++j)
+            {
+              if (kindOf(sorts[j]) != kindOf(sSorts[j]))
+                {
+                  sameDomainKinds = false;
+                  break;
+                }
+            }
+        }
+      else if (assoc)
+        sameDomainKinds = allInKind(sSorts, sArity, kindOf(sorts[0]));
+      else
+        sameDomainKinds = allInKind(sorts, nrArgs, kindOf(sSorts[0]));
+      bool sameRangeKind = kindOf(range) == kindOf(sSorts[sArity]);
+
+      unsigned flags = NAME_SHARED;
+      if (sameDomainKinds && sameRangeKind)
+        {
+          if (sArity == nrArgs)
+            {
+              // One more declaration of s.
+              firstDeclaration = false;
+              if (!symbolType.hasFlag(SymbolType::DITTO) && !symbolType.equalIgnoringCtor(comparisonType(i)))
+                {
+                  IssueWarning(at(prefixName) << ": declaration for " << quoted(entity(s))
+                                              << " has different attributes from declaration on " << at(s) << '.');
+                  markAsBad();
+                }
+              insertOpDeclMetadata(s, s->getOpDeclarations().length(), metadata);
+              s->addOpDeclaration(sorts, ctor);
+              return s;
+            }
+          IssueWarning(at(prefixName) << ": declaration for " << quoted(entity(s)) << " clashes with declaration on "
+                                      << at(s) << " because of associativity.");
+          flags |= SAME_DOMAIN_KINDS | SAME_RANGE_KIND;
+        }
+      else if (sameDomainKinds)
+        {
+          if (nrArgs > 0)
+            {
+              if (sArity == nrArgs)
+                {
+                  IssueWarning(at(prefixName) << ": declaration for " << quoted(entity(s))
+                                              << " has the same domain kinds as the declaration on " << at(s)
+                                              << " but a different range kind.");
+                }
+              else
+                {
+                  IssueWarning(at(prefixName) << ": declaration for " << quoted(entity(s))
+                                              << " clashes with declaration on " << at(s)
+                                              << ", which has a different range kind, because of associativity.");
+                }
+            }
+          flags |= SAME_DOMAIN_KINDS;
+        }
+      else if (sameRangeKind)
+        flags |= SAME_RANGE_KIND;
+      info.internalFlags |= flags;
+      collectedFlags |= flags;
+    }
+  //
+  // A new symbol.
+  //
+  if (symbolType.hasFlag(SymbolType::DITTO))
+    {
+      IssueWarning(at(prefixName) << ": declaration for " << quoted(prefixName)
+                                  << " uses ditto without a previous declaration to refer to.");
+      symbolType.clearFlags(SymbolType::DITTO);
+    }
+  SymbolType declaredType = symbolType;
+  bool classMissing = false;
+  Symbol* symbol = createSymbolForDeclaration(prefixName, sorts, symbolType, strategy, classMissing);
+  if (symbol == nullptr)
+    {
+      symbol = FreeSymbol::createSymbol(name, nrArgs, strategy, symbolType.hasFlag(SymbolType::MEMO));
+      symbolType.clearFlags(SymbolType::THEORY_FLAGS);
+    }
+  if (symbolType.hasFlag(SymbolType::FROZEN))
+    symbol->setFrozen(frozen);
+  symbol->setLineNumber(prefixName.getLineNumber());
+  if (nrArgs == 0)
+    collectedFlags |= classifyLikeConstant(prefixName, range);
+
+  symbolInfoTable.expandTo(symbolInfoTable.length() + 1);
+  SymbolInfo& info = symbolInfoTable[symbolInfoTable.length() - 1];
+  fillInSyntax(info, prefixName, nrArgs, symbolType, prec, gather, format, false);
+  info.symbolType = symbolType;
+  info.symbolType.clearFlags(SymbolType::CTOR);
+  info.internalFlags = collectedFlags;
+  info.nextSameName = previousHead;
+
+  insertSymbol(symbol);
+  int index = symbol->getIndexWithinModule();
+  headSymbolByName[name] = index;
+  if (classMissing)
+    {
+      // As recorded, but with the class the declaration asked for.
+      SymbolType asDeclared = info.symbolType;
+      asDeclared.setKind(declaredType.getKind());
+      asDeclared.setFlags(declaredType.getWord() & SymbolType::THEORY_FLAGS);
+      declaredTypeOfMissingClass[index] = asDeclared;
+    }
+  insertOpDeclMetadata(symbol, 0, metadata);
+  symbol->addOpDeclaration(sorts, ctor);
+  firstDeclaration = true;
+  //
+  // Special symbols the module keeps itself.
+  //
+  int rangeKind = kindOf(range)->getIndexWithinModule();
+  switch (symbolType.getKind())
+    {
+    case SymbolType::SYSTEM_TRUE:
+      if (systemTrue != nullptr)
+        {
+          IssueWarning(at(prefixName) << ": declaration for SystemTrue symbol " << quoted(entity(symbol))
+                                      << " conflicts with SystemTrue symbol " << quoted(entity(systemTrue)) << " on "
+                                      << at(systemTrue) << '.');
+        }
+      else
+        {
+          systemTrue = symbol;
+          truthSort = sorts[0];
+        }
+      break;
+    case SymbolType::SYSTEM_FALSE:
+      if (systemFalse != nullptr)
+        {
+          IssueWarning(at(prefixName) << ": declaration for SystemFalse symbol " << quoted(entity(symbol))
+                                      << " conflicts with SystemFalse symbol " << quoted(entity(systemFalse)) << " on "
+                                      << at(systemFalse) << '.');
+        }
+      else
+        {
+          systemFalse = symbol;
+          truthSort = sorts[0];
+        }
+      break;
+    case SymbolType::FLOAT:
+      floatSymbolByKind[rangeKind] = symbol;
+      break;
+    case SymbolType::STRING:
+      stringSymbolByKind[rangeKind] = symbol;
+      break;
+    case SymbolType::QUOTED_IDENTIFIER:
+      qidSymbolByKind[rangeKind] = symbol;
+      break;
+    case SymbolType::SMT_NUMBER_SYMBOL:
+      smtNumberSymbolByKind[rangeKind] = symbol;
+      break;
+    default:
+      break;
+    }
+  if (symbolType.hasFlag(SymbolType::CONFIG) && !SymbolFactory::isConfigSymbol(symbol))
+    IssueWarning(at(prefixName) << ": operator " << quoted(prefixName) << " cannot take config attribute.");
+  if (symbolType.hasFlag(SymbolType::OBJ))
+    {
+      if (symbolType.hasFlag(SymbolType::MSG))
+        {
+          IssueWarning(at(prefixName) << ": operator " << quoted(prefixName)
+                                      << " is not allowed to have both object and msg attributes.");
+        }
+      if (nrArgs == 0)
+        {
+          IssueWarning(at(prefixName) << ": object attribute for operator " << quoted(prefixName)
+                                      << " which lacks arguments.");
+        }
+      else
+        objectSymbolIndices.insert(index);
+    }
+  else if (symbolType.hasFlag(SymbolType::MSG))
+    {
+      if (nrArgs == 0)
+        {
+          IssueWarning(at(prefixName) << ": msg attribute for operator " << quoted(prefixName)
+                                      << " which lacks arguments.");
+        }
+      else
+        messageSymbolIndices.insert(index);
+    }
+  return symbol;
+}
+
+// The internal flag of a constant whose name reads like a built-in literal
+// or a variable, entering its value in the matching set.
+unsigned
+MixfixModule::classifyLikeConstant(const Token& prefixName, Sort* rangeSort)
+{
+  int name = prefixName.getCode();
+  const char* text = Token::name(name);
+  switch (Token::specialProperty(name))
+    {
+    case Token::NONZERO_NAT:
+      integerLikeConstants.insert(mpz_class(text, 10));
+      return LIKE_NATURAL;
+    case Token::NEGATIVE_INT:
+      integerLikeConstants.insert(mpz_class(text, 10));
+      return LIKE_NEGATIVE_INTEGER;
+    case Token::ZERO:
+      integerLikeConstants.insert(mpz_class(0));
+      return LIKE_ZERO;
+    case Token::QUOTED_IDENTIFIER:
+      qidLikeConstants.insert(Token::encode(text + 1));
+      return LIKE_QUOTED_IDENTIFIER;
+    case Token::STRING_LITERAL:
+      stringLikeConstants.insert(text);
+      return LIKE_STRING;
+    case Token::FLOAT_LITERAL:
+      floatLikeConstants.insert(Token::codeToDouble(name));
+      return LIKE_FLOAT;
+    case Token::CONTAINS_COLON:
+      {
+        int prefix;
+        int suffix;
+        if (!Token::split(name, prefix, suffix) || suffix == -1)
+          return 0;
+        Sort* sort = findSort(suffix);
+        if (sort == nullptr)
+          return 0;
+        if (sort == rangeSort)
+          {
+            IssueWarning(at(prefixName) << ": operator " << quoted(prefixName)
+                                        << " is indistinguishable from a variable.");
+          }
+        variableLikeConstants.insert({prefix, suffix});
+        return LIKE_VARIABLE;
+      }
+    case Token::RATIONAL:
+      {
+        mpz_class numerator;
+        mpz_class denominator;
+        Token::splitRational(name, numerator, denominator);
+        rationalLikeConstants.insert({numerator, denominator});
+        return LIKE_RATIONAL;
+      }
+    default:
+      return 0;
+    }
+}
+
+// The mixfix syntax of a declaration or polymorph, checked against its
+// arity and its prec, gather and format attributes; what does not fit is
+// reported and dropped from the symbol type.
+void
+MixfixModule::fillInSyntax(SymbolInfo& info,
+                           const Token& prefixName,
+                           int nrArgs,
+                           SymbolType& symbolType,
+                           int prec,
+                           const Vector<int>& gather,
+                           const Vector<int>& format,
+                           bool polymorph)
+{
+  int nrUnderscores = Token::splitMixfixName(prefixName.getCode(), info.syntaxTokens);
+  if (nrUnderscores == 1 && info.syntaxTokens.empty())
+    info.syntaxTokens.append(underscore);  // the name is a lone underscore
+  int nrTokens = info.syntaxTokens.length();
+  if (nrTokens > 0)
+    {
+      bool emptied = false;
+      if (!polymorph && nrTokens == 1 && nrUnderscores == 1)
+        {
+          IssueWarning(at(prefixName) << ": empty syntax not allowed for single argument operators.");
+          info.syntaxTokens.contractTo(0);
+          info.prec = MIN_PREC;
+          symbolType.clearFlags(SymbolType::SYNTAX_FLAGS);
+          emptied = true;
+        }
+      if (nrUnderscores == nrArgs)
+        {
+          if (!emptied)
+            {
+              info.prec = prec;
+              info.gather = gather;
+            }
+          if (symbolType.hasFlag(SymbolType::FORMAT))
+            {
+              if (format.length() == nrTokens + 1)
+                info.format = format;
+              else
+                {
+                  IssueWarning(at(prefixName) << ": bad format length of " << format.length() << ", should be "
+                                              << nrTokens + 1 << '.');
+                  symbolType.clearFlags(SymbolType::FORMAT);
+                }
+            }
+        }
+      else
+        {
+          if (polymorph)
+            {
+              IssueWarning(at(prefixName) << ": number of underscores does not match (" << nrUnderscores
+                                          << ") number of arguments (" << nrArgs << ") for operator "
+                                          << quoted(prefixName) << '.');
+            }
+          else
+            {
+              IssueWarning(at(prefixName) << ": number of underscores (" << nrUnderscores
+                                          << ") does not match number of arguments (" << nrArgs
+                                          << ") for operator " << quoted(prefixName) << '.');
+            }
+          info.syntaxTokens.contractTo(0);
+          info.prec = MIN_PREC;
+          info.gather.contractTo(0);
+          symbolType.clearFlags(SymbolType::SYNTAX_FLAGS);
+        }
+    }
+  else
+    {
+      info.prec = MIN_PREC;
+      if (symbolType.hasFlag(SymbolType::PREC))
+        {
+          IssueWarning(at(prefixName) << ": prec attribute without mixfix syntax for operator " << quoted(prefixName)
+                                      << '.');
+        }
+      if (symbolType.hasFlag(SymbolType::GATHER))
+        {
+          IssueWarning(at(prefixName) << ": gather attribute without mixfix syntax for operator "
+                                      << quoted(prefixName) << '.');
+        }
+      symbolType.clearFlags(SymbolType::PREC | SymbolType::GATHER);
+      if (symbolType.hasFlag(SymbolType::FORMAT))
+        {
+          if (format.length() == 2)
+            info.format = format;
+          else
+            {
+              IssueWarning(at(prefixName) << ": bad format length of " << format.length() << ", should be 2.");
+              symbolType.clearFlags(SymbolType::FORMAT);
+            }
+        }
+    }
+}
+
+void
+MixfixModule::addVariableAlias(const Token& name, Sort* sort)
+{
+  if (!aliasToSort.emplace(name.getCode(), sort).second)
+    IssueWarning(at(name) << ": redeclaration of variable alias " << quoted(name) << '.');
+}

@@ -1,0 +1,761 @@
+// The small free theory of the core's tests.
+#include "MiniTheory.hh"
+
+#include <sstream>
+
+#include "core/ConnectedComponent.hh"
+#include "core/Equation.hh"
+#include "core/HashConsSet.hh"
+#include "core/RedexPosition.hh"
+#include "core/RewritingContext.hh"
+#include "core/RhsBuilder.hh"
+#include "core/Rule.hh"
+#include "core/SortConstraint.hh"
+#include "core/StackMachine.hh"
+#include "core/StackMachineRhsCompiler.hh"
+#include "core/SubproblemCollector.hh"
+#include "core/Substitution.hh"
+#include "core/TermBag.hh"
+#include "core/VariableInfo.hh"
+#include "foundation/Token.hh"
+
+namespace
+{
+class MiniDagArguments : public RawDagArgumentIterator
+{
+public:
+  explicit MiniDagArguments(const MiniDagNode* node) : node(node), position(0) {}
+  bool valid() const override { return position < node->arity(); }
+  DagNode* argument() const override { return node->arg(position); }
+  void next() override { ++position; }
+
+private:
+  const MiniDagNode* node;
+  int position;
+};
+
+class MiniTermArguments : public RawArgumentIterator
+{
+public:
+  explicit MiniTermArguments(const Vector<Term*>& args) : args(args), position(0) {}
+  bool valid() const override { return position < args.length(); }
+  Term* argument() const override { return args[position]; }
+  void next() override { ++position; }
+
+private:
+  const Vector<Term*>& args;
+  int position;
+};
+
+void
+computeSort(Symbol* symbol, DagNode* subject, RewritingContext& context)
+{
+  int unique = symbol->getUniqueSortIndex();
+  if (unique < 0)
+    symbol->computeBaseSort(subject);
+  else if (unique == 0)
+    symbol->computeSortWithConstraints(subject, context);
+  else
+    subject->setSortIndex(unique);
+}
+}  // namespace
+
+void
+reduceDag(DagNode* dagNode, RewritingContext& context)
+{
+  while (!dagNode->isReduced())
+    {
+      Symbol* s = dagNode->symbol();
+      if (!s->eqRewrite(dagNode, context))
+        {
+          dagNode->setReduced();
+          computeSort(s, dagNode, context);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- symbols
+
+MiniSymbol::MiniSymbol(int id, int arity, bool memoFlag)
+  : Symbol(id, arity, memoFlag)
+{
+}
+
+// Arguments first; a memoised symbol consults the memo map before its
+// equations and records the normal form it reaches.
+bool
+MiniSymbol::eqRewrite(DagNode* subject, RewritingContext& context)
+{
+  MiniDagNode* node = static_cast<MiniDagNode*>(subject);
+  for (int i = 0; i < getArity(); ++i)
+    reduceDag(node->arg(i), context);
+  if (!isMemoized())
+    return applyEquations(subject, context, nullptr);
+  SourceSet from;
+  if (!memoLookup(from, subject, context) && applyEquations(subject, context, nullptr))
+    reduceDag(subject, context);
+  if (!from.empty())
+    memoEnter(from, subject);
+  return false;
+}
+
+void
+MiniSymbol::computeBaseSort(DagNode* subject)
+{
+  MiniDagNode* node = static_cast<MiniDagNode*>(subject);
+  int state = 0;
+  if (getArity() == 0)
+    state = traverse(0, 0);
+  for (int i = 0; i < getArity(); ++i)
+    state = traverse(state, node->arg(i)->getSortIndex());
+  subject->setSortIndex(state);
+}
+
+void
+MiniSymbol::normalizeAndComputeSort(DagNode* subject, RewritingContext& context)
+{
+  computeSort(this, subject, context);
+}
+
+Term*
+MiniSymbol::createTerm(const Vector<Term*>& args)
+{
+  return new MiniTerm(this, args);
+}
+
+DagNode*
+MiniSymbol::createDagNode(const Vector<DagNode*>& args)
+{
+  return new MiniDagNode(this, args);
+}
+
+void
+MiniSymbol::pushRedexPositions(DagNode* subject, Vector<RedexPosition>& redexStack, int parentIndex)
+{
+  MiniDagNode* node = static_cast<MiniDagNode*>(subject);
+  for (int i = 0; i < getArity(); ++i)
+    {
+      DagNode* a = node->arg(i);
+      if (!getFrozen().contains(i) && !a->isUnstackable())
+        redexStack.append(RedexPosition(a, parentIndex, i, eagerArgument(i) ? RedexPosition::EAGER_POSITION : 0));
+    }
+}
+
+Term*
+MiniSymbol::dagToTerm(DagNode* dagNode)
+{
+  MiniDagNode* node = static_cast<MiniDagNode*>(dagNode);
+  Vector<Term*> args;
+  for (int i = 0; i < getArity(); ++i)
+    args.append(node->arg(i)->symbol()->dagToTerm(node->arg(i)));
+  return new MiniTerm(this, args);
+}
+
+DagNode*
+MiniSymbol::canonicalCopy(DagNode* original, HashConsSet* hcs)
+{
+  MiniDagNode* node = static_cast<MiniDagNode*>(original);
+  DagNode* args[3];
+  bool same = true;
+  for (int i = 0; i < getArity(); ++i)
+    {
+      args[i] = hcs->canonicalAt(hcs->insertCanonical(node->arg(i)));
+      same = same && args[i] == node->arg(i);
+    }
+  if (same)
+    return original;
+  MiniDagNode* copy = new MiniDagNode(this, args);
+  copy->setSortIndex(original->getSortIndex());
+  if (original->isReduced())
+    copy->setReduced();
+  return copy;
+}
+
+DagNode*
+MiniSymbol::canonicalCopyAlways(DagNode* original, HashConsSet* hcs)
+{
+  MiniDagNode* node = static_cast<MiniDagNode*>(original);
+  DagNode* args[3];
+  for (int i = 0; i < getArity(); ++i)
+    args[i] = hcs->canonicalAt(hcs->insertCanonical(node->arg(i)));
+  MiniDagNode* copy = new MiniDagNode(this, args);
+  copy->setSortIndex(original->getSortIndex());
+  if (original->isReduced())
+    copy->setReduced();
+  return copy;
+}
+
+Instruction*
+MiniSymbol::generateFinalInstruction(const Vector<int>& argumentSlots)
+{
+  return stackMachineSupport ? new MiniCtorFinal(this, argumentSlots) : nullptr;
+}
+
+Instruction*
+MiniSymbol::generateInstruction(int destination, const Vector<int>& argumentSlots, Instruction* next)
+{
+  return stackMachineSupport ? new MiniCtor(this, destination, argumentSlots, next) : nullptr;
+}
+
+// ---------------------------------------------------------------- dag nodes
+
+MiniDagNode::MiniDagNode(Symbol* symbol, const Vector<DagNode*>& args)
+  : DagNode(symbol)
+{
+  for (int i = 0; i < 3; ++i)
+    setArg(i, i < args.length() ? args[i] : nullptr);
+}
+
+MiniDagNode::MiniDagNode(Symbol* symbol, DagNode* const* args)
+  : DagNode(symbol)
+{
+  int arity = symbol->getArity();
+  for (int i = 0; i < 3; ++i)
+    setArg(i, i < arity ? args[i] : nullptr);
+}
+
+void
+MiniDagNode::overwrite(DagNode* old, Symbol* symbol, DagNode* const* args)
+{
+  DagNode* copy[3] = {nullptr, nullptr, nullptr};
+  for (int i = 0; i < symbol->getArity(); ++i)
+    copy[i] = args[i];
+  std::uint8_t marked = prepareToOverwrite(old);
+  MiniDagNode* n = new (old) MiniDagNode(symbol, copy);
+  n->setFlags(marked);
+}
+
+RawDagArgumentIterator*
+MiniDagNode::arguments()
+{
+  return arity() == 0 ? nullptr : new MiniDagArguments(this);
+}
+
+std::uint64_t
+MiniDagNode::hashValue()
+{
+  std::uint64_t h = symbol()->getHashValue();
+  for (int i = 0; i < arity(); ++i)
+    h = h * 31 + arg(i)->hashValue();
+  return h;
+}
+
+int
+MiniDagNode::compareArguments(const DagNode* other) const
+{
+  const MiniDagNode* o = static_cast<const MiniDagNode*>(other);
+  for (int i = 0; i < arity(); ++i)
+    {
+      int r = arg(i)->compare(o->arg(i));
+      if (r != 0)
+        return r;
+    }
+  return 0;
+}
+
+void
+MiniDagNode::overwriteWithClone(DagNode* old)
+{
+  DagNode* args[3] = {arg(0), arg(1), arg(2)};
+  std::uint8_t marked = prepareToOverwrite(old);
+  MiniDagNode* n = new (old) MiniDagNode(symbol(), args);
+  n->copyCloneInfo(this, marked);
+}
+
+DagNode*
+MiniDagNode::makeClone()
+{
+  DagNode* args[3] = {arg(0), arg(1), arg(2)};
+  MiniDagNode* n = new MiniDagNode(symbol(), args);
+  n->copyCloneInfo(this);
+  return n;
+}
+
+DagNode*
+MiniDagNode::copyWithReplacement(int argIndex, DagNode* replacement)
+{
+  DagNode* args[3] = {arg(0), arg(1), arg(2)};
+  args[argIndex] = replacement;
+  return new MiniDagNode(symbol(), args);
+}
+
+DagNode*
+MiniDagNode::copyWithRedexReplacements(const Vector<RedexPosition>& redexStack, int first, int count)
+{
+  DagNode* args[3] = {arg(0), arg(1), arg(2)};
+  for (int i = first; i < first + count; ++i)
+    args[redexStack[i].getArgIndex()] = redexStack[i].getNode();
+  return new MiniDagNode(symbol(), args);
+}
+
+void
+MiniDagNode::stackArguments(Vector<RedexPosition>& redexStack, int parentIndex, bool respectFrozen)
+{
+  for (int i = 0; i < arity(); ++i)
+    {
+      DagNode* a = arg(i);
+      if ((!respectFrozen || !symbol()->getFrozen().contains(i)) && !a->isUnstackable())
+        redexStack.append(RedexPosition(a, parentIndex, i));
+    }
+}
+
+DagNode*
+MiniDagNode::markArguments()
+{
+  int n = arity();
+  if (n == 0)
+    return nullptr;
+  for (int i = 0; i < n - 1; ++i)
+    arg(i)->mark();
+  return arg(n - 1);
+}
+
+DagNode*
+MiniDagNode::copyEagerUnreduced()
+{
+  DagNode* args[3] = {arg(0), arg(1), arg(2)};
+  for (int i = 0; i < arity(); ++i)
+    {
+      DagNode* a = args[i];
+      if (!symbol()->eagerArgument(i) || a->isReduced())
+        continue;
+      if (a->isCopied())
+        args[i] = a->getForwardingPointer();
+      else
+        {
+          DagNode* c = a->copyEagerUnreduced();
+          a->setForwardingPointer(c);
+          args[i] = c;
+        }
+    }
+  return new MiniDagNode(symbol(), args);
+}
+
+void
+MiniDagNode::clearCopyPointers()
+{
+  for (int i = 0; i < arity(); ++i)
+    {
+      DagNode* a = arg(i);
+      if (a->isCopied())
+        {
+          a->restoreFromCopy();
+          a->clearCopyPointers();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- terms
+
+MiniTerm::MiniTerm(Symbol* symbol, const Vector<Term*>& args)
+  : Term(symbol),
+    args(args)
+{
+}
+
+RawArgumentIterator*
+MiniTerm::arguments() const
+{
+  return args.empty() ? nullptr : new MiniTermArguments(args);
+}
+
+void
+MiniTerm::deepSelfDestruct()
+{
+  for (Term* t : args)
+    t->deepSelfDestruct();
+  delete this;
+}
+
+Term*
+MiniTerm::deepCopy(SymbolMap* /* translator */) const
+{
+  Vector<Term*> copies;
+  for (Term* t : args)
+    copies.append(t->deepCopy());
+  return new MiniTerm(symbol(), copies);
+}
+
+Term*
+MiniTerm::normalize(bool full, bool& changed)
+{
+  changed = false;
+  std::uint32_t h = symbol()->getHashValue();
+  for (Term*& t : args)
+    {
+      bool c;
+      t = t->normalize(full, c);
+      h = h * 31 + t->getHashValue();
+    }
+  setHashValue(h);
+  return this;
+}
+
+int
+MiniTerm::compareArguments(const Term* other) const
+{
+  const MiniTerm* o = static_cast<const MiniTerm*>(other);
+  for (int i = 0; i < args.length(); ++i)
+    {
+      int r = args[i]->compare(o->args[i]);
+      if (r != 0)
+        return r;
+    }
+  return 0;
+}
+
+int
+MiniTerm::compareArgumentsToDag(const DagNode* other) const
+{
+  const MiniDagNode* o = static_cast<const MiniDagNode*>(other);
+  for (int i = 0; i < args.length(); ++i)
+    {
+      int r = args[i]->compare(o->arg(i));
+      if (r != 0)
+        return r;
+    }
+  return 0;
+}
+
+void
+MiniTerm::findAvailableTerms(TermBag& availableTerms, bool eagerContext, bool atTop)
+{
+  if (ground())
+    return;
+  if (!atTop)
+    availableTerms.insertMatchedTerm(this, eagerContext);
+  for (int i = 0; i < args.length(); ++i)
+    args[i]->findAvailableTerms(availableTerms, eagerContext && symbol()->eagerArgument(i));
+}
+
+void
+MiniTerm::findEagerVariables(bool /* atTop */, NatSet& eagerVariables) const
+{
+  for (Term* t : args)
+    t->findEagerVariables(false, eagerVariables);
+}
+
+void
+MiniTerm::analyseConstraintPropagation(NatSet& boundUniquely) const
+{
+  boundUniquely.insertAll(occursBelow());
+}
+
+LhsAutomaton*
+MiniTerm::compileLhs(bool /* matchAtTop */,
+                     const VariableInfo& variableInfo,
+                     NatSet& boundUniquely,
+                     bool& subproblemLikely)
+{
+  Vector<MiniLhsAutomaton::Argument> arguments;
+  for (Term* t : args)
+    {
+      MiniLhsAutomaton::Argument a{-1, nullptr, nullptr};
+      if (VariableTerm* v = dynamic_cast<VariableTerm*>(t))
+        {
+          a.variableIndex = v->getIndex();
+          a.sort = v->getSort();
+        }
+      else
+        {
+          bool spl;
+          a.subpattern = t->compileLhs(false, variableInfo, boundUniquely, spl);
+        }
+      arguments.append(a);
+    }
+  boundUniquely.insertAll(occursBelow());
+  subproblemLikely = false;
+  return new MiniLhsAutomaton(symbol(), arguments);
+}
+
+void
+MiniTerm::markEagerArguments(int /* nrVariables */,
+                             const NatSet& /* eagerVariables */,
+                             const NatSet& /* problemVariables */)
+{
+}
+
+int
+MiniTerm::compileRhsConstruction(RhsBuilder& rhsBuilder,
+                                 VariableInfo& variableInfo,
+                                 TermBag& availableTerms,
+                                 bool eagerContext)
+{
+  Vector<int> sources;
+  for (int i = 0; i < args.length(); ++i)
+    sources.append(args[i]->compileRhs(rhsBuilder, variableInfo, availableTerms,
+                                       eagerContext && symbol()->eagerArgument(i)));
+  for (int s : sources)
+    variableInfo.useIndex(s);
+  int destination = variableInfo.makeConstructionIndex();
+  rhsBuilder.addRhsAutomaton(new MiniRhsAutomaton(symbol(), destination, sources));
+  return destination;
+}
+
+DagNode*
+MiniTerm::dagify()
+{
+  DagNode* dags[3] = {nullptr, nullptr, nullptr};
+  for (int i = 0; i < args.length(); ++i)
+    dags[i] = args[i]->dagifySubterm();
+  return new MiniDagNode(symbol(), dags);
+}
+
+void
+MiniTerm::analyseArgumentCollapses()
+{
+  Term::analyseArgumentCollapses();
+  if (static_cast<MiniSymbol*>(symbol())->getCollapses() && !args.empty())
+    {
+      addCollapseSymbol(args[0]->symbol());
+      addCollapseSymbols(args[0]->collapseSymbols());
+    }
+}
+
+// ---------------------------------------------------------------- automata
+
+MiniLhsAutomaton::~MiniLhsAutomaton()
+{
+  for (const Argument& a : args)
+    delete a.subpattern;
+}
+
+bool
+MiniLhsAutomaton::match(DagNode* subject,
+                        Substitution& solution,
+                        Subproblem*& returnedSubproblem,
+                        ExtensionInfo* /* extensionInfo */)
+{
+  if (subject->symbol() != topSymbol)
+    return false;
+  MiniDagNode* node = static_cast<MiniDagNode*>(subject);
+  SubproblemCollector subproblems;
+  for (int i = 0; i < args.length(); ++i)
+    {
+      const Argument& a = args[i];
+      Subproblem* sp = nullptr;
+      bool matched = a.subpattern == nullptr
+                       ? node->arg(i)->matchVariable(a.variableIndex, a.sort, false, solution, sp, nullptr)
+                       : a.subpattern->match(node->arg(i), solution, sp, nullptr);
+      subproblems.add(sp);
+      if (!matched)
+        return false;
+    }
+  returnedSubproblem = subproblems.extract();
+  return true;
+}
+
+int
+MiniRhsAutomaton::remapIndices(VariableInfo& variableInfo)
+{
+  for (int& s : sources)
+    s = variableInfo.remapIndex(s);
+  destination = variableInfo.remapIndex(destination);
+  return destination;
+}
+
+DagNode*
+MiniRhsAutomaton::construct(Substitution& matcher)
+{
+  DagNode* args[3];
+  for (int i = 0; i < sources.length(); ++i)
+    args[i] = matcher.value(sources[i]);
+  DagNode* d = new MiniDagNode(topSymbol, args);
+  matcher.bind(destination, d);
+  return d;
+}
+
+void
+MiniRhsAutomaton::replace(DagNode* old, Substitution& matcher)
+{
+  DagNode* args[3];
+  for (int i = 0; i < sources.length(); ++i)
+    args[i] = matcher.value(sources[i]);
+  MiniDagNode::overwrite(old, topSymbol, args);
+}
+
+bool
+MiniRhsAutomaton::recordInfo(StackMachineRhsCompiler& compiler)
+{
+  compiler.recordFunctionEval(topSymbol, destination, sources);
+  return true;
+}
+
+// ---------------------------------------------------------------- instructions
+
+DagNode*
+makeReducedNode(Symbol* symbol, DagNode* const* frameSlots, const Vector<int>& sources)
+{
+  DagNode* args[3];
+  for (int i = 0; i < sources.length(); ++i)
+    args[i] = frameSlots[sources[i]];
+  DagNode* d = new MiniDagNode(symbol, args);
+  symbol->computeBaseSort(d);
+  d->setReduced();
+  return d;
+}
+
+void
+MiniCtor::execute(StackMachine* machine) const
+{
+  StackMachineFrame* frame = machine->getTopFrame();
+  frame->getSlots()[getDestinationIndex()] = makeReducedNode(topSymbol, frame->getSlots(), sources);
+  getNextInstruction()->execute(machine);
+}
+
+void
+MiniCtorFinal::execute(StackMachine* machine) const
+{
+  StackMachineFrame* frame = machine->getTopFrame();
+  *frame->getResultSlot() = makeReducedNode(topSymbol, frame->getSlots(), sources);
+  StackMachineFrame* parent = frame->getParent();
+  machine->setTopFrame(parent);
+  if (DagMemory::needToCollect())
+    DagMemory::collectGarbage();
+  parent->getResumeInstruction()->execute(machine);
+}
+
+bool
+ChoiceSubproblem::solve(bool findFirst, RewritingContext& solution)
+{
+  if (findFirst)
+    next = 0;
+  bool found = next < options.size();
+  if (found)
+    solution.bind(variable, options[next++]);
+  else
+    solution.bind(variable, nullptr);
+  if (log != nullptr)
+    *log += std::string(findFirst ? "+" : "-") + (found ? "y" : "n");
+  return found;
+}
+
+// ---------------------------------------------------------------- modules
+
+MiniModule::MiniModule()
+  : Module(Token::encode("MINI"))
+{
+}
+
+Sort*
+MiniModule::sort(const char* name)
+{
+  Sort* s = new Sort(Token::encode(name));
+  insertSort(s);
+  return s;
+}
+
+void
+MiniModule::subsort(Sort* smaller, Sort* bigger)
+{
+  bigger->insertSubsort(smaller);
+}
+
+MiniSymbol*
+MiniModule::op(const char* name, std::initializer_list<Sort*> domain, Sort* range, bool memo)
+{
+  MiniSymbol* s = new MiniSymbol(Token::encode(name), static_cast<int>(domain.size()), memo);
+  Vector<Sort*> domainAndRange;
+  for (Sort* d : domain)
+    domainAndRange.append(d);
+  domainAndRange.append(range);
+  s->addOpDeclaration(domainAndRange, true);
+  if (memo)
+    s->setStrategy(Vector<int>(), static_cast<int>(domain.size()), true);
+  insertSymbol(s);
+  return s;
+}
+
+VariableSymbol*
+MiniModule::variableSymbol(Sort* sort)
+{
+  for (VariableSymbol* v : variableSymbols)
+    {
+      if (v->getSort() == sort)
+        return v;
+    }
+  VariableSymbol* v = new VariableSymbol(sort->id());
+  Vector<Sort*> range(1);
+  range[0] = sort;
+  v->addOpDeclaration(range, true);
+  insertLateSymbol(v);
+  variableSymbols.push_back(v);
+  return v;
+}
+
+void
+MiniModule::closeSignatureAndFixUps()
+{
+  closeSignature();
+  closeFixUps();
+}
+
+VariableTerm*
+MiniModule::var(const char* name, Sort* sort)
+{
+  return new VariableTerm(variableSymbol(sort), Token::encode(name));
+}
+
+Term*
+MiniModule::term(Symbol* symbol, std::initializer_list<Term*> args)
+{
+  Vector<Term*> a;
+  for (Term* t : args)
+    a.append(t);
+  return new MiniTerm(symbol, a);
+}
+
+namespace
+{
+Vector<ConditionFragment*>
+makeCondition(std::initializer_list<ConditionFragment*> fragments)
+{
+  Vector<ConditionFragment*> c;
+  for (ConditionFragment* f : fragments)
+    c.append(f);
+  return c;
+}
+}  // namespace
+
+Equation*
+MiniModule::eq(Term* lhs, Term* rhs, std::initializer_list<ConditionFragment*> condition, bool owise)
+{
+  Equation* e = new Equation(-1, lhs, rhs, owise, makeCondition(condition));
+  insertEquation(e);
+  return e;
+}
+
+Rule*
+MiniModule::rl(Term* lhs, Term* rhs, std::initializer_list<ConditionFragment*> condition)
+{
+  Rule* r = new Rule(-1, lhs, rhs, makeCondition(condition));
+  insertRule(r);
+  return r;
+}
+
+SortConstraint*
+MiniModule::mb(Term* lhs, Sort* sort, std::initializer_list<ConditionFragment*> condition)
+{
+  SortConstraint* sc = new SortConstraint(-1, lhs, sort, makeCondition(condition));
+  insertSortConstraint(sc);
+  return sc;
+}
+
+DagNode*
+MiniModule::dag(Term* term)
+{
+  bool changed;
+  term = term->normalize(true, changed);
+  term->symbol()->fillInSortInfo(term);
+  DagNode* d = term->termToDag(false);
+  term->deepSelfDestruct();
+  return d;
+}
+
+std::string
+MiniModule::text(const DagNode* dagNode)
+{
+  std::ostringstream s;
+  s << dagNode;
+  return s.str();
+}

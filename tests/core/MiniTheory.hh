@@ -1,0 +1,249 @@
+// A small free theory for the core's tests: symbols of arity 0 to 3 whose
+// terms and dags keep their arguments in order, matched syntactically,
+// built by one construction automaton per node, and compiled into simple
+// constructor instructions for the stack machine. Arguments are always
+// evaluated first (the standard strategy), unless the symbol is memoised.
+//
+// MiniModule builds a module through the core's API: sorts, subsorts,
+// operators, variables and statements, and closes it.
+#ifndef QUIVE_TESTS_CORE_MINI_THEORY_HH
+#define QUIVE_TESTS_CORE_MINI_THEORY_HH
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "core/DagNode.hh"
+#include "core/FinalInstruction.hh"
+#include "core/LhsAutomaton.hh"
+#include "core/Module.hh"
+#include "core/NonFinalCtor.hh"
+#include "core/RhsAutomaton.hh"
+#include "core/Subproblem.hh"
+#include "core/Symbol.hh"
+#include "core/Term.hh"
+#include "core/VariableSymbol.hh"
+#include "core/VariableTerm.hh"
+
+class ConditionFragment;
+class Equation;
+class Rule;
+class SortConstraint;
+
+class MiniSymbol : public Symbol
+{
+public:
+  MiniSymbol(int id, int arity, bool memoFlag = false);
+
+  // A collapsing symbol's terms may collapse to their first argument.
+  void setCollapses() { collapses = true; }
+  bool getCollapses() const { return collapses; }
+  // Whether the symbol makes stack-machine instructions.
+  void setStackMachineSupport(bool flag) { stackMachineSupport = flag; }
+
+  bool eqRewrite(DagNode* subject, RewritingContext& context) override;
+  void computeBaseSort(DagNode* subject) override;
+  void normalizeAndComputeSort(DagNode* subject, RewritingContext& context) override;
+  Term* createTerm(const Vector<Term*>& args) override;
+  DagNode* createDagNode(const Vector<DagNode*>& args) override;
+  void pushRedexPositions(DagNode* subject, Vector<RedexPosition>& redexStack, int parentIndex) override;
+  Term* dagToTerm(DagNode* dagNode) override;
+  bool isStable() const override { return true; }
+  DagNode* canonicalCopy(DagNode* original, HashConsSet* hcs) override;
+  DagNode* canonicalCopyAlways(DagNode* original, HashConsSet* hcs) override;
+  Instruction* generateFinalInstruction(const Vector<int>& argumentSlots) override;
+  Instruction* generateInstruction(int destination, const Vector<int>& argumentSlots, Instruction* next) override;
+
+private:
+  bool collapses = false;
+  bool stackMachineSupport = true;
+};
+
+class MiniDagNode : public DagNode
+{
+public:
+  MiniDagNode(Symbol* symbol, const Vector<DagNode*>& args);
+  MiniDagNode(Symbol* symbol, DagNode* const* args);
+
+  int arity() const { return symbol()->getArity(); }
+  DagNode* arg(int i) const { return theoryWord(i).node; }
+  void setArg(int i, DagNode* d) { theoryWord(i).node = d; }
+
+  // Builds a node of `symbol` over the cell of `old`, keeping its MARKED bit.
+  static void overwrite(DagNode* old, Symbol* symbol, DagNode* const* args);
+
+  RawDagArgumentIterator* arguments() override;
+  std::uint64_t hashValue() override;
+  int compareArguments(const DagNode* other) const override;
+  void overwriteWithClone(DagNode* old) override;
+  DagNode* makeClone() override;
+  DagNode* copyWithReplacement(int argIndex, DagNode* replacement) override;
+  DagNode* copyWithRedexReplacements(const Vector<RedexPosition>& redexStack, int first, int count) override;
+  void stackArguments(Vector<RedexPosition>& redexStack, int parentIndex, bool respectFrozen) override;
+  DagNode* markArguments() override;
+  DagNode* copyEagerUnreduced() override;
+  void clearCopyPointers() override;
+};
+
+class MiniTerm : public Term
+{
+public:
+  MiniTerm(Symbol* symbol, const Vector<Term*>& args);
+
+  RawArgumentIterator* arguments() const override;
+  void deepSelfDestruct() override;
+  Term* deepCopy(SymbolMap* translator = nullptr) const override;
+  Term* normalize(bool full, bool& changed) override;
+  int compareArguments(const Term* other) const override;
+  int compareArgumentsToDag(const DagNode* other) const override;
+  void findAvailableTerms(TermBag& availableTerms, bool eagerContext, bool atTop = false) override;
+  void findEagerVariables(bool atTop, NatSet& eagerVariables) const override;
+  void analyseConstraintPropagation(NatSet& boundUniquely) const override;
+  LhsAutomaton* compileLhs(bool matchAtTop,
+                           const VariableInfo& variableInfo,
+                           NatSet& boundUniquely,
+                           bool& subproblemLikely) override;
+  void markEagerArguments(int nrVariables, const NatSet& eagerVariables, const NatSet& problemVariables) override;
+  int compileRhsConstruction(RhsBuilder& rhsBuilder,
+                             VariableInfo& variableInfo,
+                             TermBag& availableTerms,
+                             bool eagerContext) override;
+  DagNode* dagify() override;
+  void analyseArgumentCollapses() override;
+
+private:
+  Vector<Term*> args;
+};
+
+class MiniLhsAutomaton : public LhsAutomaton
+{
+public:
+  struct Argument
+  {
+    int variableIndex;
+    const Sort* sort;
+    LhsAutomaton* subpattern;
+  };
+
+  MiniLhsAutomaton(Symbol* symbol, const Vector<Argument>& args) : topSymbol(symbol), args(args) {}
+  ~MiniLhsAutomaton() override;
+
+  bool match(DagNode* subject,
+             Substitution& solution,
+             Subproblem*& returnedSubproblem,
+             ExtensionInfo* extensionInfo = nullptr) override;
+
+private:
+  Symbol* topSymbol;
+  Vector<Argument> args;
+};
+
+class MiniRhsAutomaton : public RhsAutomaton
+{
+public:
+  MiniRhsAutomaton(Symbol* symbol, int destination, const Vector<int>& sources)
+    : topSymbol(symbol),
+      destination(destination),
+      sources(sources)
+  {
+  }
+
+  int remapIndices(VariableInfo& variableInfo) override;
+  DagNode* construct(Substitution& matcher) override;
+  void replace(DagNode* old, Substitution& matcher) override;
+  bool recordInfo(StackMachineRhsCompiler& compiler) override;
+
+private:
+  Symbol* topSymbol;
+  int destination;
+  Vector<int> sources;
+};
+
+// Constructor instructions: build a REDUCED node from frame slots.
+class MiniCtor : public NonFinalCtor
+{
+public:
+  MiniCtor(Symbol* symbol, int destination, const Vector<int>& sources, Instruction* next)
+    : NonFinalCtor(destination, next),
+      topSymbol(symbol),
+      sources(sources)
+  {
+  }
+
+  void execute(StackMachine* machine) const override;
+
+private:
+  Symbol* topSymbol;
+  Vector<int> sources;
+};
+
+class MiniCtorFinal : public FinalInstruction
+{
+public:
+  MiniCtorFinal(Symbol* symbol, const Vector<int>& sources) : topSymbol(symbol), sources(sources) {}
+
+  void execute(StackMachine* machine) const override;
+
+private:
+  Symbol* topSymbol;
+  Vector<int> sources;
+};
+
+// Builds a node in a frame: REDUCED, with its sort from the diagram.
+DagNode* makeReducedNode(Symbol* symbol, DagNode* const* frameSlots, const Vector<int>& sources);
+
+// Reduces one dag in place, as the core's loops do.
+void reduceDag(DagNode* dagNode, RewritingContext& context);
+
+// A subproblem that binds a variable to each of its options in turn, and
+// logs its calls ("+" a first call, "-" a later one, then the answer).
+class ChoiceSubproblem : public Subproblem
+{
+public:
+  ChoiceSubproblem(int variable, std::vector<DagNode*> options, std::string* log = nullptr)
+    : variable(variable),
+      options(std::move(options)),
+      log(log)
+  {
+  }
+
+  bool solve(bool findFirst, RewritingContext& solution) override;
+
+private:
+  int variable;
+  std::vector<DagNode*> options;
+  std::string* log;
+  std::size_t next = 0;
+};
+
+class MiniModule : public Module
+{
+public:
+  MiniModule();
+
+  Sort* sort(const char* name);
+  void subsort(Sort* smaller, Sort* bigger);
+  // After closeSortSet: an operator with one declaration.
+  MiniSymbol* op(const char* name, std::initializer_list<Sort*> domain, Sort* range, bool memo = false);
+  VariableSymbol* variableSymbol(Sort* sort);
+  // Ends the signature: closeSignature and closeFixUps.
+  void closeSignatureAndFixUps();
+
+  // Terms: a variable X of sort S is written var("X", S).
+  VariableTerm* var(const char* name, Sort* sort);
+  Term* term(Symbol* symbol, std::initializer_list<Term*> args = {});
+
+  Equation* eq(Term* lhs, Term* rhs, std::initializer_list<ConditionFragment*> condition = {}, bool owise = false);
+  Rule* rl(Term* lhs, Term* rhs, std::initializer_list<ConditionFragment*> condition = {});
+  SortConstraint* mb(Term* lhs, Sort* sort, std::initializer_list<ConditionFragment*> condition = {});
+
+  // A dag of a normalised term (the term is deleted).
+  DagNode* dag(Term* term);
+  // The plain text of a dag.
+  static std::string text(const DagNode* dagNode);
+
+private:
+  std::vector<VariableSymbol*> variableSymbols;
+};
+
+#endif

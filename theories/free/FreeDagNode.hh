@@ -1,0 +1,160 @@
+// The dag node of a free-symbol application.
+//
+// The node adds no fields to its cell; it gives the three theory words this
+// use, decided by the top symbol's arity alone (nothing in the node records
+// it):
+// - arity 0 to 3: the arguments sit inline in words 0, 1 and 2, in order;
+// - arity 4 and more: word 0 points to a heap array of the arguments and
+//   the cell carries CALL_DTOR, so that the collector frees the array
+//   before the cell is reused.
+// Wherever word 2 holds no argument (every arity but exactly 3) it caches
+// the node's 64-bit hash value, and HASH_VALID says that it is filled.
+// Comparison, hashing and marking follow the last argument by iteration, so
+// long right-nested lists of one symbol need no deep recursion.
+#ifndef QUIVE_THEORIES_FREE_FREE_DAG_NODE_HH
+#define QUIVE_THEORIES_FREE_FREE_DAG_NODE_HH
+
+#include "core/DagNode.hh"
+#include "core/RawDagArgumentIterator.hh"
+
+class FreeSymbol;
+
+class FreeDagNode : public DagNode
+{
+public:
+  static constexpr int MAX_INLINE_ARITY = 3;
+
+  // A fresh node: flags clear (CALL_DTOR and a new argument array for arity
+  // 4 and more), sort index -1; the caller fills the arguments.
+  explicit FreeDagNode(Symbol* symbol);
+  // The same with a sort index already known.
+  FreeDagNode(Symbol* symbol, int sortIndex);
+  ~FreeDagNode() override;
+
+  RawDagArgumentIterator* arguments() override;
+  std::uint64_t hashValue() override;
+  int compareArguments(const DagNode* other) const override;
+  void overwriteWithClone(DagNode* old) override;
+  DagNode* makeClone() override;
+  DagNode* copyWithReplacement(int argIndex, DagNode* replacement) override;
+  DagNode* copyWithRedexReplacements(const Vector<RedexPosition>& redexStack, int first, int count) override;
+  void stackArguments(Vector<RedexPosition>& redexStack, int parentIndex, bool respectFrozen) override;
+  int computeGroundSubtermSorts() override;
+  bool computeTheorySolvedForm(DagNode* other, UnificationContext& solution, PendingUnificationStack& pending) override;
+  void insertVariables(NatSet& occurs) override;
+  DagNode* instantiate(const Substitution& substitution) override;
+  DagNode* instantiateWithEagerCopies(const Substitution& substitution, const Vector<DagNode*>& eagerCopies) override;
+  bool indexVariables(NarrowingVariableInfo& indices, int baseIndex) override;
+  DagNode* instantiateWithReplacement(const Substitution& substitution,
+                                      const Vector<DagNode*>* eagerCopies,
+                                      int argIndex,
+                                      DagNode* replacement) override;
+  DagNode* markArguments() override;
+  DagNode* copyEagerUnreduced() override;
+  void clearCopyPointers() override;
+
+  FreeSymbol* symbol() const;
+  int getArity() const { return DagNode::symbol()->getArity(); }
+  DagNode* getArgument(int i) const { return argumentArray()[i]; }
+  DagNode** argumentArray() { return argumentArray(getArity()); }
+  DagNode* const* argumentArray() const { return const_cast<FreeDagNode*>(this)->argumentArray(getArity()); }
+  // The argument storage of a node known to have this arity.
+  DagNode**
+  argumentArray(int arity)
+  {
+    return arity > MAX_INLINE_ARITY ? theoryWord(0).nodes : inlineArguments();
+  }
+  DagNode** inlineArguments() { return reinterpret_cast<DagNode**>(&theoryWord(0)); }
+  // The argument storage of any free node, inline or external by its
+  // symbol's arity.
+  static DagNode**
+  argumentArrayOf(DagNode* node)
+  {
+    return static_cast<FreeDagNode*>(node)->argumentArray();
+  }
+
+  // Rebuilds the cell of `old` in place as a fresh node of `symbol` (flags
+  // clear but for the cell's MARKED bit, sort -1), running the old node's
+  // destructor first when it has one; the caller fills the arguments.
+  static FreeDagNode*
+  overwrite(DagNode* old, Symbol* symbol)
+  {
+    std::uint8_t marked = prepareToOverwrite(old);
+    FreeDagNode* d = new (old) FreeDagNode(symbol);
+    d->setFlags(marked);
+    return d;
+  }
+
+  // Takes the clone flags and the sort of `original`.
+  void
+  copyCloneInfoFrom(const DagNode* original)
+  {
+    copyCloneInfo(original, getArity() > MAX_INLINE_ARITY ? CALL_DTOR : 0);
+  }
+
+  // Forgets the cached hash value, for the one operation that changes the
+  // arguments of an existing node (user strategies replace an argument by
+  // its reducible copy).
+  void invalidateHash() { clearFlags(HASH_VALID); }
+
+private:
+  std::uint64_t computeHash();
+  std::uint64_t combineArgumentsFrom(std::uint64_t h, int nrArgs, std::uint64_t lastHash);
+  std::uint64_t hashLongChain();
+
+  void
+  cacheHash(std::uint64_t h, int arity)
+  {
+    if (arity != MAX_INLINE_ARITY)
+      {
+        theoryWord(2).bits = h;
+        setFlags(HASH_VALID);
+      }
+  }
+};
+
+// Iterates over the argument storage of a free node.
+class FreeDagArgumentIterator : public RawDagArgumentIterator
+{
+public:
+  FreeDagArgumentIterator(DagNode** first, int count) : position(first), remaining(count) {}
+
+  bool valid() const override { return remaining > 0; }
+  DagNode* argument() const override { return *position; }
+  void
+  next() override
+  {
+    ++position;
+    --remaining;
+  }
+
+private:
+  DagNode** position;
+  int remaining;
+};
+
+inline
+FreeDagNode::FreeDagNode(Symbol* symbol)
+  : DagNode(symbol)
+{
+  int arity = symbol->getArity();
+  if (arity > MAX_INLINE_ARITY)
+    {
+      theoryWord(0).nodes = new DagNode*[arity];
+      setCallDtor();
+    }
+}
+
+inline
+FreeDagNode::FreeDagNode(Symbol* symbol, int sortIndex)
+  : DagNode(symbol, sortIndex)
+{
+  int arity = symbol->getArity();
+  if (arity > MAX_INLINE_ARITY)
+    {
+      theoryWord(0).nodes = new DagNode*[arity];
+      setCallDtor();
+    }
+}
+
+#endif

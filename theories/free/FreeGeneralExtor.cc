@@ -1,0 +1,51 @@
+// Rewriting free nodes of any arity on the stack machine.
+#include "theories/free/FreeGeneralExtor.hh"
+
+#include "core/Equation.hh"
+#include "core/StackMachine.hh"
+#include "theories/free/FreeSymbol.hh"
+
+FreeGeneralExtor::FreeGeneralExtor(FreeSymbol* symbol,
+                                   const Vector<int>& argumentSlots,
+                                   int destination,
+                                   Instruction* nextInstruction)
+  : NonFinalExtor(destination, nextInstruction, OTHER),
+    symbol(symbol)
+{
+  for (int a : argumentSlots)
+    argSlots.append(a);
+}
+
+void
+FreeGeneralExtor::execute(StackMachine* machine) const
+{
+  StackMachineFrame* frame = machine->getTopFrame();
+  DagNode** slots = frame->getSlots();
+  DagNode** scratch = machine->getArgumentArray();
+  int nrArgs = argSlots.length();
+  for (int i = 0; i < nrArgs; ++i)
+    scratch[i] = slots[argSlots[i]];
+  FreeNet& net = symbol->getNet();
+  if (!net.empty())
+    {
+      int leaf = net.findLeaf(scratch);
+      if (leaf >= 0)
+        {
+          StackMachineFrame* callee = machine->frameAbove(frame, getFrameLift());
+          if (callee == nullptr)
+            return;
+          if (const Instruction* sequence = FreeSymbol::bindForStackMachine(net, leaf, callee->getSlots()))
+            {
+              frame->setResumeInstruction(getNextInstruction());
+              callee->setResultSlot(&slots[getDestinationIndex()]);
+              callee->setParent(frame);
+              callee->setResumeInstruction(sequence);
+              machine->setTopFrame(callee);
+              machine->incrementRewriteCount();
+              return;
+            }
+        }
+    }
+  slots[getDestinationIndex()] = symbol->makeReducedNode(scratch);
+  getNextInstruction()->execute(machine);
+}

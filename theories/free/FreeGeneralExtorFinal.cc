@@ -1,0 +1,48 @@
+// Rewriting free nodes of any arity at the end of a chain, reusing the
+// frame for the equation that applies.
+#include "theories/free/FreeGeneralExtorFinal.hh"
+
+#include "core/DagMemory.hh"
+#include "core/Equation.hh"
+#include "core/StackMachine.hh"
+#include "theories/free/FreeSymbol.hh"
+
+FreeGeneralExtorFinal::FreeGeneralExtorFinal(FreeSymbol* symbol, const Vector<int>& argumentSlots)
+  : FinalInstruction(OTHER),
+    symbol(symbol)
+{
+  for (int a : argumentSlots)
+    argSlots.append(a);
+}
+
+// The bindings go straight into this frame's slots: the arguments were
+// copied out first, and a remainder that fails half way leaves only slots
+// that the next attempt or the built node does not read.
+void
+FreeGeneralExtorFinal::execute(StackMachine* machine) const
+{
+  StackMachineFrame* frame = machine->getTopFrame();
+  DagNode** slots = frame->getSlots();
+  DagNode** scratch = machine->getArgumentArray();
+  int nrArgs = argSlots.length();
+  for (int i = 0; i < nrArgs; ++i)
+    scratch[i] = slots[argSlots[i]];
+  FreeNet& net = symbol->getNet();
+  if (!net.empty())
+    {
+      int leaf = net.findLeaf(scratch);
+      if (leaf >= 0)
+        {
+          if (const Instruction* sequence = FreeSymbol::bindForStackMachine(net, leaf, slots))
+            {
+              frame->setResumeInstruction(sequence);
+              machine->incrementRewriteCount();
+              return;
+            }
+        }
+    }
+  *frame->getResultSlot() = symbol->makeReducedNode(scratch);
+  machine->setTopFrame(frame->getParent());
+  if (DagMemory::needToCollect())
+    DagMemory::collectGarbage();
+}

@@ -1,0 +1,174 @@
+// Matching one compiled free pattern.
+#include "theories/free/FreeLhsAutomaton.hh"
+
+#include "core/Substitution.hh"
+#include "core/SubproblemSequence.hh"
+#include "core/Term.hh"
+#include "core/VariableTerm.hh"
+#include "foundation/Diagnostics.hh"
+#include "theories/free/FreeDagNode.hh"
+#include "theories/free/FreeSymbol.hh"
+#include "theories/free/FreeTerm.hh"
+
+FreeLhsAutomaton::FreeLhsAutomaton(const Vector<FreeOccurrence>& freeSymbols,
+                                   const Vector<FreeOccurrence>& freeVars,
+                                   const Vector<FreeOccurrence>& boundVars,
+                                   const Vector<FreeOccurrence>& gndAliens,
+                                   const Vector<FreeOccurrence>& nonGndAliens,
+                                   const Vector<int>& bestSequence,
+                                   const Vector<LhsAutomaton*>& subAutomata)
+  : unusable(false)
+{
+  FreeTerm* top = static_cast<FreeTerm*>(freeSymbols[0].term());
+  topSymbol = top->symbol();
+  top->setSlotIndex(0);
+  int nextSlot = 1;
+  int nrFreeSymbols = freeSymbols.length();
+  for (int i = 1; i < nrFreeSymbols; ++i)
+    {
+      const FreeOccurrence& o = freeSymbols[i];
+      FreeTerm* parent = static_cast<FreeTerm*>(freeSymbols[o.position()].term());
+      FreeTerm* t = static_cast<FreeTerm*>(o.term());
+      skeletonSymbols.append(SkeletonSymbol{parent->getSlotIndex(), o.argIndex(), t->symbol(), t->getSaveIndex()});
+      if (t->getArity() > 0)
+        t->setSlotIndex(nextSlot++);
+    }
+  argumentStack.expandTo(nextSlot);
+
+  auto parentSlot = [&](const FreeOccurrence& o) {
+    return static_cast<FreeTerm*>(freeSymbols[o.position()].term())->getSlotIndex();
+  };
+  bool allFit = true;
+  for (const Vector<FreeOccurrence>* list : {&freeVars, &boundVars, &gndAliens, &nonGndAliens})
+    {
+      for (const FreeOccurrence& o : *list)
+        allFit = allFit && fitsInRecord(parentSlot(o)) && fitsInRecord(o.argIndex());
+    }
+  if (!allFit)
+    {
+      // Records that cannot hold the places would match the wrong subterms.
+      for (LhsAutomaton* a : subAutomata)
+        delete a;
+      skeletonSymbols.contractTo(0);
+      unusable = true;
+      IssueWarning("a free pattern is too large for the free theory's matcher and will never match.");
+      return;
+    }
+
+  for (const FreeOccurrence& o : freeVars)
+    {
+      VariableTerm* v = static_cast<VariableTerm*>(o.term());
+      freeVariables.append(FreeVariable{static_cast<std::int16_t>(parentSlot(o)),
+                                        static_cast<std::int16_t>(o.argIndex()),
+                                        v->getIndex(),
+                                        v->getSort()});
+    }
+  for (const FreeOccurrence& o : boundVars)
+    {
+      VariableTerm* v = static_cast<VariableTerm*>(o.term());
+      repeatedVariables.append(RepeatedVariable{static_cast<std::int16_t>(parentSlot(o)),
+                                                static_cast<std::int16_t>(o.argIndex()),
+                                                v->getIndex()});
+    }
+  for (const FreeOccurrence& o : gndAliens)
+    groundAliens.append(GroundAlienCheck{static_cast<std::int16_t>(parentSlot(o)),
+                                         static_cast<std::int16_t>(o.argIndex()),
+                                         o.term()});
+  int nrAliens = bestSequence.length();
+  for (int i = 0; i < nrAliens; ++i)
+    {
+      const FreeOccurrence& o = nonGndAliens[bestSequence[i]];
+      alienAutomata.append(AlienAutomaton{static_cast<std::int16_t>(parentSlot(o)),
+                                          static_cast<std::int16_t>(o.argIndex()),
+                                          subAutomata[i]});
+    }
+}
+
+FreeLhsAutomaton::~FreeLhsAutomaton()
+{
+  for (const AlienAutomaton& a : alienAutomata)
+    delete a.automaton;
+}
+
+bool
+FreeLhsAutomaton::match(DagNode* subject,
+                        Substitution& solution,
+                        Subproblem*& returnedSubproblem,
+                        ExtensionInfo* /* extensionInfo */)
+{
+  if (subject->symbol() != topSymbol)
+    return false;
+  if (unusable)
+    return false;
+  if (topSymbol->getArity() == 0)
+    {
+      returnedSubproblem = nullptr;
+      return true;
+    }
+  DagNode*** stack = argumentStack.begin();
+  stack[0] = FreeDagNode::argumentArrayOf(subject);
+  int nextSlot = 1;
+  for (const SkeletonSymbol& s : skeletonSymbols)
+    {
+      DagNode* d = stack[s.position][s.argIndex];
+      Symbol* symbol = d->symbol();
+      if (symbol != s.symbol)
+        return false;
+      if (s.saveIndex != -1)
+        solution.bind(s.saveIndex, d);
+      if (symbol->getArity() > 0)
+        stack[nextSlot++] = FreeDagNode::argumentArrayOf(d);
+    }
+  for (const FreeVariable& v : freeVariables)
+    {
+      DagNode* d = stack[v.position][v.argIndex];
+      DagNode* binding = solution.value(v.varIndex);
+      if (binding == nullptr)
+        {
+          if (!d->leq(v.sort))
+            return false;
+          solution.bind(v.varIndex, d);
+        }
+      else if (!d->equal(binding))
+        return false;
+    }
+  for (const RepeatedVariable& r : repeatedVariables)
+    {
+      if (!stack[r.position][r.argIndex]->equal(solution.value(r.varIndex)))
+        return false;
+    }
+  for (const GroundAlienCheck& g : groundAliens)
+    {
+      DagNode* d = stack[g.position][g.argIndex];
+      if (g.alien->symbol() != d->symbol() || g.alien->compareArgumentsToDag(d) != 0)
+        return false;
+    }
+  Subproblem* subproblem = nullptr;
+  SubproblemSequence* sequence = nullptr;
+  for (const AlienAutomaton& a : alienAutomata)
+    {
+      Subproblem* sp = nullptr;
+      if (!a.automaton->match(stack[a.position][a.argIndex], solution, sp, nullptr))
+        {
+          delete sp;
+          if (sequence != nullptr)
+            delete sequence;
+          else
+            delete subproblem;
+          return false;
+        }
+      if (sp == nullptr)
+        continue;
+      if (subproblem == nullptr)
+        subproblem = sp;
+      else if (sequence == nullptr)
+        {
+          sequence = new SubproblemSequence(subproblem, sp);
+          subproblem = sequence;
+        }
+      else
+        sequence->append(sp);
+    }
+  returnedSubproblem = subproblem;
+  return true;
+}

@@ -1,0 +1,195 @@
+// Free discrimination nets: laying out the tests, the remainder lists and
+// the walk that skips owise equations.
+#include "theories/free/FreeNet.hh"
+
+#include <algorithm>
+
+#include "core/Equation.hh"
+#include "core/Symbol.hh"
+#include "theories/free/FreeSymbol.hh"
+#include "theories/free/FreeTerm.hh"
+
+FreeNet::FreeNet()
+  : fast(true)
+{
+}
+
+FreeNet::~FreeNet()
+{
+  for (FreeRemainder* r : remainders)
+    delete r;
+}
+
+void
+FreeNet::clear()
+{
+  for (FreeRemainder* r : remainders)
+    delete r;
+  stack.contractTo(0);
+  net.contractTo(0);
+  remainderLists.contractTo(0);
+  remainders.contractTo(0);
+  leafPatterns.contractTo(0);
+  fast = true;
+}
+
+bool
+FreeNet::matchAndRewriteNonOwise(DagNode* subject, RewritingContext& context)
+{
+  int leaf = findLeaf(FreeDagNode::argumentArrayOf(subject));
+  return leaf >= 0 && tryNonOwiseRemainders(leaf, subject, context);
+}
+
+// The module offers every symbol its owise equations after all the others,
+// so stopping at the first owise remainder skips exactly those.
+bool
+FreeNet::tryNonOwiseRemainders(int leaf, DagNode* subject, RewritingContext& context)
+{
+  bool slow = RewritingContext::traceNeeded;
+  for (const FreeRemainder* const* r = remainderLists[leaf].begin(); *r != nullptr; ++r)
+    {
+      if ((*r)->getEquation()->isOwise())
+        return false;
+      if (slow ? (*r)->slowMatchReplace(subject, context, stack) : (*r)->fastMatchReplace(subject, context, stack))
+        return true;
+    }
+  return false;
+}
+
+int
+FreeNet::allocateNodes(int nrNodes)
+{
+  int first = net.length();
+  net.expandTo(first + nrNodes);
+  return first;
+}
+
+bool
+FreeNet::tripleLt(const Triple& a, const Triple& b)
+{
+  return a.symbol->getIndexWithinModule() < b.symbol->getIndexWithinModule();
+}
+
+// Free symbols are tested at the root of a tree before others, then those
+// of greater arity: they are the likelier to lead on to further tests.
+bool
+FreeNet::moreImportant(Symbol* candidate, Symbol* incumbent)
+{
+  bool candidateFree = dynamic_cast<FreeSymbol*>(candidate) != nullptr;
+  bool incumbentFree = dynamic_cast<FreeSymbol*>(incumbent) != nullptr;
+  if (candidateFree != incumbentFree)
+    return candidateFree;
+  return candidate->getArity() > incumbent->getArity();
+}
+
+void
+FreeNet::buildTestTree(int firstNode,
+                       int position,
+                       int argIndex,
+                       const Vector<Symbol*>& symbols,
+                       const Vector<int>& targets,
+                       const Vector<int>& slots,
+                       int neqTarget)
+{
+  int nrSymbols = symbols.length();
+  Vector<Triple> triples(nrSymbols);
+  for (int i = 0; i < nrSymbols; ++i)
+    triples[i] = Triple{symbols[i], slots[i], targets[i]};
+  std::stable_sort(triples.begin(), triples.end(), tripleLt);
+  int nextNode = firstNode;
+  buildRange(triples, 0, nrSymbols - 1, nextNode, position, argIndex, neqTarget);
+}
+
+// Builds triples first .. last into node nextNode and the nodes after it, in
+// preorder; only the root of the whole tree gets a position.
+void
+FreeNet::buildRange(const Vector<Triple>& triples,
+                    int first,
+                    int last,
+                    int& nextNode,
+                    int position,
+                    int argIndex,
+                    int neqTarget)
+{
+  int chosen = (first + last) / 2;
+  if ((first + last) % 2 != 0 && moreImportant(triples[chosen + 1].symbol, triples[chosen].symbol))
+    ++chosen;
+  int me = nextNode++;
+  TestNode& node = net[me];
+  const Triple& t = triples[chosen];
+  node.symbolIndex = t.symbol->getIndexWithinModule();
+  node.slot = t.slot;
+  node.equal = t.subnet;
+  node.position = position;
+  node.argIndex = argIndex;
+  if (chosen > first)
+    {
+      net[me].less = nextNode;
+      buildRange(triples, first, chosen - 1, nextNode, -1, -1, neqTarget);
+    }
+  else
+    net[me].less = neqTarget;
+  if (chosen < last)
+    {
+      net[me].greater = nextNode;
+      buildRange(triples, chosen + 1, last, nextNode, -1, -1, neqTarget);
+    }
+  else
+    net[me].greater = neqTarget;
+}
+
+int
+FreeNet::addRemainderList(const PatternSet& liveSet)
+{
+  int index = leafPatterns.length();
+  leafPatterns.append(liveSet);
+  return ~index;
+}
+
+void
+FreeNet::translateSlots(int nrRealSlots, const Vector<int>& slotTranslation)
+{
+  stack = Vector<DagNode**>(nrRealSlots);
+  for (TestNode& n : net)
+    {
+      if (n.position != -1)
+        n.position = slotTranslation[n.position];
+      if (n.slot != -1)
+        n.slot = slotTranslation[n.slot];
+    }
+}
+
+void
+FreeNet::buildRemainders(const Vector<Equation*>& equations,
+                         const PatternSet& patternsUsed,
+                         const Vector<int>& slotTranslation)
+{
+  int nrEquations = equations.length();
+  remainders = Vector<FreeRemainder*>(nrEquations);
+  for (int i : patternsUsed)
+    {
+      Equation* e = equations[i];
+      FreeRemainder* r;
+      if (FreeTerm* lhs = dynamic_cast<FreeTerm*>(e->getLhs()))
+        {
+          r = FreeTerm::buildRemainder(lhs, e, slotTranslation);
+          if (r->getSpeed() == FreeRemainder::SLOW)
+            fast = false;
+        }
+      else
+        {
+          r = new FreeRemainder(e);
+          fast = false;
+        }
+      remainders[i] = r;
+    }
+  int nrLeaves = leafPatterns.length();
+  remainderLists = Vector<Vector<FreeRemainder*>>(nrLeaves);
+  for (int k = 0; k < nrLeaves; ++k)
+    {
+      Vector<FreeRemainder*>& list = remainderLists[k];
+      for (int i : leafPatterns[k])
+        list.append(remainders[i]);
+      list.append(nullptr);
+    }
+}

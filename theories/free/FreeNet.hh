@@ -1,0 +1,201 @@
+// The discrimination net of one free symbol's equations.
+//
+// The walk runs over a subject whose arguments are reduced. `stack` holds
+// argument arrays: entry 0 the subject's, the others those of subterms as
+// their tests succeed. A test compares the index, within the module, of the
+// top symbol of one subterm (argument `argIndex` of the array in stack
+// entry `position`) against the symbols the left-hand sides have there;
+// each test is laid out as a balanced binary search tree of TestNodes over
+// symbol indices, whose root alone carries the position and argument
+// index. A link above 0 is the next test node, 0 is failure, and a negative
+// link k selects leaf ~k. A leaf names a list of remainders, one per
+// equation still possible, in equation order and ended by a null entry;
+// the first remainder that matches rewrites the subject in place.
+//
+// Invariant: before the first remainder is tried the walk has made no
+// allocation and no virtual call, and every stack entry that a remainder of
+// the leaf reads has been filled on the way.
+#ifndef QUIVE_THEORIES_FREE_FREE_NET_HH
+#define QUIVE_THEORIES_FREE_FREE_NET_HH
+
+#include <cstdint>
+#include <set>
+
+#include "core/DagNode.hh"
+#include "core/RewritingContext.hh"
+#include "foundation/Vector.hh"
+#include "theories/free/FreeDagNode.hh"
+#include "theories/free/FreeRemainder.hh"
+
+class Equation;
+class Symbol;
+
+class FreeNet
+{
+public:
+  typedef std::set<int> PatternSet;
+
+  FreeNet();
+  FreeNet(const FreeNet&) = delete;
+  FreeNet& operator=(const FreeNet&) = delete;
+  ~FreeNet();
+
+  // Run time: each answers whether the subject was rewritten in place.
+  bool matchAndRewrite(DagNode* subject, RewritingContext& context);
+  // For symbols whose arguments are always inline (arity 0 to 3).
+  bool matchAndRewriteFast(DagNode* subject, RewritingContext& context);
+  // Leaves out the owise equations.
+  bool matchAndRewriteNonOwise(DagNode* subject, RewritingContext& context);
+
+  // No leaves: the symbol's equations need never be tried.
+  bool empty() const { return remainderLists.empty(); }
+  // Every remainder is fast or super-fast and every lhs is a free term.
+  bool isFast() const { return fast; }
+
+  // The walk alone, for the stack machine's instructions: the index of the
+  // leaf reached from the subject's argument array, or -1 for failure.
+  int findLeaf(DagNode** subjectArguments);
+  // The null-terminated remainder list of a leaf.
+  const FreeRemainder* const* getRemainderList(int leaf) const { return remainderLists[leaf].begin(); }
+  Vector<DagNode**>& getStack() { return stack; }
+  int getNrTestNodes() const { return net.length(); }
+  int getNrLeaves() const { return leafPatterns.length(); }
+  const PatternSet& getLeafPatterns(int leaf) const { return leafPatterns[leaf]; }
+
+  // Construction, in this order: nodes and leaves, translateSlots,
+  // buildRemainders.
+  void clear();
+  int allocateNodes(int nrNodes);
+  void buildTestTree(int firstNode,
+                     int position,
+                     int argIndex,
+                     const Vector<Symbol*>& symbols,
+                     const Vector<int>& targets,
+                     const Vector<int>& slots,
+                     int neqTarget);
+  int addRemainderList(const PatternSet& liveSet);
+  void translateSlots(int nrRealSlots, const Vector<int>& slotTranslation);
+  void buildRemainders(const Vector<Equation*>& equations,
+                       const PatternSet& patternsUsed,
+                       const Vector<int>& slotTranslation);
+
+private:
+  struct TestNode
+  {
+    // Links taken when the subject's symbol index is greater or smaller.
+    std::int32_t greater;
+    std::int32_t less;
+    // Where the subterm to test is; -1 in every node but a tree's root.
+    std::int32_t position;
+    std::int32_t argIndex;
+    std::int64_t symbolIndex;
+    // Stack entry that receives the matched subterm's arguments, or -1.
+    std::int32_t slot;
+    // Link taken when the symbol indices are equal.
+    std::int32_t equal;
+  };
+
+  struct Triple
+  {
+    Symbol* symbol;
+    int slot;
+    int subnet;
+  };
+
+  static bool tripleLt(const Triple& a, const Triple& b);
+  static bool moreImportant(Symbol* candidate, Symbol* incumbent);
+  void buildRange(const Vector<Triple>& triples,
+                  int first,
+                  int last,
+                  int& nextNode,
+                  int position,
+                  int argIndex,
+                  int neqTarget);
+  bool tryRemainders(int leaf, DagNode* subject, RewritingContext& context);
+  bool tryNonOwiseRemainders(int leaf, DagNode* subject, RewritingContext& context);
+
+  Vector<DagNode**> stack;
+  Vector<TestNode> net;
+  Vector<Vector<FreeRemainder*>> remainderLists;
+  Vector<FreeRemainder*> remainders;
+  Vector<PatternSet> leafPatterns;
+  bool fast;
+};
+
+inline int
+FreeNet::findLeaf(DagNode** subjectArguments)
+{
+  DagNode*** s = stack.begin();
+  s[0] = subjectArguments;
+  if (net.empty())
+    return 0;
+  const TestNode* nodes = net.begin();
+  const TestNode* n = nodes;
+  DagNode* d = subjectArguments[n->argIndex];
+  std::int64_t symbolIndex = d->symbol()->getIndexWithinModule();
+  int link;
+  for (;;)
+    {
+      if (symbolIndex == n->symbolIndex)
+        {
+          if (n->slot >= 0)
+            s[n->slot] = FreeDagNode::argumentArrayOf(d);
+          link = n->equal;
+          if (link <= 0)
+            break;
+          n = nodes + link;
+          d = s[n->position][n->argIndex];
+          symbolIndex = d->symbol()->getIndexWithinModule();
+        }
+      else
+        {
+          link = symbolIndex < n->symbolIndex ? n->less : n->greater;
+          if (link <= 0)
+            break;
+          n = nodes + link;
+          if (n->position >= 0)
+            {
+              d = s[n->position][n->argIndex];
+              symbolIndex = d->symbol()->getIndexWithinModule();
+            }
+        }
+    }
+  return ~link;
+}
+
+inline bool
+FreeNet::tryRemainders(int leaf, DagNode* subject, RewritingContext& context)
+{
+  const FreeRemainder* const* r = remainderLists[leaf].begin();
+  if (RewritingContext::traceNeeded)
+    {
+      for (; *r != nullptr; ++r)
+        {
+          if ((*r)->slowMatchReplace(subject, context, stack))
+            return true;
+        }
+      return false;
+    }
+  for (; *r != nullptr; ++r)
+    {
+      if ((*r)->fastMatchReplace(subject, context, stack))
+        return true;
+    }
+  return false;
+}
+
+inline bool
+FreeNet::matchAndRewriteFast(DagNode* subject, RewritingContext& context)
+{
+  int leaf = findLeaf(static_cast<FreeDagNode*>(subject)->inlineArguments());
+  return leaf >= 0 && tryRemainders(leaf, subject, context);
+}
+
+inline bool
+FreeNet::matchAndRewrite(DagNode* subject, RewritingContext& context)
+{
+  int leaf = findLeaf(FreeDagNode::argumentArrayOf(subject));
+  return leaf >= 0 && tryRemainders(leaf, subject, context);
+}
+
+#endif

@@ -1,0 +1,491 @@
+// Building a free symbol's discrimination net: the pre-net of shared nodes,
+// the cost rule, subsumption, and emission with slot allocation.
+#include "theories/free/FreePreNet.hh"
+
+#include "core/ConnectedComponent.hh"
+#include "core/Equation.hh"
+#include "core/VariableTerm.hh"
+#include "foundation/AdjacencyGraph.hh"
+#include "theories/free/FreeNet.hh"
+#include "theories/free/FreeSymbol.hh"
+#include "theories/free/FreeTerm.hh"
+
+bool
+FreePreNet::NodeIndex::operator<(const NodeIndex& other) const
+{
+  if (liveSet != other.liveSet)
+    return liveSet < other.liveSet;
+  return fringe < other.fringe;
+}
+
+FreePreNet::FreePreNet()
+  : topSymbol(nullptr),
+    topPositionIndex(0)
+{
+}
+
+FreePreNet::~FreePreNet() = default;
+
+bool
+FreePreNet::isFreePattern(int patternNr) const
+{
+  return dynamic_cast<FreeTerm*>(patterns[patternNr].term) != nullptr;
+}
+
+Term*
+FreePreNet::subtermAt(int patternNr, int positionIndex) const
+{
+  return FreeTerm::subtermAtPath(patterns[patternNr].term, positions.getPosition(positionIndex));
+}
+
+int
+FreePreNet::childPosition(int positionIndex, int argNr)
+{
+  Vector<int> path(positions.getPosition(positionIndex));
+  path.append(argNr);
+  return positions.indexOfPosition(path);
+}
+
+void
+FreePreNet::buildFromEquations(FreeSymbol* symbol)
+{
+  topSymbol = symbol;
+  const Vector<Equation*>& equations = symbol->getEquations();
+  int nrEquations = equations.length();
+  if (nrEquations == 0)
+    return;
+  patterns.expandTo(nrEquations);
+  LiveSet liveSet;
+  Vector<int> subsumers;
+  for (int i = 0; i < nrEquations; ++i)
+    {
+      Equation* e = equations[i];
+      Term* lhs = e->getLhs();
+      Pattern& p = patterns[i];
+      p.term = lhs;
+      bool subsumed = false;
+      for (int j : subsumers)
+        {
+          if (patterns[j].term->subsumes(lhs, false))
+            {
+              subsumed = true;
+              break;
+            }
+        }
+      if (subsumed)
+        continue;
+      FreeTerm* f = dynamic_cast<FreeTerm*>(lhs);
+      if (f != nullptr)
+        {
+          NatSet usedVariables(e->getRhs()->occursBelow());
+          if (e->hasCondition())
+            usedVariables.insertAll(e->getConditionVariables());
+          Vector<int> path;
+          NatSet boundVariables;
+          FreeTerm::classifyNetSubterms(f, usedVariables, path, positions, boundVariables, p.subterms);
+          if (!e->hasCondition())
+            p.flags = UNCONDITIONAL;
+        }
+      liveSet.insert(i);
+      if ((p.flags & UNCONDITIONAL) && !lhs->ground())
+        subsumers.append(i);
+    }
+  topPositionIndex = positions.indexOfPosition(Vector<int>());
+  NatSet fringe;
+  addArgumentPositions(topPositionIndex, symbol, fringe);
+  pruneFringe(liveSet, fringe);
+  expandNode(liveSet, fringe);
+}
+
+void
+FreePreNet::addArgumentPositions(int positionIndex, Symbol* symbol, NatSet& fringe)
+{
+  if (dynamic_cast<FreeSymbol*>(symbol) == nullptr)
+    return;
+  int arity = symbol->getArity();
+  for (int i = 0; i < arity; ++i)
+    fringe.insert(childPosition(positionIndex, i));
+}
+
+// A position stays only while some live free pattern has a stable subterm
+// there; elsewhere a test could not tell the patterns apart.
+void
+FreePreNet::pruneFringe(const LiveSet& liveSet, NatSet& fringe) const
+{
+  NatSet kept;
+  for (int p : fringe)
+    {
+      for (int pattern : liveSet)
+        {
+          if (!isFreePattern(pattern))
+            continue;
+          Term* t = subtermAt(pattern, p);
+          if (t != nullptr && t->isStable())
+            {
+              kept.insert(p);
+              break;
+            }
+        }
+    }
+  fringe = kept;
+}
+
+int
+FreePreNet::expandNode(const LiveSet& liveSet, const NatSet& fringe)
+{
+  NodeIndex key{liveSet, fringe};
+  NodeMap::iterator i = nodeMap.find(key);
+  if (i != nodeMap.end())
+    return i->second.nodeNr;
+  i = nodeMap.emplace(key, NodeBody()).first;
+  NodeBody& body = i->second;
+  int nodeNr = nodes.length();
+  body.nodeNr = nodeNr;
+  nodes.append(i);
+  if (fringe.empty())
+    return nodeNr;
+
+  findBestPosition(i->first, body);
+  int p = body.testPositionIndex;
+  Vector<LiveSet> candidates;
+  LiveSet defaults;
+  partitionLiveSet(liveSet, p, body.arcs, candidates, defaults);
+  int nrArcs = body.arcs.length();
+  for (int k = 0; k < nrArcs; ++k)
+    {
+      Symbol* symbol = body.arcs[k].symbol;
+      NatSet childFringe(fringe);
+      childFringe.subtract(p);
+      addArgumentPositions(p, symbol, childFringe);
+      LiveSet childLiveSet;
+      buildChildLiveSet(candidates[k], p, symbol, childFringe, childLiveSet);
+      pruneFringe(childLiveSet, childFringe);
+      body.arcs[k].target = expandNode(childLiveSet, childFringe);
+    }
+  NatSet childFringe(fringe);
+  childFringe.subtract(p);
+  LiveSet childLiveSet;
+  buildChildLiveSet(defaults, p, nullptr, childFringe, childLiveSet);
+  if (childLiveSet.empty())
+    body.neqTarget = -1;
+  else
+    {
+      pruneFringe(childLiveSet, childFringe);
+      body.neqTarget = expandNode(childLiveSet, childFringe);
+    }
+  return nodeNr;
+}
+
+// The cost of testing a position: every live pattern pays once, each one
+// without a stable subterm there pays again for every arc it must follow,
+// and unconditional patterns with a variable there before any stable one
+// add the defaults they would be tried on.
+void
+FreePreNet::findBestPosition(const NodeIndex& key, NodeBody& body) const
+{
+  int n = key.liveSet.size();
+  int bestCost = INT32_MAX;
+  for (int p : key.fringe)
+    {
+      Vector<Symbol*> symbols;
+      int nrStable = 0;
+      int leadingDefaults = 0;
+      for (int pattern : key.liveSet)
+        {
+          if (!isFreePattern(pattern))
+            continue;
+          Term* t = subtermAt(pattern, p);
+          if (t != nullptr && t->isStable())
+            {
+              Symbol* s = t->symbol();
+              bool seen = false;
+              for (Symbol* known : symbols)
+                seen = seen || known == s;
+              if (!seen)
+                symbols.append(s);
+              ++nrStable;
+            }
+          else if (nrStable == 0 && (patterns[pattern].flags & UNCONDITIONAL))
+            ++leadingDefaults;
+        }
+      int cost = n + (n - nrStable) * symbols.length() + leadingDefaults;
+      if (cost < bestCost)
+        {
+          bestCost = cost;
+          body.testPositionIndex = p;
+          body.arcs.contractTo(0);
+          for (Symbol* s : symbols)
+            body.arcs.append(Arc{s, -1});
+        }
+    }
+}
+
+void
+FreePreNet::partitionLiveSet(const LiveSet& liveSet,
+                             int positionIndex,
+                             const Vector<Arc>& arcs,
+                             Vector<LiveSet>& candidates,
+                             LiveSet& defaults) const
+{
+  int nrArcs = arcs.length();
+  candidates.expandTo(nrArcs);
+  for (int pattern : liveSet)
+    {
+      Term* t = isFreePattern(pattern) ? subtermAt(pattern, positionIndex) : nullptr;
+      if (t == nullptr)
+        {
+          defaults.insert(pattern);
+          for (int k = 0; k < nrArcs; ++k)
+            candidates[k].insert(pattern);
+        }
+      else if (t->isStable())
+        {
+          for (int k = 0; k < nrArcs; ++k)
+            {
+              if (arcs[k].symbol == t->symbol())
+                candidates[k].insert(pattern);
+            }
+        }
+      else
+        {
+          defaults.insert(pattern);
+          for (int k = 0; k < nrArcs; ++k)
+            {
+              if (arcs[k].symbol->mightMatchPattern(t))
+                candidates[k].insert(pattern);
+            }
+        }
+    }
+}
+
+void
+FreePreNet::buildChildLiveSet(const LiveSet& candidates,
+                              int positionIndex,
+                              Symbol* symbol,
+                              const NatSet& childFringe,
+                              LiveSet& childLiveSet)
+{
+  for (int pattern : candidates)
+    {
+      if (!isFreePattern(pattern))
+        {
+          childLiveSet.insert(pattern);
+          continue;
+        }
+      Term* t = subtermAt(pattern, positionIndex);
+      if (t != nullptr && t->isStable())
+        {
+          if (symbol != nullptr && t->symbol() == symbol)
+            childLiveSet.insert(pattern);
+          continue;
+        }
+      if (symbol != nullptr && t != nullptr && !symbol->mightMatchPattern(t))
+        continue;
+      bool subsumed = false;
+      for (int other : childLiveSet)
+        {
+          if ((patterns[other].flags & UNCONDITIONAL) &&
+              subsumesOutsideFringe(patterns[other].term, patterns[pattern].term, topPositionIndex, childFringe))
+            {
+              subsumed = true;
+              break;
+            }
+        }
+      if (!subsumed)
+        childLiveSet.insert(pattern);
+    }
+}
+
+// Whether the subsumer matches every instance of the victim once the tests
+// made so far (everything outside the fringe) have succeeded.
+bool
+FreePreNet::subsumesOutsideFringe(Term* subsumer, Term* victim, int positionIndex, const NatSet& fringe)
+{
+  FreeTerm* s = dynamic_cast<FreeTerm*>(subsumer);
+  if (fringe.contains(positionIndex) || s == nullptr)
+    return subsumer->subsumes(victim, false);
+  if (FreeTerm* v = dynamic_cast<FreeTerm*>(victim))
+    {
+      if (s->symbol() != v->symbol())
+        return false;
+      int nrArgs = s->getArity();
+      for (int i = 0; i < nrArgs; ++i)
+        {
+          if (!subsumesOutsideFringe(s->getArgument(i), v->getArgument(i), childPosition(positionIndex, i), fringe))
+            return false;
+        }
+      return true;
+    }
+  NatSet sorts(victim->getComponent()->getLeqSorts(victim->getSortIndex()));
+  return subsumesSorts(s, sorts, positionIndex, fringe);
+}
+
+bool
+FreePreNet::subsumesSorts(Term* subsumer, const NatSet& sorts, int positionIndex, const NatSet& fringe)
+{
+  if (fringe.contains(positionIndex))
+    return false;
+  if (FreeTerm* f = dynamic_cast<FreeTerm*>(subsumer))
+    {
+      Vector<NatSet> domainSorts;
+      f->symbol()->computePossibleDomainSorts(sorts, domainSorts);
+      int nrArgs = f->getArity();
+      for (int i = 0; i < nrArgs; ++i)
+        {
+          if (!subsumesSorts(f->getArgument(i), domainSorts[i], childPosition(positionIndex, i), fringe))
+            return false;
+        }
+      return true;
+    }
+  if (VariableTerm* v = dynamic_cast<VariableTerm*>(subsumer))
+    {
+      if (v->occursInContext().contains(v->getIndex()))
+        return false;
+      Sort* variableSort = v->getSort();
+      for (int s : sorts)
+        {
+          if (!leq(s, variableSort))
+            return false;
+        }
+      return true;
+    }
+  return false;
+}
+
+void
+FreePreNet::emitFreeNet(FreeNet& net)
+{
+  if (nodes.empty())
+    return;
+  for (NodeMap::iterator i : nodes)
+    i->second.netIndex = INT32_MAX;
+  slotSets = UnionFind();
+  slotSets.makeSet();
+  conflicts = Vector<NatSet>(1);
+  std::map<int, int> slotMap;
+  slotMap[topPositionIndex] = 0;
+  emitNode(net, 0, slotMap);
+  Vector<int> slotTranslation;
+  int nrRealSlots = assignRealSlots(slotTranslation);
+  net.translateSlots(nrRealSlots, slotTranslation);
+  net.buildRemainders(topSymbol->getEquations(), patternsUsed, slotTranslation);
+}
+
+int
+FreePreNet::emitNode(FreeNet& net, int nodeNr, const std::map<int, int>& slotMap)
+{
+  NodeBody& body = nodes[nodeNr]->second;
+  const LiveSet& liveSet = nodes[nodeNr]->first.liveSet;
+  if (body.netIndex != INT32_MAX)
+    return body.netIndex;
+  if (body.testPositionIndex == -1)
+    {
+      patternsUsed.insert(liveSet.begin(), liveSet.end());
+      body.netIndex = net.addRemainderList(liveSet);
+      return body.netIndex;
+    }
+  int p = body.testPositionIndex;
+  setVisitedFlags(liveSet, p, true);
+  int nrArcs = body.arcs.length();
+  body.netIndex = net.allocateNodes(nrArcs);
+  Vector<Symbol*> symbols(nrArcs);
+  Vector<int> targets(nrArcs);
+  Vector<int> slots(nrArcs);
+  for (int k = 0; k < nrArcs; ++k)
+    {
+      const Arc& arc = body.arcs[k];
+      symbols[k] = arc.symbol;
+      if (dynamic_cast<FreeSymbol*>(arc.symbol) != nullptr && arc.symbol->getArity() > 0)
+        {
+          int slot = allocateSlot(nodes[arc.target]->first.liveSet, p, arc.symbol);
+          std::map<int, int> childMap(slotMap);
+          childMap[p] = slot;
+          slots[k] = slot;
+          targets[k] = emitNode(net, arc.target, childMap);
+        }
+      else
+        {
+          slots[k] = -1;
+          targets[k] = emitNode(net, arc.target, slotMap);
+        }
+    }
+  int neqLink = body.neqTarget == -1 ? 0 : emitNode(net, body.neqTarget, slotMap);
+  const Vector<int>& path = positions.getPosition(p);
+  int argIndex = path[path.length() - 1];
+  int parentSlot = slotMap.at(positions.parentIndex(p));
+  net.buildTestTree(body.netIndex, parentSlot, argIndex, symbols, targets, slots, neqLink);
+  setVisitedFlags(liveSet, p, false);
+  return body.netIndex;
+}
+
+void
+FreePreNet::setVisitedFlags(const LiveSet& liveSet, int positionIndex, bool value)
+{
+  for (int pattern : liveSet)
+    {
+      if (!isFreePattern(pattern))
+        continue;
+      if (FreeTerm* f = dynamic_cast<FreeTerm*>(subtermAt(pattern, positionIndex)))
+        f->setNetVisited(value);
+    }
+}
+
+// A new virtual slot for the arguments of the subterms at the position. The
+// same subterm reached along another path must use the same slot, and the
+// slot conflicts with every slot whose array is still needed when it is
+// filled.
+int
+FreePreNet::allocateSlot(const LiveSet& liveSet, int positionIndex, Symbol* symbol)
+{
+  int slot = slotSets.makeSet();
+  conflicts.expandTo(slot + 1);
+  for (int pattern : liveSet)
+    {
+      FreeTerm* top = dynamic_cast<FreeTerm*>(patterns[pattern].term);
+      if (top == nullptr)
+        continue;
+      Term* t = subtermAt(pattern, positionIndex);
+      if (t != nullptr && t->symbol() == symbol)
+        {
+          FreeTerm* f = static_cast<FreeTerm*>(t);
+          if (f->getSlotIndex() == -1)
+            f->setSlotIndex(slot);
+          else
+            slotSets.formUnion(slot, f->getSlotIndex());
+        }
+      top->collectNeededSlots(conflicts[slot]);
+    }
+  return slot;
+}
+
+int
+FreePreNet::assignRealSlots(Vector<int>& slotTranslation)
+{
+  int nrSlots = conflicts.length();
+  Vector<int> classOf(nrSlots);
+  std::map<int, int> classOfRepresentative;
+  int nrClasses = 0;
+  for (int i = 0; i < nrSlots; ++i)
+    {
+      int representative = slotSets.findRep(i);
+      auto c = classOfRepresentative.find(representative);
+      if (c == classOfRepresentative.end())
+        c = classOfRepresentative.emplace(representative, nrClasses++).first;
+      classOf[i] = c->second;
+    }
+  AdjacencyGraph conflictGraph(nrClasses);
+  for (int b = 0; b < nrSlots; ++b)
+    {
+      for (int c : conflicts[b])
+        {
+          if (classOf[c] != classOf[b])
+            conflictGraph.addEdge(classOf[b], classOf[c]);
+        }
+    }
+  Vector<int> coloring;
+  int nrColors = conflictGraph.color(coloring);
+  slotTranslation = Vector<int>(nrSlots);
+  for (int i = 0; i < nrSlots; ++i)
+    slotTranslation[i] = coloring[classOf[i]];
+  return nrColors;
+}

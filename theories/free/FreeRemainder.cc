@@ -1,0 +1,278 @@
+// Free remainders: classification, and the slow path with conditions,
+// aliens and tracing.
+#include "theories/free/FreeRemainder.hh"
+
+#include "core/ConnectedComponent.hh"
+#include "core/LhsAutomaton.hh"
+#include "core/Subproblem.hh"
+#include "core/SubproblemSequence.hh"
+#include "core/VariableTerm.hh"
+#include "foundation/Diagnostics.hh"
+#include "theories/free/FreeTerm.hh"
+
+FreeRemainder::FreeRemainder(Equation* equation,
+                             const Vector<FreeOccurrence>& freeSymbols,
+                             const Vector<FreeOccurrence>& freeVars,
+                             const Vector<FreeOccurrence>& boundVars,
+                             const Vector<FreeOccurrence>& gndAliens,
+                             const Vector<FreeOccurrence>& nonGndAliens,
+                             const Vector<int>& bestSequence,
+                             const Vector<LhsAutomaton*>& subAutomata,
+                             const Vector<int>& slotTranslation)
+  : fast(equation->hasCondition() ? SLOW : SUPER_FAST),
+    foreign(false),
+    unusable(false),
+    equation(equation)
+{
+  // The real stack slot that holds the arguments of the occurrence's parent.
+  auto parentSlot = [&](const FreeOccurrence& occurrence) {
+    FreeTerm* parent = static_cast<FreeTerm*>(freeSymbols[occurrence.position()].term());
+    return slotTranslation[parent->getSlotIndex()];
+  };
+  auto fits = [&](const FreeOccurrence& occurrence) {
+    return fitsInRecord(parentSlot(occurrence)) && fitsInRecord(occurrence.argIndex());
+  };
+
+  bool allFit = true;
+  for (const Vector<FreeOccurrence>* list : {&freeVars, &boundVars, &gndAliens, &nonGndAliens})
+    {
+      for (const FreeOccurrence& o : *list)
+        allFit = allFit && fits(o);
+    }
+  int nrFreeSymbols = freeSymbols.length();
+  for (int i = 1; i < nrFreeSymbols; ++i)
+    allFit = allFit && (freeSymbols[i].term()->getSaveIndex() == -1 || fits(freeSymbols[i]));
+  if (!allFit)
+    {
+      for (LhsAutomaton* a : subAutomata)
+        delete a;
+      refuse();
+      return;
+    }
+
+  for (const FreeOccurrence& o : freeVars)
+    {
+      VariableTerm* v = static_cast<VariableTerm*>(o.term());
+      Sort* sort = v->getSort();
+      freeVariables.append(FreeVariable{static_cast<std::int16_t>(parentSlot(o)),
+                                        static_cast<std::int16_t>(o.argIndex()),
+                                        v->getIndex(),
+                                        sort});
+      if (sort->getFastLeqBound() > NatSet::wordBits)
+        fast = SLOW;
+      else if (fast == SUPER_FAST)
+        {
+          ConnectedComponent* kind = sort->getKind();
+          if (!(sort->getIndexInKind() == 1 && kind->getNrMaximalSorts() == 1 && kind->isErrorFree()))
+            fast = FAST;
+        }
+    }
+  // Skeleton subterms that the right-hand side reuses are bound to their
+  // save slots; the error sort lets every dag of the kind through.
+  for (int i = 1; i < nrFreeSymbols; ++i)
+    {
+      const FreeOccurrence& o = freeSymbols[i];
+      Term* t = o.term();
+      int saveIndex = t->getSaveIndex();
+      if (saveIndex != -1)
+        freeVariables.append(FreeVariable{static_cast<std::int16_t>(parentSlot(o)),
+                                          static_cast<std::int16_t>(o.argIndex()),
+                                          saveIndex,
+                                          t->getComponent()->getSort(Sort::ERROR_SORT)});
+    }
+  for (const FreeOccurrence& o : boundVars)
+    {
+      VariableTerm* v = static_cast<VariableTerm*>(o.term());
+      repeatedVariables.append(RepeatedVariable{static_cast<std::int16_t>(parentSlot(o)),
+                                                static_cast<std::int16_t>(o.argIndex()),
+                                                v->getIndex()});
+    }
+  for (const FreeOccurrence& o : gndAliens)
+    groundAliens.append(GroundAlienCheck{static_cast<std::int16_t>(parentSlot(o)),
+                                         static_cast<std::int16_t>(o.argIndex()),
+                                         o.term()});
+  int nrAliens = bestSequence.length();
+  for (int i = 0; i < nrAliens; ++i)
+    {
+      const FreeOccurrence& o = nonGndAliens[bestSequence[i]];
+      alienAutomata.append(AlienAutomaton{static_cast<std::int16_t>(parentSlot(o)),
+                                          static_cast<std::int16_t>(o.argIndex()),
+                                          subAutomata[i]});
+    }
+  if (!repeatedVariables.empty() || !groundAliens.empty() || !alienAutomata.empty())
+    fast = SLOW;
+}
+
+FreeRemainder::FreeRemainder(Equation* equation)
+  : fast(SLOW),
+    foreign(true),
+    unusable(false),
+    equation(equation)
+{
+}
+
+FreeRemainder::~FreeRemainder()
+{
+  for (const AlienAutomaton& a : alienAutomata)
+    delete a.automaton;
+}
+
+// A pattern so large that its slots or argument numbers do not fit the
+// 16-bit records would be matched at the wrong places; it is refused.
+void
+FreeRemainder::refuse()
+{
+  fast = SLOW;
+  unusable = true;
+  IssueWarning(static_cast<const LineNumber&>(*equation)
+               << ": left-hand side of equation is too large for the free theory's matcher; the equation will not be used.");
+}
+
+bool
+FreeRemainder::slowMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const
+{
+  int nrVariables = equation->getNrProtectedVariables();
+  context.clear(nrVariables);
+  if (nrVariables == 0)
+    context.bind(0, nullptr);
+  bool result = slowMatchReplace2(subject, context, stack);
+  context.setActiveLength(0);
+  if (DagMemory::needToCollect())
+    DagMemory::collectGarbage();
+  return result;
+}
+
+bool
+FreeRemainder::slowMatchReplace2(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const
+{
+  if (unusable)
+    return false;
+  Subproblem* subproblem = nullptr;
+  if (foreign)
+    {
+      LhsAutomaton* automaton = equation->getLhsAutomaton();
+      if (!automaton->match(subject, context, subproblem, nullptr))
+        {
+          delete subproblem;
+          return false;
+        }
+      if (subproblem != nullptr && !subproblem->solve(true, context))
+        {
+          delete subproblem;
+          return false;
+        }
+    }
+  else
+    {
+      DagNode** const* s = stack.begin();
+      for (const FreeVariable& v : freeVariables)
+        {
+          DagNode* d = s[v.position][v.argIndex];
+          if (!d->leq(v.sort))
+            return false;
+          context.bind(v.varIndex, d);
+        }
+      for (const RepeatedVariable& r : repeatedVariables)
+        {
+          if (!s[r.position][r.argIndex]->equal(context.value(r.varIndex)))
+            return false;
+        }
+      for (const GroundAlienCheck& g : groundAliens)
+        {
+          DagNode* d = s[g.position][g.argIndex];
+          if (g.alien->symbol() != d->symbol() || g.alien->compareArgumentsToDag(d) != 0)
+            return false;
+        }
+      SubproblemSequence* sequence = nullptr;
+      for (const AlienAutomaton& a : alienAutomata)
+        {
+          Subproblem* sp = nullptr;
+          if (!a.automaton->match(s[a.position][a.argIndex], context, sp, nullptr))
+            {
+              delete sp;
+              if (sequence != nullptr)
+                delete sequence;
+              else
+                delete subproblem;
+              return false;
+            }
+          if (sp == nullptr)
+            continue;
+          if (subproblem == nullptr)
+            subproblem = sp;
+          else if (sequence == nullptr)
+            {
+              sequence = new SubproblemSequence(subproblem, sp);
+              subproblem = sequence;
+            }
+          else
+            sequence->append(sp);
+        }
+      if (subproblem != nullptr && !subproblem->solve(true, context))
+        {
+          delete subproblem;
+          return false;
+        }
+    }
+  if (equation->hasCondition())
+    {
+      // A condition may reduce terms of this same symbol and so walk this
+      // net again; the outer walk's argument arrays must survive for the
+      // remainders still to be tried at this leaf.
+      Vector<DagNode**> fresh(stack.length());
+      stack.swap(fresh);
+      bool holds = equation->checkCondition(subject, context, subproblem);
+      stack.swap(fresh);
+      if (!holds)
+        {
+          delete subproblem;
+          return false;
+        }
+    }
+  if (RewritingContext::traceNeeded)
+    {
+      context.traceBeforeEquation(subject, equation, RewritingContext::NORMAL);
+      if (context.traceAbort())
+        {
+          delete subproblem;
+          return false;
+        }
+      equation->getRhsBuilder().replace(subject, context);
+      context.incrementEqCount();
+      context.traceAfterEquation(subject);
+    }
+  else
+    {
+      equation->getRhsBuilder().replace(subject, context);
+      context.incrementEqCount();
+    }
+  delete subproblem;
+  return true;
+}
+
+bool
+FreeRemainder::checkAndBind(DagNode** bindings, Vector<DagNode**>& stack) const
+{
+  if (unusable)
+    return false;
+  DagNode** const* s = stack.begin();
+  for (const FreeVariable& v : freeVariables)
+    {
+      DagNode* d = s[v.position][v.argIndex];
+      if (!d->leq(v.sort))
+        return false;
+      bindings[v.varIndex] = d;
+    }
+  for (const RepeatedVariable& r : repeatedVariables)
+    {
+      if (!s[r.position][r.argIndex]->equal(bindings[r.varIndex]))
+        return false;
+    }
+  for (const GroundAlienCheck& g : groundAliens)
+    {
+      DagNode* d = s[g.position][g.argIndex];
+      if (g.alien->symbol() != d->symbol() || g.alien->compareArgumentsToDag(d) != 0)
+        return false;
+    }
+  return true;
+}

@@ -1,0 +1,147 @@
+// What is left to check of one equation once the discrimination net of its
+// top symbol has reached a leaf.
+//
+// The net has compared every symbol of the equation's free skeleton and
+// left on its stack the argument array of every free subterm still needed.
+// A remainder binds the variables, checks sorts, repeated variables and
+// alien subterms, evaluates the condition and rewrites the subject in
+// place. It is classified once, when made:
+// - super-fast (1): unconditional, linear, alien-free, and no variable
+//   needs a sort check; binding cannot fail;
+// - fast (-1): the same, but some sort checks, each answered by one 64-bit
+//   word (every fastLeqBound is at most 64);
+// - slow (0): everything else, through slowMatchReplace.
+// The fast classes bind straight into the context's substitution, which is
+// neither sized nor cleared, and call no trace hook.
+#ifndef QUIVE_THEORIES_FREE_FREE_REMAINDER_HH
+#define QUIVE_THEORIES_FREE_FREE_REMAINDER_HH
+
+#include <cstdint>
+
+#include "core/DagMemory.hh"
+#include "core/DagNode.hh"
+#include "core/Equation.hh"
+#include "core/RewritingContext.hh"
+#include "core/Sort.hh"
+#include "foundation/Vector.hh"
+#include "theories/free/FreeLhsStructs.hh"
+#include "theories/free/FreeOccurrence.hh"
+
+class LhsAutomaton;
+
+class FreeRemainder : private FreeLhsStructs
+{
+public:
+  enum Speed : std::int8_t
+  {
+    FAST = -1,
+    SLOW = 0,
+    SUPER_FAST = 1
+  };
+
+  FreeRemainder(Equation* equation,
+                const Vector<FreeOccurrence>& freeSymbols,
+                const Vector<FreeOccurrence>& freeVars,
+                const Vector<FreeOccurrence>& boundVars,
+                const Vector<FreeOccurrence>& gndAliens,
+                const Vector<FreeOccurrence>& nonGndAliens,
+                const Vector<int>& bestSequence,
+                const Vector<LhsAutomaton*>& subAutomata,
+                const Vector<int>& slotTranslation);
+  // A remainder for an equation whose left-hand side is not a free term: it
+  // only runs the equation's own lhs automaton.
+  explicit FreeRemainder(Equation* equation);
+  FreeRemainder(const FreeRemainder&) = delete;
+  FreeRemainder& operator=(const FreeRemainder&) = delete;
+  ~FreeRemainder();
+
+  // The inline paths; a slow remainder passes to slowMatchReplace.
+  bool fastMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
+  bool slowMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
+  bool slowMatchReplace2(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
+  // The checks of the slow path that need neither a condition nor
+  // subproblems, binding into a plain array (a stack-machine frame).
+  bool checkAndBind(DagNode** bindings, Vector<DagNode**>& stack) const;
+
+  // Binds the free variables into `bindings` with the fast sort check;
+  // false when a check fails. Super-fast remainders never fail.
+  bool fastBind(DagNode** bindings, DagNode** const* stack) const;
+  void superFastBind(DagNode** bindings, DagNode** const* stack) const;
+
+  std::int8_t getSpeed() const { return fast; }
+  bool isForeign() const { return foreign; }
+  bool hasNonGroundAliens() const { return !alienAutomata.empty(); }
+  Equation* getEquation() const { return equation; }
+  const Vector<FreeVariable>& getFreeVariables() const { return freeVariables; }
+
+private:
+  static bool sortCheckFast(const DagNode* d, const Sort* sort);
+  void refuse();
+
+  std::int8_t fast;
+  bool foreign;
+  // The pattern could not be laid out in 16-bit records; it never matches.
+  bool unusable;
+  Vector<FreeVariable> freeVariables;
+  Equation* equation;
+  Vector<RepeatedVariable> repeatedVariables;
+  Vector<GroundAlienCheck> groundAliens;
+  Vector<AlienAutomaton> alienAutomata;
+};
+
+inline bool
+FreeRemainder::sortCheckFast(const DagNode* d, const Sort* sort)
+{
+  int index = d->getSortIndex();
+  return index >= sort->getFastLeqBound() || sort->getLeqSorts().contains(index);
+}
+
+inline void
+FreeRemainder::superFastBind(DagNode** bindings, DagNode** const* stack) const
+{
+  for (const FreeVariable& v : freeVariables)
+    bindings[v.varIndex] = stack[v.position][v.argIndex];
+}
+
+inline bool
+FreeRemainder::fastBind(DagNode** bindings, DagNode** const* stack) const
+{
+  for (const FreeVariable& v : freeVariables)
+    {
+      DagNode* d = stack[v.position][v.argIndex];
+      if (!sortCheckFast(d, v.sort))
+        return false;
+      bindings[v.varIndex] = d;
+    }
+  return true;
+}
+
+inline bool
+FreeRemainder::fastMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const
+{
+  DagNode** const* s = stack.begin();
+  if (fast == SUPER_FAST)
+    {
+      for (const FreeVariable& v : freeVariables)
+        context.bind(v.varIndex, s[v.position][v.argIndex]);
+    }
+  else if (fast == FAST)
+    {
+      for (const FreeVariable& v : freeVariables)
+        {
+          DagNode* d = s[v.position][v.argIndex];
+          if (!sortCheckFast(d, v.sort))
+            return false;
+          context.bind(v.varIndex, d);
+        }
+    }
+  else
+    return slowMatchReplace(subject, context, stack);
+  equation->getRhsBuilder().replace(subject, context);
+  context.incrementEqCount();
+  if (DagMemory::needToCollect())
+    DagMemory::collectGarbage();
+  return true;
+}
+
+#endif

@@ -1,0 +1,76 @@
+// Building the free skeleton of a right-hand side.
+#include "theories/free/FreeRhsAutomaton.hh"
+
+#include "core/StackMachineRhsCompiler.hh"
+#include "core/Substitution.hh"
+#include "core/VariableInfo.hh"
+#include "theories/free/FreeDagNode.hh"
+
+void
+FreeRhsAutomaton::addInstruction(Symbol* symbol, int destination, const Vector<int>& sources)
+{
+  instructions.append(Instruction{symbol, destination, sources});
+}
+
+int
+FreeRhsAutomaton::remapIndices(VariableInfo& variableInfo)
+{
+  for (Instruction& i : instructions)
+    {
+      i.destination = variableInfo.remapIndex(i.destination);
+      for (int& s : i.sources)
+        s = variableInfo.remapIndex(s);
+    }
+  return instructions[instructions.length() - 1].destination;
+}
+
+inline DagNode*
+FreeRhsAutomaton::build(const Instruction& instruction, const Substitution& matcher)
+{
+  Symbol* symbol = instruction.symbol;
+  FreeDagNode* d = new FreeDagNode(symbol);
+  int nrArgs = instruction.sources.length();
+  DagNode** args = d->argumentArray(nrArgs);
+  const int* sources = instruction.sources.begin();
+  for (int j = 0; j < nrArgs; ++j)
+    args[j] = matcher.value(sources[j]);
+  return d;
+}
+
+DagNode*
+FreeRhsAutomaton::construct(Substitution& matcher)
+{
+  DagNode* d = nullptr;
+  for (const Instruction& i : instructions)
+    {
+      d = build(i, matcher);
+      matcher.bind(i.destination, d);
+    }
+  return d;
+}
+
+void
+FreeRhsAutomaton::replace(DagNode* old, Substitution& matcher)
+{
+  int last = instructions.length() - 1;
+  for (int k = 0; k < last; ++k)
+    {
+      const Instruction& i = instructions[k];
+      matcher.bind(i.destination, build(i, matcher));
+    }
+  const Instruction& i = instructions[last];
+  FreeDagNode* d = FreeDagNode::overwrite(old, i.symbol);
+  int nrArgs = i.sources.length();
+  DagNode** args = d->argumentArray(nrArgs);
+  const int* sources = i.sources.begin();
+  for (int j = 0; j < nrArgs; ++j)
+    args[j] = matcher.value(sources[j]);
+}
+
+bool
+FreeRhsAutomaton::recordInfo(StackMachineRhsCompiler& compiler)
+{
+  for (const Instruction& i : instructions)
+    compiler.recordFunctionEval(i.symbol, i.destination, i.sources);
+  return true;
+}

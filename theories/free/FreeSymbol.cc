@@ -1,0 +1,744 @@
+// Free symbols: creation by arity, sorts, equation compilation, equational
+// rewriting with the standard and user strategies, canonical copies and the
+// choice of stack-machine instructions.
+#include "theories/free/FreeSymbol.hh"
+
+#include <typeinfo>
+
+#include "core/ConnectedComponent.hh"
+#include "core/Equation.hh"
+#include "core/HashConsSet.hh"
+#include "core/Module.hh"
+#include "core/RedexPosition.hh"
+#include "core/RewritingContext.hh"
+#include "core/SortBdds.hh"
+#include "core/StackMachine.hh"
+#include "core/VariableSymbol.hh"
+#include "core/VariableTerm.hh"
+#include "foundation/Diagnostics.hh"
+#include "theories/free/FreeBinarySymbol.hh"
+#include "theories/free/FreeFastInstruction.hh"
+#include "theories/free/FreeGeneralCtor.hh"
+#include "theories/free/FreeGeneralCtorFinal.hh"
+#include "theories/free/FreeGeneralExtor.hh"
+#include "theories/free/FreeGeneralExtorFinal.hh"
+#include "theories/free/FreeNullarySymbol.hh"
+#include "theories/free/FreePreNet.hh"
+#include "theories/free/FreeTerm.hh"
+#include "theories/free/FreeTernarySymbol.hh"
+#include "theories/free/FreeUnarySymbol.hh"
+
+FreeSymbol*
+FreeSymbol::createSymbol(int id, int arity, const Vector<int>& strategy, bool memoFlag)
+{
+  if (arity > FreeDagNode::MAX_INLINE_ARITY || memoFlag || !strategy.empty())
+    {
+      FreeSymbol* s = new FreeSymbol(id, arity, strategy, memoFlag);
+      if (!s->standardStrategy() || arity > FreeDagNode::MAX_INLINE_ARITY)
+        {
+          if (s->standardStrategy())
+            s->setReductionKind(STANDARD_GENERAL);
+          return s;
+        }
+      delete s;
+    }
+  switch (arity)
+    {
+    case 0:
+      return new FreeNullarySymbol(id);
+    case 1:
+      return new FreeUnarySymbol(id);
+    case 2:
+      return new FreeBinarySymbol(id);
+    default:
+      return new FreeTernarySymbol(id);
+    }
+}
+
+FreeSymbol::FreeSymbol(int id, int arity, const Vector<int>& strategy, bool memoFlag)
+  : Symbol(id, arity, memoFlag),
+    reductionKind(BY_EQREWRITE),
+    stackMachineSupport(SUPPORT_UNKNOWN)
+{
+  setStrategy(strategy, arity, memoFlag);
+}
+
+FreeSymbol::~FreeSymbol() = default;
+
+//
+// Sorts.
+//
+
+void
+FreeSymbol::computeBaseSort(DagNode* subject)
+{
+  subject->setSortIndex(sortFromDiagram(static_cast<FreeDagNode*>(subject)->argumentArray()));
+}
+
+void
+FreeSymbol::setSortOfReduced(DagNode* dag, RewritingContext& context)
+{
+  Symbol* s = dag->symbol();
+  int unique = s->getUniqueSortIndex();
+  if (unique > 0)
+    dag->setSortIndex(unique);
+  else if (unique == 0)
+    s->computeSortWithConstraints(dag, context);
+  else
+    s->computeBaseSort(dag);
+}
+
+void
+FreeSymbol::normalizeAndComputeSort(DagNode* subject, RewritingContext& context)
+{
+  FreeDagNode* d = static_cast<FreeDagNode*>(subject);
+  int arity = getArity();
+  DagNode** args = d->argumentArray(arity);
+  for (int i = 0; i < arity; ++i)
+    {
+      DagNode* a = args[i];
+      if (a->getSortIndex() == Sort::SORT_UNKNOWN)
+        a->symbol()->normalizeAndComputeSort(a, context);
+    }
+  setSortOfReduced(subject, context);
+}
+
+//
+// Terms and dags.
+//
+
+Term*
+FreeSymbol::createTerm(const Vector<Term*>& args)
+{
+  return new FreeTerm(this, args);
+}
+
+DagNode*
+FreeSymbol::createDagNode(const Vector<DagNode*>& args)
+{
+  FreeDagNode* d = new FreeDagNode(this);
+  int arity = getArity();
+  DagNode** to = d->argumentArray(arity);
+  for (int i = 0; i < arity; ++i)
+    to[i] = args[i];
+  return d;
+}
+
+Term*
+FreeSymbol::dagToTerm(DagNode* dagNode)
+{
+  FreeDagNode* d = static_cast<FreeDagNode*>(dagNode);
+  int arity = getArity();
+  DagNode** args = d->argumentArray(arity);
+  Vector<Term*> terms(arity);
+  for (int i = 0; i < arity; ++i)
+    terms[i] = args[i]->symbol()->dagToTerm(args[i]);
+  return new FreeTerm(this, terms);
+}
+
+void
+FreeSymbol::pushRedexPositions(DagNode* subject, Vector<RedexPosition>& redexStack, int parentIndex)
+{
+  FreeDagNode* d = static_cast<FreeDagNode*>(subject);
+  int arity = getArity();
+  DagNode** args = d->argumentArray(arity);
+  const NatSet& frozen = getFrozen();
+  for (int i = 0; i < arity; ++i)
+    {
+      DagNode* a = args[i];
+      if (frozen.contains(i) || a->isUnstackable())
+        continue;
+      int flags = eagerArgument(i) ? RedexPosition::EAGER_POSITION : 0;
+      redexStack.append(RedexPosition(a, parentIndex, i, flags));
+    }
+}
+
+int
+FreeSymbol::unificationPriority() const
+{
+  return 1;
+}
+
+bool
+FreeSymbol::isStable() const
+{
+  return true;
+}
+
+DagNode*
+FreeSymbol::canonicalCopy(DagNode* original, HashConsSet* hcs)
+{
+  FreeDagNode* d = static_cast<FreeDagNode*>(original);
+  int arity = getArity();
+  DagNode** args = d->argumentArray(arity);
+  for (int i = 0; i < arity; ++i)
+    {
+      DagNode* a = args[i];
+      DagNode* c = hcs->canonicalAt(hcs->insertCanonical(a));
+      if (c != a)
+        return makeCanonicalCopy(original, hcs, i, c);
+    }
+  return original;
+}
+
+DagNode*
+FreeSymbol::canonicalCopyAlways(DagNode* original, HashConsSet* hcs)
+{
+  if (getArity() == 0)
+    return makeCanonicalCopy(original, hcs, 0, nullptr);
+  DagNode* first = static_cast<FreeDagNode*>(original)->getArgument(0);
+  return makeCanonicalCopy(original, hcs, 0, hcs->canonicalAt(hcs->insertCanonical(first)));
+}
+
+// A new node like `original` whose arguments before `firstChanged` are
+// shared, that argument is `firstCopy` and the later ones are canonical.
+DagNode*
+FreeSymbol::makeCanonicalCopy(DagNode* original, HashConsSet* hcs, int firstChanged, DagNode* firstCopy)
+{
+  int arity = getArity();
+  FreeDagNode* d = new FreeDagNode(this);
+  d->copyCloneInfoFrom(original);
+  DagNode** from = static_cast<FreeDagNode*>(original)->argumentArray(arity);
+  DagNode** to = d->argumentArray(arity);
+  for (int i = 0; i < firstChanged; ++i)
+    to[i] = from[i];
+  if (firstChanged < arity)
+    to[firstChanged] = firstCopy;
+  for (int i = firstChanged + 1; i < arity; ++i)
+    to[i] = hcs->canonicalAt(hcs->insertCanonical(from[i]));
+  return d;
+}
+
+//
+// Generalized sorts for unification.
+//
+
+void
+FreeSymbol::computeGeneralizedSort(const SortBdds& sortBdds,
+                                   const Vector<int>& realToBdd,
+                                   DagNode* subject,
+                                   Vector<Bdd>& generalizedSort)
+{
+  // The sort function is read before the arguments are visited, so that
+  // enough BDD variables exist; the pair is made after them, since a pair
+  // is sized for the variable count of its making.
+  SortBdds& bdds = const_cast<SortBdds&>(sortBdds);
+  Vector<Bdd> sortFunction(bdds.sortFunctionBdds(this));
+  int arity = getArity();
+  DagNode** args = static_cast<FreeDagNode*>(subject)->argumentArray(arity);
+  Vector<Vector<Bdd>> argumentSorts(arity);
+  for (int i = 0; i < arity; ++i)
+    args[i]->computeGeneralizedSort(sortBdds, realToBdd, argumentSorts[i]);
+  bddPair* pair = bdd_newpair();
+  int variable = 0;
+  for (int i = 0; i < arity; ++i)
+    {
+      const Vector<Bdd>& g = argumentSorts[i];
+      int nrBdds = g.length();
+      for (int j = 0; j < nrBdds; ++j)
+        bdd_setbddpair(pair, variable + j, g[j]);
+      variable += nrBdds;
+    }
+  int nrBits = sortFunction.length();
+  generalizedSort.resize(nrBits);
+  for (int i = 0; i < nrBits; ++i)
+    generalizedSort[i] = bdd_veccompose(sortFunction[i], pair);
+  bdd_freepair(pair);
+}
+
+void
+FreeSymbol::appendGeneralizedSort(const SortBdds& sortBdds,
+                                  const Vector<int>& realToBdd,
+                                  DagNode* subject,
+                                  Vector<Bdd>& generalizedSort)
+{
+  int arity = getArity();
+  DagNode** args = static_cast<FreeDagNode*>(subject)->argumentArray(arity);
+  Vector<Bdd> argumentBdds;
+  for (int i = 0; i < arity; ++i)
+    args[i]->appendGeneralizedSort(sortBdds, realToBdd, argumentBdds);
+  const_cast<SortBdds&>(sortBdds).composeSortFunction(this, argumentBdds, generalizedSort);
+}
+
+//
+// Equations.
+//
+
+void
+FreeSymbol::compileEquations()
+{
+  for (Equation* e : getEquations())
+    {
+      if (FreeTerm* lhs = dynamic_cast<FreeTerm*>(e->getLhs()))
+        {
+          e->compile(false);
+          lhs->clearSlotIndexes();
+          lhs->setSlotIndex(0);
+        }
+      else
+        e->compile(true);
+    }
+  equationNet.clear();
+  FreePreNet preNet;
+  preNet.buildFromEquations(this);
+  preNet.emitFreeNet(equationNet);
+  stackMachineSupport = SUPPORT_UNKNOWN;
+}
+
+namespace
+{
+// The stack of nodes whose reduction is under way, shared by every
+// reduction loop: a loop started while another runs (from a condition, or
+// from another theory's rewriting) works above the entries of the outer
+// one and leaves the stack as it found it.
+struct ReductionStack
+{
+  DagNode** entries = nullptr;
+  int size = 0;
+  int capacity = 0;
+
+  ~ReductionStack() { delete[] entries; }
+
+  void
+  push(DagNode* d)
+  {
+    if (size == capacity)
+      grow();
+    entries[size++] = d;
+  }
+
+  void
+  grow()
+  {
+    int newCapacity = capacity == 0 ? 1024 : 2 * capacity;
+    DagNode** bigger = new DagNode*[newCapacity];
+    for (int i = 0; i < size; ++i)
+      bigger[i] = entries[i];
+    delete[] entries;
+    entries = bigger;
+    capacity = newCapacity;
+  }
+};
+
+ReductionStack pending;
+}  // namespace
+
+// The entries between `base` and the top form a chain in which each node is
+// an argument of the one below it, so all of them stay reachable from the
+// first while the loop runs: a node is only ever rewritten when it is on
+// top.
+void
+FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
+{
+  int base = pending.size;
+  pending.push(subject);
+  do
+    {
+      DagNode* d = pending.entries[pending.size - 1];
+      if (d->isReduced())
+        {
+          --pending.size;
+          continue;
+        }
+      if (typeid(*d) == typeid(FreeDagNode))
+        {
+          FreeSymbol* s = static_cast<FreeSymbol*>(d->symbol());
+          if (s->reductionKind != BY_EQREWRITE)
+            {
+              int arity = s->getArity();
+              DagNode** args = static_cast<FreeDagNode*>(d)->argumentArray(arity);
+              DagNode* unreduced = nullptr;
+              for (int i = 0; i < arity; ++i)
+                {
+                  if (!args[i]->isReduced())
+                    {
+                      unreduced = args[i];
+                      break;
+                    }
+                }
+              if (unreduced != nullptr)
+                {
+                  pending.push(unreduced);
+                  continue;
+                }
+              FreeNet& net = s->equationNet;
+              if (!net.empty() &&
+                  (s->reductionKind == STANDARD_INLINE ? net.matchAndRewriteFast(d, context)
+                                                       : net.matchAndRewrite(d, context)))
+                continue;
+              d->setReduced();
+              int unique = s->getUniqueSortIndex();
+              if (unique > 0)
+                d->setSortIndex(unique);
+              else if (unique == 0)
+                s->computeSortWithConstraints(d, context);
+              else
+                d->setSortIndex(s->sortFromDiagram(args));
+              --pending.size;
+              continue;
+            }
+        }
+      if (!d->symbol()->eqRewrite(d, context))
+        {
+          d->setReduced();
+          setSortOfReduced(d, context);
+          --pending.size;
+        }
+    }
+  while (pending.size > base);
+}
+
+bool
+FreeSymbol::eqRewrite(DagNode* subject, RewritingContext& context)
+{
+  if (!standardStrategy())
+    return rewriteWithStrategy(subject, context);
+  int arity = getArity();
+  DagNode** args = static_cast<FreeDagNode*>(subject)->argumentArray(arity);
+  for (int i = 0; i < arity; ++i)
+    reduceArgument(args[i], context);
+  return !equationNet.empty() && equationNet.matchAndRewrite(subject, context);
+}
+
+namespace
+{
+// Replaces an argument by a copy that may be reduced without changing any
+// other dag that shares it: the argument itself when it is reduced, else a
+// copy of its eager unreduced parts.
+DagNode*
+reducibleCopy(DagNode* original)
+{
+  if (original->isReduced())
+    return original;
+  DagNode* copy;
+  if (original->isCopied())
+    copy = original->getForwardingPointer();
+  else
+    {
+      copy = original->copyEagerUnreduced();
+      original->setForwardingPointer(copy);
+    }
+  original->restoreFromCopy();
+  original->clearCopyPointers();
+  return copy;
+}
+}  // namespace
+
+bool
+FreeSymbol::rewriteWithStrategy(DagNode* subject, RewritingContext& context)
+{
+  if (isMemoized())
+    {
+      MemoTable::SourceSet from;
+      rewriteWithStrategyMemo(from, subject, context);
+      memoEnter(from, subject);
+      return false;
+    }
+  FreeDagNode* d = static_cast<FreeDagNode*>(subject);
+  int arity = getArity();
+  const Vector<int>& strategy = getStrategy();
+  int length = strategy.length();
+  bool seenZero = false;
+  for (int i = 0; i < length; ++i)
+    {
+      int a = strategy[i];
+      if (a == 0)
+        {
+          if (!seenZero)
+            {
+              DagNode** args = d->argumentArray(arity);
+              for (int j = 0; j < arity; ++j)
+                {
+                  DagNode* arg = args[j];
+                  if (arg->getSortIndex() == Sort::SORT_UNKNOWN)
+                    arg->symbol()->normalizeAndComputeSort(arg, context);
+                }
+              seenZero = true;
+            }
+          if (!equationNet.empty() &&
+              (i + 1 == length ? equationNet.matchAndRewrite(subject, context)
+                               : equationNet.matchAndRewriteNonOwise(subject, context)))
+            return true;
+        }
+      else
+        {
+          DagNode** args = d->argumentArray(arity);
+          int k = a - 1;
+          if (seenZero)
+            {
+              args[k] = reducibleCopy(args[k]);
+              subject->setSortIndex(Sort::SORT_UNKNOWN);
+              d->invalidateHash();
+            }
+          reduceArgument(args[k], context);
+        }
+    }
+  return false;
+}
+
+void
+FreeSymbol::rewriteWithStrategyMemo(Vector<int>& memoIndices, DagNode* subject, RewritingContext& context)
+{
+  FreeDagNode* d = static_cast<FreeDagNode*>(subject);
+  int arity = getArity();
+  const Vector<int>& strategy = getStrategy();
+  int length = strategy.length();
+  bool seenZero = false;
+  for (int i = 0; i < length; ++i)
+    {
+      int a = strategy[i];
+      if (a == 0)
+        {
+          if (!seenZero)
+            {
+              DagNode** args = d->argumentArray(arity);
+              for (int j = 0; j < arity; ++j)
+                {
+                  DagNode* arg = args[j];
+                  if (arg->getSortIndex() == Sort::SORT_UNKNOWN)
+                    arg->symbol()->normalizeAndComputeSort(arg, context);
+                }
+              seenZero = true;
+            }
+          if (memoLookup(memoIndices, subject, context))
+            return;
+          if (!equationNet.empty() &&
+              (i + 1 == length ? equationNet.matchAndRewrite(subject, context)
+                               : equationNet.matchAndRewriteNonOwise(subject, context)))
+            {
+              reduceArgument(subject, context);
+              return;
+            }
+        }
+      else
+        {
+          DagNode** args = d->argumentArray(arity);
+          int k = a - 1;
+          if (seenZero)
+            {
+              args[k] = reducibleCopy(args[k]);
+              subject->setSortIndex(Sort::SORT_UNKNOWN);
+              d->invalidateHash();
+            }
+          reduceArgument(args[k], context);
+        }
+    }
+}
+
+//
+// Stack-machine instructions.
+//
+
+namespace
+{
+// Whether every leaf of the pattern's free skeleton is a variable or a
+// ground alien; the skeleton's symbols are recorded in `needed`.
+bool
+compilablePattern(Term* term, Vector<FreeSymbol*>& needed)
+{
+  FreeTerm* f = dynamic_cast<FreeTerm*>(term);
+  if (f == nullptr)
+    return dynamic_cast<VariableSymbol*>(term->symbol()) != nullptr || term->ground();
+  needed.append(f->symbol());
+  for (Term* t : f->getArguments())
+    {
+      if (!compilablePattern(t, needed))
+        return false;
+    }
+  return true;
+}
+
+bool
+slotFitsFrame(int slot)
+{
+  return slot >= 0 && slot < StackMachine::MAX_NR_SLOTS;
+}
+}  // namespace
+
+// Whether every subterm of the right-hand side is a variable or an
+// application of this theory's own classes (recorded in `needed`), and
+// every slot it is built in fits a frame.
+bool
+FreeSymbol::compilableRhs(Term* term, const Equation* equation, Vector<FreeSymbol*>& needed)
+{
+  if (VariableTerm* v = dynamic_cast<VariableTerm*>(term))
+    return slotFitsFrame(v->getIndex());
+  FreeTerm* f = dynamic_cast<FreeTerm*>(term);
+  if (f == nullptr || f->symbol()->reductionKind == BY_EQREWRITE)
+    return false;
+  int saveIndex = f->getSaveIndex();
+  if (saveIndex != -1 && !slotFitsFrame(equation->remapIndex(saveIndex)))
+    return false;
+  needed.append(f->symbol());
+  for (Term* t : f->getArguments())
+    {
+      if (!compilableRhs(t, equation, needed))
+        return false;
+    }
+  return true;
+}
+
+// The machine builds nodes with the sorts of the sort diagrams, evaluates
+// every argument eagerly, checks no condition and matches no alien with
+// variables; a symbol whose rewriting needs more is refused, and so is one
+// whose equations need more slots than a frame has.
+bool
+FreeSymbol::locallyCompilable() const
+{
+  if (reductionKind == BY_EQREWRITE || !sortConstraintFree() || specialSortHandling() ||
+      getArity() > StackMachine::ARGUMENT_ARRAY_SIZE)
+    return false;
+  for (Equation* e : getEquations())
+    {
+      if (e->hasCondition() || dynamic_cast<FreeTerm*>(e->getLhs()) == nullptr ||
+          e->getNrProtectedVariables() > StackMachine::MAX_NR_SLOTS)
+        return false;
+    }
+  return true;
+}
+
+void
+FreeSymbol::analyseStackMachineSupport(Module* module)
+{
+  Vector<FreeSymbol*> symbols;
+  for (Symbol* s : module->getSymbols())
+    {
+      if (FreeSymbol* f = dynamic_cast<FreeSymbol*>(s))
+        symbols.append(f);
+    }
+  int nrSymbols = symbols.length();
+  Vector<Vector<FreeSymbol*>> dependencies(nrSymbols);
+  for (int i = 0; i < nrSymbols; ++i)
+    {
+      FreeSymbol* f = symbols[i];
+      bool good = f->locallyCompilable();
+      for (Equation* e : f->getEquations())
+        {
+          if (!good)
+            break;
+          good = compilablePattern(e->getLhs(), dependencies[i]) && compilableRhs(e->getRhs(), e, dependencies[i]);
+        }
+      f->stackMachineSupport = good ? SUPPORTED : UNSUPPORTED;
+    }
+  // A symbol whose equations match or build an unsupported symbol is
+  // refused in turn, until nothing changes.
+  bool changed;
+  do
+    {
+      changed = false;
+      for (int i = 0; i < nrSymbols; ++i)
+        {
+          FreeSymbol* f = symbols[i];
+          if (f->stackMachineSupport != SUPPORTED)
+            continue;
+          for (FreeSymbol* g : dependencies[i])
+            {
+              if (g->stackMachineSupport != SUPPORTED)
+                {
+                  f->stackMachineSupport = UNSUPPORTED;
+                  changed = true;
+                  break;
+                }
+            }
+        }
+    }
+  while (changed);
+}
+
+bool
+FreeSymbol::stackMachineCompilable()
+{
+  if (stackMachineSupport == SUPPORT_UNKNOWN)
+    {
+      Module* module = getModule();
+      if (module == nullptr)
+        stackMachineSupport = locallyCompilable() && getEquations().empty() ? SUPPORTED : UNSUPPORTED;
+      else
+        analyseStackMachineSupport(module);
+    }
+  return stackMachineSupport == SUPPORTED;
+}
+
+const Instruction*
+FreeSymbol::bindForStackMachine(FreeNet& net, int leaf, DagNode** bindings)
+{
+  Vector<DagNode**>& stack = net.getStack();
+  for (const FreeRemainder* const* r = net.getRemainderList(leaf); *r != nullptr; ++r)
+    {
+      switch ((*r)->getSpeed())
+        {
+        case FreeRemainder::SUPER_FAST:
+          (*r)->superFastBind(bindings, stack.begin());
+          break;
+        case FreeRemainder::FAST:
+          if (!(*r)->fastBind(bindings, stack.begin()))
+            continue;
+          break;
+        default:
+          if (!(*r)->checkAndBind(bindings, stack))
+            continue;
+          break;
+        }
+      const Instruction* sequence = (*r)->getEquation()->getInstructionSequence();
+      if (sequence == nullptr)
+        fatalInternalError("the stack machine reached an equation without compiled code");
+      return sequence;
+    }
+  return nullptr;
+}
+
+Instruction*
+FreeSymbol::generateFinalInstruction(const Vector<int>& argumentSlots)
+{
+  if (!stackMachineCompilable())
+    return nullptr;
+  int arity = getArity();
+  if (!equationNet.isFast() || arity > FreeDagNode::MAX_INLINE_ARITY)
+    {
+      if (!equationNet.isFast() || !getEquations().empty())
+        return new FreeGeneralExtorFinal(this, argumentSlots);
+      return new FreeGeneralCtorFinal(this, argumentSlots);
+    }
+  switch (arity)
+    {
+    case 0:
+      return new FreeFastInstruction(this, 0, nullptr);
+    case 1:
+      return new FreeFastInstruction(this, argumentSlots[0], 0, nullptr);
+    case 2:
+      return new FreeFastInstruction(this, argumentSlots[0], argumentSlots[1], 0, nullptr);
+    default:
+      return new FreeFastInstruction(this, argumentSlots[0], argumentSlots[1], argumentSlots[2], 0, nullptr);
+    }
+}
+
+Instruction*
+FreeSymbol::generateInstruction(int destination, const Vector<int>& argumentSlots, Instruction* nextInstruction)
+{
+  if (!stackMachineCompilable())
+    return nullptr;
+  int arity = getArity();
+  if (equationNet.isFast())
+    {
+      switch (arity)
+        {
+        case 0:
+          return new FreeFastInstruction(this, destination, nextInstruction);
+        case 1:
+          return new FreeFastInstruction(this, argumentSlots[0], destination, nextInstruction);
+        case 2:
+          return new FreeFastInstruction(this, argumentSlots[0], argumentSlots[1], destination, nextInstruction);
+        case 3:
+          return new FreeFastInstruction(this,
+                                         argumentSlots[0],
+                                         argumentSlots[1],
+                                         argumentSlots[2],
+                                         destination,
+                                         nextInstruction);
+        default:
+          if (getEquations().empty())
+            return new FreeGeneralCtor(this, argumentSlots, destination, nextInstruction);
+        }
+    }
+  return new FreeGeneralExtor(this, argumentSlots, destination, nextInstruction);
+}

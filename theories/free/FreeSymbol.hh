@@ -1,0 +1,160 @@
+// The symbol of an operator without equational attributes.
+//
+// A free symbol's terms are plain trees of the symbol over an ordered
+// argument list; its equations are compiled into one discrimination net
+// (`equationNet`). `createSymbol` gives the classes specialised by arity
+// (FreeNullarySymbol .. FreeTernarySymbol) to every operator of arity 0 to 3
+// with the standard strategy, and the general class to the rest; built-in
+// operators derive from the general class.
+//
+// Reduction of arguments: for nodes of this theory's own classes with the
+// standard strategy, arguments are reduced by one loop over an explicit
+// stack of pending nodes rather than by recursion, so that deep terms (long
+// lists, non-tail-recursive functions) reduce in constant C stack depth.
+// Nodes of any other class are reduced through their own symbol's
+// equational rewriting. Both give the same steps in the same order as the
+// recursive formulation: arguments left to right to normal form, then the
+// equations at the top.
+#ifndef QUIVE_THEORIES_FREE_FREE_SYMBOL_HH
+#define QUIVE_THEORIES_FREE_FREE_SYMBOL_HH
+
+#include <cstdint>
+
+#include "core/DagNode.hh"
+#include "core/Symbol.hh"
+#include "theories/free/FreeDagNode.hh"
+#include "theories/free/FreeNet.hh"
+
+class FreeSymbol : public Symbol
+{
+public:
+  // A new symbol of the class that suits the arity, strategy and memo flag.
+  static FreeSymbol* createSymbol(int id,
+                                  int arity,
+                                  const Vector<int>& strategy = Vector<int>(),
+                                  bool memoFlag = false);
+
+  FreeSymbol(int id, int arity, const Vector<int>& strategy = Vector<int>(), bool memoFlag = false);
+  ~FreeSymbol() override;
+
+  bool eqRewrite(DagNode* subject, RewritingContext& context) override;
+  void computeBaseSort(DagNode* subject) override;
+  void normalizeAndComputeSort(DagNode* subject, RewritingContext& context) override;
+  Term* createTerm(const Vector<Term*>& args) override;
+  DagNode* createDagNode(const Vector<DagNode*>& args) override;
+  void pushRedexPositions(DagNode* subject, Vector<RedexPosition>& redexStack, int parentIndex) override;
+  Term* dagToTerm(DagNode* dagNode) override;
+  int unificationPriority() const override;
+  bool isStable() const override;
+  DagNode* canonicalCopy(DagNode* original, HashConsSet* hcs) override;
+  DagNode* canonicalCopyAlways(DagNode* original, HashConsSet* hcs) override;
+  Instruction* generateFinalInstruction(const Vector<int>& argumentSlots) override;
+  Instruction* generateInstruction(int destination,
+                                   const Vector<int>& argumentSlots,
+                                   Instruction* nextInstruction) override;
+  void compileEquations() override;
+  void computeGeneralizedSort(const SortBdds& sortBdds,
+                              const Vector<int>& realToBdd,
+                              DagNode* subject,
+                              Vector<Bdd>& generalizedSort) override;
+  void appendGeneralizedSort(const SortBdds& sortBdds,
+                             const Vector<int>& realToBdd,
+                             DagNode* subject,
+                             Vector<Bdd>& generalizedSort) override;
+
+  const FreeNet& getNet() const { return equationNet; }
+  FreeNet& getNet() { return equationNet; }
+
+  // The sort from the sort diagram, the arguments being sorted already.
+  int sortFromDiagram(DagNode* const* args) const;
+  // Brings a dag to normal form in place and gives it its sort.
+  static void
+  reduceArgument(DagNode* dag, RewritingContext& context)
+  {
+    if (!dag->isReduced())
+      reduceIteratively(dag, context);
+  }
+  // Gives a dag that has just been found irreducible its sort, as its
+  // symbol's unique sort index directs.
+  static void setSortOfReduced(DagNode* dag, RewritingContext& context);
+
+  // A new reduced node over the arguments, its sort from the diagram.
+  DagNode* makeReducedNode(DagNode* const* args);
+  // Binds the first remainder of the leaf that accepts the subterms into a
+  // stack-machine frame's slots (slow ones through checkAndBind), answering
+  // its equation's instructions, or null when none accepts them.
+  static const Instruction* bindForStackMachine(FreeNet& net, int leaf, DagNode** bindings);
+
+  // Whether instructions of this symbol can run on the stack machine with
+  // exactly the effect of automaton-based reduction.
+  bool stackMachineCompilable();
+
+protected:
+  // How the reduction loop may treat this symbol's nodes.
+  enum ReductionKind : std::uint8_t
+  {
+    // Only through eqRewrite (user strategies, memoisation, subclasses).
+    BY_EQREWRITE,
+    // Standard strategy, arguments always inline: the fast net walk.
+    STANDARD_INLINE,
+    // Standard strategy, general class: the general net walk.
+    STANDARD_GENERAL
+  };
+
+  void setReductionKind(ReductionKind kind) { reductionKind = kind; }
+
+  bool rewriteWithStrategy(DagNode* subject, RewritingContext& context);
+  void rewriteWithStrategyMemo(Vector<int>& memoIndices, DagNode* subject, RewritingContext& context);
+
+  FreeNet equationNet;
+
+private:
+  enum Support : std::int8_t
+  {
+    SUPPORT_UNKNOWN = -1,
+    UNSUPPORTED = 0,
+    SUPPORTED = 1
+  };
+
+  static void reduceIteratively(DagNode* subject, RewritingContext& context);
+  static void analyseStackMachineSupport(Module* module);
+  static bool compilableRhs(Term* term, const Equation* equation, Vector<FreeSymbol*>& needed);
+  bool locallyCompilable() const;
+  DagNode* makeCanonicalCopy(DagNode* original, HashConsSet* hcs, int firstChanged, DagNode* firstCopy);
+
+  ReductionKind reductionKind;
+  Support stackMachineSupport;
+};
+
+inline FreeSymbol*
+FreeDagNode::symbol() const
+{
+  return static_cast<FreeSymbol*>(DagNode::symbol());
+}
+
+inline int
+FreeSymbol::sortFromDiagram(DagNode* const* args) const
+{
+  const Vector<int>& diagram = getSortDiagram();
+  int arity = getArity();
+  if (arity == 0)
+    return diagram[0];
+  int state = 0;
+  for (int i = 0; i < arity; ++i)
+    state = diagram[state + args[i]->getSortIndex()];
+  return state;
+}
+
+inline DagNode*
+FreeSymbol::makeReducedNode(DagNode* const* args)
+{
+  int arity = getArity();
+  FreeDagNode* d = new FreeDagNode(this, sortFromDiagram(args));
+  DagNode** to = d->argumentArray(arity);
+  for (int i = 0; i < arity; ++i)
+    to[i] = args[i];
+  d->setReduced();
+  return d;
+}
+
+#endif

@@ -1,0 +1,674 @@
+// Free terms: copying, normal form, orders, the statement analyses, pattern
+// compilation and right-hand-side compilation.
+#include "theories/free/FreeTerm.hh"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/ConnectedComponent.hh"
+#include "core/Equation.hh"
+#include "core/RhsBuilder.hh"
+#include "core/Substitution.hh"
+#include "core/SymbolMap.hh"
+#include "core/TermBag.hh"
+#include "core/VariableInfo.hh"
+#include "core/VariableTerm.hh"
+#include "theories/free/FreeDagNode.hh"
+#include "theories/free/FreeLhsAutomaton.hh"
+#include "theories/free/FreePositionTable.hh"
+#include "theories/free/FreeRemainder.hh"
+#include "theories/free/FreeRhsAutomaton.hh"
+#include "theories/free/FreeSymbol.hh"
+
+FreeTerm::FreeTerm(FreeSymbol* symbol, const Vector<Term*>& arguments)
+  : Term(symbol),
+    argArray(arguments),
+    slotIndex(-1),
+    netVisited(false)
+{
+}
+
+FreeTerm::FreeTerm(const FreeTerm& original, FreeSymbol* symbol, SymbolMap* translator)
+  : Term(symbol),
+    argArray(original.argArray.length()),
+    slotIndex(-1),
+    netVisited(false)
+{
+  int nrArgs = argArray.length();
+  for (int i = 0; i < nrArgs; ++i)
+    {
+      Term* source = original.argArray[i];
+      Term* copy = source->deepCopy(translator);
+      copy->setLineNumber(source->getLineNumber());
+      argArray[i] = copy;
+    }
+}
+
+FreeSymbol*
+FreeTerm::symbol() const
+{
+  return static_cast<FreeSymbol*>(Term::symbol());
+}
+
+RawArgumentIterator*
+FreeTerm::arguments() const
+{
+  return argArray.empty() ? nullptr : new FreeArgumentIterator(&argArray);
+}
+
+void
+FreeTerm::deepSelfDestruct()
+{
+  for (Term* t : argArray)
+    t->deepSelfDestruct();
+  delete this;
+}
+
+Term*
+FreeTerm::deepCopy(SymbolMap* translator) const
+{
+  if (translator == nullptr)
+    return new FreeTerm(*this, symbol(), nullptr);
+  Symbol* target = translator->translateSymbol(symbol());
+  if (target == nullptr)
+    return translator->translateTerm(this);
+  if (FreeSymbol* f = dynamic_cast<FreeSymbol*>(target))
+    return new FreeTerm(*this, f, translator);
+  Vector<Term*> copies(argArray.length());
+  int nrArgs = argArray.length();
+  for (int i = 0; i < nrArgs; ++i)
+    {
+      Term* source = argArray[i];
+      Term* copy = source->deepCopy(translator);
+      copy->setLineNumber(source->getLineNumber());
+      copies[i] = copy;
+    }
+  return target->createTerm(copies);
+}
+
+Term*
+FreeTerm::normalize(bool full, bool& changed)
+{
+  changed = false;
+  std::uint32_t h = symbol()->getHashValue();
+  int nrArgs = argArray.length();
+  for (int i = 0; i < nrArgs; ++i)
+    {
+      bool subtermChanged;
+      Term* t = argArray[i]->normalize(full, subtermChanged);
+      if (subtermChanged)
+        changed = true;
+      argArray[i] = t;
+      h = (h * h) ^ (h >> 16) ^ t->getHashValue();
+    }
+  setHashValue(h);
+  return this;
+}
+
+int
+FreeTerm::compareArguments(const Term* other) const
+{
+  const Vector<Term*>& otherArgs = static_cast<const FreeTerm*>(other)->argArray;
+  int nrArgs = argArray.length();
+  for (int i = 0; i < nrArgs; ++i)
+    {
+      int r = argArray[i]->compare(otherArgs[i]);
+      if (r != 0)
+        return r;
+    }
+  return 0;
+}
+
+int
+FreeTerm::compareArgumentsToDag(const DagNode* other) const
+{
+  DagNode* const* otherArgs = static_cast<const FreeDagNode*>(other)->argumentArray();
+  int nrArgs = argArray.length();
+  for (int i = 0; i < nrArgs; ++i)
+    {
+      int r = argArray[i]->compare(otherArgs[i]);
+      if (r != 0)
+        return r;
+    }
+  return 0;
+}
+
+int
+FreeTerm::partialCompareArguments(const Substitution& partialSubstitution, DagNode* other) const
+{
+  DagNode* const* otherArgs = static_cast<const FreeDagNode*>(other)->argumentArray();
+  int nrArgs = argArray.length();
+  for (int i = 0; i < nrArgs; ++i)
+    {
+      Term* t = argArray[i];
+      DagNode* d = otherArgs[i];
+      int r;
+      if (t->isStable())
+        {
+          Symbol* ts = t->symbol();
+          Symbol* ds = d->symbol();
+          if (ts == ds)
+            r = t->partialCompareArguments(partialSubstitution, d);
+          else
+            r = ts->compare(ds) < 0 ? -2 : 1;
+        }
+      else
+        r = t->partialCompareUnstable(partialSubstitution, d);
+      if (r != 0)
+        return r;
+    }
+  return 0;
+}
+
+bool
+FreeTerm::cannotMatchInstanceOf(const Term* other) const
+{
+  if (symbol() != other->symbol())
+    return other->isStable();
+  const Vector<Term*>& otherArgs = static_cast<const FreeTerm*>(other)->argArray;
+  int nrArgs = argArray.length();
+  for (int i = 0; i < nrArgs; ++i)
+    {
+      if (argArray[i]->cannotMatchInstanceOf(otherArgs[i]))
+        return true;
+    }
+  return false;
+}
+
+bool
+FreeTerm::subsumes(const Term* other, bool sameVariableSet) const
+{
+  if (symbol() != other->symbol())
+    return false;
+  const Vector<Term*>& otherArgs = static_cast<const FreeTerm*>(other)->argArray;
+  int nrArgs = argArray.length();
+  for (int i = 0; i < nrArgs; ++i)
+    {
+      if (!argArray[i]->subsumes(otherArgs[i], sameVariableSet))
+        return false;
+    }
+  return true;
+}
+
+void
+FreeTerm::findEagerVariables(bool atTop, NatSet& eagerVariables) const
+{
+  FreeSymbol* s = symbol();
+  int nrArgs = argArray.length();
+  for (int i = 0; i < nrArgs; ++i)
+    {
+      if (s->standardStrategy() || (atTop ? s->getEager().contains(i) : s->getEvaluated().contains(i)))
+        argArray[i]->findEagerVariables(false, eagerVariables);
+    }
+}
+
+void
+FreeTerm::markEagerArguments(int nrVariables, const NatSet& eagerVariables, const NatSet& problemVariables)
+{
+  FreeSymbol* s = symbol();
+  int nrArgs = argArray.length();
+  for (int i = 0; i < nrArgs; ++i)
+    {
+      if (s->eagerArgument(i))
+        {
+          Term* t = argArray[i];
+          t->markEager();
+          t->markEagerArguments(nrVariables, eagerVariables, problemVariables);
+        }
+    }
+}
+
+void
+FreeTerm::findAvailableTerms(TermBag& availableTerms, bool eagerContext, bool atTop)
+{
+  if (ground())
+    return;
+  FreeSymbol* s = symbol();
+  int nrArgs = argArray.length();
+  if (atTop)
+    {
+      for (int i = 0; i < nrArgs; ++i)
+        argArray[i]->findAvailableTerms(availableTerms, eagerContext && s->eagerArgument(i), false);
+    }
+  else
+    {
+      availableTerms.insertMatchedTerm(this, eagerContext);
+      for (int i = 0; i < nrArgs; ++i)
+        argArray[i]->findAvailableTerms(availableTerms, eagerContext && s->evaluatedArgument(i), false);
+    }
+}
+
+DagNode*
+FreeTerm::dagify()
+{
+  FreeDagNode* d = new FreeDagNode(symbol());
+  DagNode** args = d->argumentArray(argArray.length());
+  int nrArgs = argArray.length();
+  for (int i = 0; i < nrArgs; ++i)
+    args[i] = argArray[i]->dagifySubterm();
+  return d;
+}
+
+//
+// Pattern analysis and left-hand-side compilation.
+//
+
+void
+FreeTerm::collectSkeleton(FreeTerm* term,
+                          Vector<FreeOccurrence>& freeSymbols,
+                          Vector<FreeOccurrence>& otherSymbols,
+                          int parentPosition,
+                          int argIndex)
+{
+  int position = freeSymbols.length();
+  freeSymbols.append(FreeOccurrence(parentPosition, argIndex, term));
+  int nrArgs = term->argArray.length();
+  for (int i = 0; i < nrArgs; ++i)
+    {
+      Term* t = term->argArray[i];
+      if (FreeTerm* f = dynamic_cast<FreeTerm*>(t))
+        collectSkeleton(f, freeSymbols, otherSymbols, position, i);
+      else
+        otherSymbols.append(FreeOccurrence(position, i, t));
+    }
+}
+
+void
+FreeTerm::classifyLeaves(const Vector<FreeOccurrence>& leaves, NatSet& boundVariables, Leaves& classes)
+{
+  for (const FreeOccurrence& o : leaves)
+    {
+      Term* t = o.term();
+      if (VariableTerm* v = dynamic_cast<VariableTerm*>(t))
+        {
+          int index = v->getIndex();
+          if (boundVariables.contains(index))
+            classes.boundVariables.append(o);
+          else
+            {
+              boundVariables.insert(index);
+              classes.freeVariables.append(o);
+            }
+        }
+      else if (t->ground())
+        classes.groundAliens.append(o);
+      else
+        classes.nonGroundAliens.append(o);
+    }
+}
+
+LhsAutomaton*
+FreeTerm::compileLhs(bool /* matchAtTop */,
+                     const VariableInfo& variableInfo,
+                     NatSet& boundUniquely,
+                     bool& subproblemLikely)
+{
+  Vector<FreeOccurrence> freeSymbols;
+  Vector<FreeOccurrence> leaves;
+  collectSkeleton(this, freeSymbols, leaves, -1, -1);
+  Leaves classes;
+  classifyLeaves(leaves, boundUniquely, classes);
+  subproblemLikely = false;
+  AlienOrder order;
+  Vector<LhsAutomaton*> automata;
+  if (!classes.nonGroundAliens.empty())
+    {
+      orderNonGroundAliens(classes.nonGroundAliens, boundUniquely, order);
+      for (int i : order.sequence)
+        {
+          bool likely;
+          automata.append(classes.nonGroundAliens[i].term()->compileLhsWithBinding(false, variableInfo, boundUniquely, likely));
+          subproblemLikely = subproblemLikely || likely;
+        }
+    }
+  return new FreeLhsAutomaton(freeSymbols,
+                              classes.freeVariables,
+                              classes.boundVariables,
+                              classes.groundAliens,
+                              classes.nonGroundAliens,
+                              order.sequence,
+                              automata);
+}
+
+void
+FreeTerm::analyseConstraintPropagation(NatSet& boundUniquely) const
+{
+  Vector<FreeOccurrence> freeSymbols;
+  Vector<FreeOccurrence> leaves;
+  collectSkeleton(const_cast<FreeTerm*>(this), freeSymbols, leaves, -1, -1);
+  Vector<FreeOccurrence> nonGroundAliens;
+  for (const FreeOccurrence& o : leaves)
+    {
+      Term* t = o.term();
+      if (VariableTerm* v = dynamic_cast<VariableTerm*>(t))
+        boundUniquely.insert(v->getIndex());
+      else if (!t->ground())
+        nonGroundAliens.append(o);
+    }
+  if (!nonGroundAliens.empty())
+    {
+      AlienOrder order;
+      orderNonGroundAliens(nonGroundAliens, boundUniquely, order);
+      boundUniquely.insertAll(order.bound);
+    }
+}
+
+void
+FreeTerm::orderNonGroundAliens(const Vector<FreeOccurrence>& nonGroundAliens,
+                               const NatSet& boundVariables,
+                               AlienOrder& bestOrder)
+{
+  int nrAliens = nonGroundAliens.length();
+  Vector<int> sequence(nrAliens);
+  for (int i = 0; i < nrAliens; ++i)
+    sequence[i] = i;
+  bestOrder.sequence = sequence;
+  bestOrder.cardinality = -1;
+  searchAlienOrder(nonGroundAliens, sequence, boundVariables, 0, bestOrder);
+}
+
+namespace
+{
+// Whether `variables` shares a variable with some remaining alien other
+// than the one at sequence entry `except`.
+bool
+meetsOtherAlien(const Vector<FreeOccurrence>& aliens,
+                const Vector<int>& sequence,
+                int step,
+                int except,
+                const NatSet& variables)
+{
+  int nrAliens = aliens.length();
+  for (int j = step; j < nrAliens; ++j)
+    {
+      if (j != except && !variables.disjoint(aliens[sequence[j]].term()->occursBelow()))
+        return true;
+    }
+  return false;
+}
+}  // namespace
+
+void
+FreeTerm::searchAlienOrder(const Vector<FreeOccurrence>& aliens,
+                           Vector<int>& sequence,
+                           const NatSet& boundVariables,
+                           int step,
+                           AlienOrder& bestOrder)
+{
+  int nrAliens = aliens.length();
+  // Aliens whose matching is already determined go first, in place.
+  for (int i = step; i < nrAliens; ++i)
+    {
+      Term* t = aliens[sequence[i]].term();
+      if (t->willGroundOutMatch() && boundVariables.containsAll(t->occursBelow()))
+        {
+          std::swap(sequence[step], sequence[i]);
+          ++step;
+        }
+    }
+  if (step == nrAliens)
+    {
+      int cardinality = boundVariables.size();
+      if (cardinality > bestOrder.cardinality)
+        {
+          bestOrder.sequence = sequence;
+          bestOrder.bound = boundVariables;
+          bestOrder.cardinality = cardinality;
+        }
+      return;
+    }
+  // An alien that binds everything it can on its own, or whose unbound
+  // variables no other alien could bind, is committed to at once.
+  Vector<NatSet> newBound(nrAliens);
+  for (int i = step; i < nrAliens; ++i)
+    {
+      newBound[i] = boundVariables;
+      Term* t = aliens[sequence[i]].term();
+      t->analyseConstraintPropagation(newBound[i]);
+      NatSet unbound(t->occursBelow());
+      unbound.subtractAll(newBound[i]);
+      if (unbound.empty() || !meetsOtherAlien(aliens, sequence, step, i, unbound))
+        {
+          std::swap(sequence[step], sequence[i]);
+          searchAlienOrder(aliens, sequence, newBound[i], step + 1, bestOrder);
+          return;
+        }
+    }
+  // Otherwise every alien that binds variables another one needs is tried
+  // first in turn, each on its own copy of the order.
+  bool explored = false;
+  for (int i = step; i < nrAliens; ++i)
+    {
+      NatSet gained(newBound[i]);
+      gained.subtractAll(boundVariables);
+      if (!gained.empty() && meetsOtherAlien(aliens, sequence, step, i, gained))
+        {
+          Vector<int> tried(sequence);
+          std::swap(tried[step], tried[i]);
+          searchAlienOrder(aliens, tried, newBound[i], step + 1, bestOrder);
+          explored = true;
+        }
+    }
+  if (!explored)
+    {
+      NatSet all;
+      for (int i = step; i < nrAliens; ++i)
+        all.insertAll(newBound[i]);
+      searchAlienOrder(aliens, sequence, all, nrAliens, bestOrder);
+    }
+}
+
+FreeRemainder*
+FreeTerm::buildRemainder(FreeTerm* lhs, Equation* equation, const Vector<int>& slotTranslation)
+{
+  Vector<FreeOccurrence> freeSymbols;
+  Vector<FreeOccurrence> leaves;
+  collectSkeleton(lhs, freeSymbols, leaves, -1, -1);
+  NatSet boundVariables;
+  Leaves classes;
+  classifyLeaves(leaves, boundVariables, classes);
+  AlienOrder order;
+  Vector<LhsAutomaton*> automata;
+  if (!classes.nonGroundAliens.empty())
+    {
+      orderNonGroundAliens(classes.nonGroundAliens, boundVariables, order);
+      for (int i : order.sequence)
+        {
+          bool likely;
+          automata.append(classes.nonGroundAliens[i].term()->compileLhsWithBinding(false, *equation, boundVariables, likely));
+        }
+    }
+  return new FreeRemainder(equation,
+                           freeSymbols,
+                           classes.freeVariables,
+                           classes.boundVariables,
+                           classes.groundAliens,
+                           classes.nonGroundAliens,
+                           order.sequence,
+                           automata,
+                           slotTranslation);
+}
+
+bool
+FreeTerm::classifyNetSubterms(FreeTerm* term,
+                              const NatSet& usedVariables,
+                              Vector<int>& path,
+                              FreePositionTable& positions,
+                              NatSet& boundVariables,
+                              Vector<FreeSubterm>& subterms)
+{
+  bool fast = true;
+  int depth = path.length();
+  path.append(0);
+  int nrArgs = term->argArray.length();
+  for (int i = 0; i < nrArgs; ++i)
+    {
+      path[depth] = i;
+      Term* t = term->argArray[i];
+      if (FreeTerm* f = dynamic_cast<FreeTerm*>(t))
+        {
+          if (!classifyNetSubterms(f, usedVariables, path, positions, boundVariables, subterms))
+            fast = false;
+          continue;
+        }
+      int slot = positions.indexOfPosition(path);
+      if (VariableTerm* v = dynamic_cast<VariableTerm*>(t))
+        {
+          int index = v->getIndex();
+          if (boundVariables.contains(index))
+            {
+              subterms.append(FreeSubterm(FreeSubterm::BOUND_VARIABLE, slot));
+              fast = false;
+              continue;
+            }
+          boundVariables.insert(index);
+          Sort* sort = v->getSort();
+          ConnectedComponent* kind = sort->getKind();
+          if (sort->getIndexInKind() == 1 && kind->getNrMaximalSorts() == 1 && kind->isErrorFree())
+            {
+              if (usedVariables.contains(index) || v->occursInContext().contains(index))
+                subterms.append(FreeSubterm(FreeSubterm::FREE_VARIABLE, slot));
+            }
+          else
+            {
+              subterms.append(FreeSubterm(FreeSubterm::FREE_VARIABLE, slot));
+              fast = false;
+            }
+        }
+      else
+        {
+          subterms.append(FreeSubterm(t->ground() ? FreeSubterm::GROUND_ALIEN : FreeSubterm::NON_GROUND_ALIEN, slot));
+          fast = false;
+        }
+    }
+  path.contractTo(depth);
+  return fast;
+}
+
+Term*
+FreeTerm::subtermAtPath(Term* term, const Vector<int>& path, int ignore)
+{
+  int steps = path.length() - ignore;
+  for (int i = 0; i < steps; ++i)
+    {
+      FreeTerm* f = dynamic_cast<FreeTerm*>(term);
+      if (f == nullptr)
+        return nullptr;
+      int argNr = path[i];
+      if (argNr >= f->argArray.length())
+        return nullptr;
+      term = f->argArray[argNr];
+    }
+  return term;
+}
+
+void
+FreeTerm::collectNeededSlots(NatSet& slots) const
+{
+  bool needed = false;
+  for (Term* t : argArray)
+    {
+      FreeTerm* f = dynamic_cast<FreeTerm*>(t);
+      if (f != nullptr && f->netVisited)
+        {
+          f->collectNeededSlots(slots);
+          if (f->getSaveIndex() != -1)
+            needed = true;
+        }
+      else
+        needed = true;
+    }
+  if (needed && slotIndex >= 0)
+    slots.insert(slotIndex);
+}
+
+void
+FreeTerm::clearSlotIndexes()
+{
+  slotIndex = -1;
+  for (Term* t : argArray)
+    {
+      if (FreeTerm* f = dynamic_cast<FreeTerm*>(t))
+        f->clearSlotIndexes();
+    }
+}
+
+//
+// Right-hand-side compilation.
+//
+
+int
+FreeTerm::compileRhsConstruction(RhsBuilder& rhsBuilder,
+                                 VariableInfo& variableInfo,
+                                 TermBag& availableTerms,
+                                 bool eagerContext)
+{
+  prepareRhsAliens(rhsBuilder, variableInfo, availableTerms, eagerContext);
+  FreeRhsAutomaton* automaton = new FreeRhsAutomaton;
+  int index = compileRhsSkeleton(automaton, rhsBuilder, variableInfo, availableTerms, eagerContext);
+  rhsBuilder.addRhsAutomaton(automaton);
+  return index;
+}
+
+// Every subterm of another theory below the free skeleton gets its own
+// automata first, so that they run before the skeleton is built.
+void
+FreeTerm::prepareRhsAliens(RhsBuilder& rhsBuilder,
+                           VariableInfo& variableInfo,
+                           TermBag& availableTerms,
+                           bool eagerContext)
+{
+  FreeSymbol* s = symbol();
+  int nrArgs = argArray.length();
+  for (int i = 0; i < nrArgs; ++i)
+    {
+      bool argEager = eagerContext && s->eagerArgument(i);
+      Term* t = argArray[i];
+      if (FreeTerm* f = dynamic_cast<FreeTerm*>(t))
+        {
+          if (availableTerms.findTerm(f, argEager) == nullptr)
+            f->prepareRhsAliens(rhsBuilder, variableInfo, availableTerms, argEager);
+        }
+      else
+        t->compileRhs(rhsBuilder, variableInfo, availableTerms, argEager);
+    }
+}
+
+// Larger arguments are built first, so that the slots of the big subterms
+// are freed early; children always come before their parent.
+int
+FreeTerm::compileRhsSkeleton(FreeRhsAutomaton* automaton,
+                             RhsBuilder& rhsBuilder,
+                             VariableInfo& variableInfo,
+                             TermBag& availableTerms,
+                             bool eagerContext)
+{
+  FreeSymbol* s = symbol();
+  int nrArgs = argArray.length();
+  Vector<std::pair<int, int>> order(nrArgs);
+  for (int i = 0; i < nrArgs; ++i)
+    order[i] = std::make_pair(-argArray[i]->computeSize(), i);
+  std::sort(order.begin(), order.end());
+  Vector<int> sources(nrArgs);
+  for (int k = 0; k < nrArgs; ++k)
+    {
+      int i = order[k].second;
+      bool argEager = eagerContext && s->eagerArgument(i);
+      Term* t = argArray[i];
+      FreeTerm* f = dynamic_cast<FreeTerm*>(t);
+      if (f != nullptr && availableTerms.findTerm(f, argEager) == nullptr)
+        {
+          int index = f->compileRhsSkeleton(automaton, rhsBuilder, variableInfo, availableTerms, argEager);
+          f->setSaveIndex(index);
+          availableTerms.insertBuiltTerm(f, argEager);
+          sources[i] = index;
+        }
+      else
+        sources[i] = t->compileRhs(rhsBuilder, variableInfo, availableTerms, argEager);
+    }
+  for (int source : sources)
+    variableInfo.useIndex(source);
+  int destination = variableInfo.makeConstructionIndex();
+  automaton->addInstruction(s, destination, sources);
+  return destination;
+}
