@@ -46,6 +46,28 @@ TestModule::closeSorts()
 }
 
 FreeSymbol*
+TestModule::add(FreeSymbol* f, std::initializer_list<Sort*> domain, Sort* range)
+{
+  closeSorts();
+  theModule->insertSymbol(f);
+  Vector<Sort*> domainAndRange;
+  for (Sort* s : domain)
+    domainAndRange.append(s);
+  domainAndRange.append(range);
+  f->addOpDeclaration(domainAndRange, true);
+  return f;
+}
+
+DagNode*
+TestModule::node(FreeSymbol* op, std::initializer_list<DagNode*> args)
+{
+  Vector<DagNode*> arguments;
+  for (DagNode* d : args)
+    arguments.append(d);
+  return op->createDagNode(arguments);
+}
+
+FreeSymbol*
 TestModule::op(const char* name,
                std::initializer_list<Sort*> domain,
                Sort* range,

@@ -45,6 +45,12 @@ public:
                  std::initializer_list<int> strategy = {},
                  bool memo = false);
 
+  // Inserts a symbol made elsewhere (a subclass) with one declaration.
+  FreeSymbol* add(FreeSymbol* symbol, std::initializer_list<Sort*> domain, Sort* range);
+
+  // A dag node made directly, flags clear and sort unknown.
+  static DagNode* node(FreeSymbol* op, std::initializer_list<DagNode*> args = {});
+
   // Terms: a variable of a sort, an application, and an application of a
   // unary operator n times (s^n(base)).
   Term* var(const char* name, Sort* sort);
