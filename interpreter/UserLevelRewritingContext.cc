@@ -1,0 +1,435 @@
+// UserLevelRewritingContext: subcontexts and the trace hooks.
+#include "interpreter/UserLevelRewritingContext.hh"
+
+#include <iostream>
+
+#include "core/ConditionFragment.hh"
+#include "core/Equation.hh"
+#include "core/Module.hh"
+#include "core/Rule.hh"
+#include "core/Sort.hh"
+#include "core/SortConstraint.hh"
+#include "core/Symbol.hh"
+#include "core/Term.hh"
+#include "foundation/TermAttribute.hh"
+#include "foundation/Token.hh"
+#include "interpreter/CommandLineOptions.hh"
+#include "interpreter/Interpreter.hh"
+#include "mixfix/MixfixModule.hh"
+
+int UserLevelRewritingContext::trialCount = 0;
+bool UserLevelRewritingContext::tracedStep = false;
+bool UserLevelRewritingContext::stepFlag = false;
+bool UserLevelRewritingContext::abortFlag = false;
+
+namespace
+{
+const char header[] = "*********** ";
+
+bool
+flag(unsigned f)
+{
+  return (interpreter->getFlags() & f) != 0;
+}
+
+// The profile counters are those of the module of the computation's root.
+ProfileModule*
+profileOf(DagNode* root)
+{
+  return dynamic_cast<ProfileModule*>(root->symbol()->getModule());
+}
+
+void
+printLabel(std::ostream& s, const PreEquation* statement, const char* unlabeled)
+{
+  int label = statement->getLabel();
+  if (label == -1)
+    s << unlabeled << '\n';
+  else
+    s << Token::name(label) << '\n';
+}
+}  // namespace
+
+UserLevelRewritingContext::UserLevelRewritingContext(DagNode* root)
+  : ObjectSystemRewritingContext(root),
+    parent(nullptr),
+    purpose(TOP_LEVEL_COMMAND),
+    localTraceFlag(true)
+{
+}
+
+UserLevelRewritingContext::UserLevelRewritingContext(DagNode* root,
+                                                     UserLevelRewritingContext* parent,
+                                                     int purpose,
+                                                     bool localTraceFlag)
+  : ObjectSystemRewritingContext(root),
+    parent(parent),
+    purpose(purpose),
+    localTraceFlag(localTraceFlag)
+{
+}
+
+RewritingContext*
+UserLevelRewritingContext::makeSubcontext(DagNode* root, int purpose)
+{
+  bool traced = localTraceFlag && (purpose != CONDITION_CHECK || flag(Interpreter::TRACE_CONDITION));
+  return new UserLevelRewritingContext(root, this, purpose, traced);
+}
+
+void
+UserLevelRewritingContext::setDebug()
+{
+  stepFlag = true;
+  RewritingContext::traceNeeded = true;
+}
+
+void
+UserLevelRewritingContext::clearDebug()
+{
+  RewritingContext::traceNeeded = flag(Interpreter::TRACE_NEEDED_MASK);
+  stepFlag = false;
+  abortFlag = false;
+}
+
+bool
+UserLevelRewritingContext::traceAbort()
+{
+  return abortFlag;
+}
+
+void
+UserLevelRewritingContext::printSubstitution(std::ostream& s,
+                                             const Substitution& substitution,
+                                             const VariableInfo& variableInfo,
+                                             const NatSet& ignoredIndices)
+{
+  bool printed = false;
+  int nrVariables = variableInfo.getNrRealVariables();
+  for (int i = 0; i < nrVariables; ++i)
+    {
+      if (ignoredIndices.contains(i))
+        continue;
+      s << variableInfo.index2Variable(i) << " --> ";
+      if (DagNode* d = substitution.value(i))
+        s << d << '\n';
+      else
+        s << "(unbound)\n";
+      printed = true;
+    }
+  if (!printed)
+    s << "empty substitution\n";
+}
+
+// Stepping past a statement that is not traced because of the selection
+// sets or because it is built in.
+bool
+UserLevelRewritingContext::dontTrace(const DagNode* redex, const PreEquation* statement) const
+{
+  Symbol* symbol = redex->symbol();
+  if (flag(Interpreter::TRACE_SELECT))
+    {
+      const Interpreter::NameSet& selected = interpreter->getTraceSelected();
+      bool chosen = selected.contains(symbol->id()) ||
+                    (statement != nullptr && statement->getLabel() != -1 && selected.contains(statement->getLabel()));
+      if (!chosen)
+        return true;
+    }
+  const Interpreter::NameSet& excluded = interpreter->getTraceExcluded();
+  if (!excluded.empty())
+    {
+      const Module* declaredIn = symbol->getModule();
+      if (declaredIn != nullptr && excluded.contains(declaredIn->id()))
+        return true;
+    }
+  return statement == nullptr && !flag(Interpreter::TRACE_BUILTIN);
+}
+
+void
+UserLevelRewritingContext::printAttribute(const PreEquation* statement)
+{
+  if (statement == nullptr)
+    return;
+  const MixfixModule* module = dynamic_cast<const MixfixModule*>(statement->getModule());
+  if (module == nullptr)
+    return;
+  int itemType = dynamic_cast<const Equation*>(statement) != nullptr ? MetadataStore::EQUATION
+                 : dynamic_cast<const Rule*>(statement) != nullptr ? MetadataStore::RULE
+                                                                     : MetadataStore::MEMB_AX;
+  const PrintAttribute* attribute = module->getPrintAttribute(itemType, statement);
+  if (attribute == nullptr)
+    return;
+  attribute->print(*printStream, *this);
+  if (flag(Interpreter::PRINT_ATTRIBUTE_NEWLINE))
+    *printStream << '\n';
+  printStream->flush();
+}
+
+int
+UserLevelRewritingContext::traceBeginTrial(DagNode* subject, const PreEquation* statement, unsigned kindFlag)
+{
+  if (handleDebug(subject, statement) || !localTraceFlag || !flag(kindFlag) || dontTrace(subject, statement))
+    return -1;
+  std::cout << header << "trial #" << trialCount + 1 << '\n' << statement << '\n';
+  ++trialCount;
+  if (flag(Interpreter::TRACE_SUBSTITUTION))
+    printSubstitution(std::cout, *this, *statement);
+  return trialCount;
+}
+
+int
+UserLevelRewritingContext::traceBeginEquationTrial(DagNode* subject, const Equation* equation)
+{
+  if (flag(Interpreter::PROFILE))
+    {
+      if (ProfileModule* profile = profileOf(root()))
+        profile->profileEqConditionStart(equation);
+    }
+  return traceBeginTrial(subject, equation, Interpreter::TRACE_EQ);
+}
+
+int
+UserLevelRewritingContext::traceBeginRuleTrial(DagNode* subject, const Rule* rule)
+{
+  if (flag(Interpreter::PROFILE))
+    {
+      if (ProfileModule* profile = profileOf(root()))
+        profile->profileRlConditionStart(rule);
+    }
+  return traceBeginTrial(subject, rule, Interpreter::TRACE_RL);
+}
+
+int
+UserLevelRewritingContext::traceBeginMembershipTrial(DagNode* subject, const SortConstraint* sortConstraint)
+{
+  if (flag(Interpreter::PROFILE))
+    {
+      if (ProfileModule* profile = profileOf(root()))
+        profile->profileMbConditionStart(sortConstraint);
+    }
+  return traceBeginTrial(subject, sortConstraint, Interpreter::TRACE_MB);
+}
+
+void
+UserLevelRewritingContext::traceEndTrial(int trialRef, bool success)
+{
+  if (abortFlag || trialRef == -1)
+    return;
+  std::cout << header << (success ? "success #" : "failure #") << trialRef << '\n';
+}
+
+void
+UserLevelRewritingContext::traceExhausted(int trialRef)
+{
+  if (abortFlag || trialRef == -1)
+    return;
+  std::cout << header << "exhausted (#" << trialRef << ")\n";
+}
+
+void
+UserLevelRewritingContext::traceBeginFragment(int trialRef,
+                                              const PreEquation* statement,
+                                              int fragmentIndex,
+                                              bool firstAttempt)
+{
+  if (abortFlag || trialRef == -1)
+    return;
+  std::cout << header << (firstAttempt ? "" : "re-") << "solving condition fragment\n";
+  printConditionFragment(std::cout, statement->getCondition()[fragmentIndex]) << '\n';
+}
+
+// Fragments are profiled whether or not their trial is traced: the profile
+// report derives its tries from these counts.
+void
+UserLevelRewritingContext::traceEndFragment(int trialRef,
+                                            const PreEquation* statement,
+                                            int fragmentIndex,
+                                            bool success)
+{
+  if (abortFlag)
+    return;
+  if (flag(Interpreter::PROFILE))
+    {
+      if (ProfileModule* profile = profileOf(root()))
+        profile->profileFragment(statement, fragmentIndex, success);
+    }
+  if (trialRef == -1)
+    return;
+  std::cout << header << (success ? "success" : "failure") << " for condition fragment\n";
+  printConditionFragment(std::cout, statement->getCondition()[fragmentIndex]) << '\n';
+  if (success && flag(Interpreter::TRACE_SUBSTITUTION))
+    printSubstitution(std::cout, *this, *statement);
+}
+
+bool
+UserLevelRewritingContext::traceThisStep(DagNode* redex, const PreEquation* statement, unsigned kindFlag)
+{
+  return !handleDebug(redex, statement) && localTraceFlag && flag(kindFlag) && !dontTrace(redex, statement);
+}
+
+// The lines of a traced equation or rule step before the rewrite. A
+// built-in step names its symbol whatever the body setting says.
+void
+UserLevelRewritingContext::traceStepHeader(DagNode* redex,
+                                           const PreEquation* statement,
+                                           const char* kind,
+                                           const char* unlabeled,
+                                           const char* builtin)
+{
+  bool body = flag(Interpreter::TRACE_BODY);
+  if (body)
+    std::cout << header << kind << '\n';
+  if (statement != nullptr)
+    {
+      if (body)
+        {
+          std::cout << statement << '\n';
+          if (flag(Interpreter::TRACE_SUBSTITUTION))
+            printSubstitution(std::cout, *this, *statement);
+        }
+      else
+        printLabel(std::cout, statement, unlabeled);
+    }
+  else
+    std::cout << builtin << Token::name(redex->symbol()->id()) << ")\n";
+  if (flag(Interpreter::TRACE_WHOLE))
+    std::cout << "Old: " << root() << '\n';
+  if (flag(Interpreter::TRACE_REWRITE))
+    std::cout << redex << "\n--->\n";
+}
+
+void
+UserLevelRewritingContext::traceBeforeEquation(DagNode* redex, const Equation* equation, int type)
+{
+  if (flag(Interpreter::PROFILE))
+    {
+      if (ProfileModule* profile = profileOf(root()))
+        profile->profileEqRewrite(redex, equation, type);
+    }
+  if (flag(Interpreter::PRINT_ATTRIBUTE))
+    printAttribute(equation);
+  tracedStep = traceThisStep(redex, equation, Interpreter::TRACE_EQ);
+  if (tracedStep)
+    {
+      traceStepHeader(redex,
+                      equation,
+                      "equation",
+                      "(unlabeled equation)",
+                      type == MEMOIZED ? "(memo table lookup for symbol " : "(built-in equation for symbol ");
+    }
+}
+
+void
+UserLevelRewritingContext::traceAfterEquation(DagNode* replacement)
+{
+  if (!tracedStep)
+    return;
+  if (flag(Interpreter::TRACE_REWRITE))
+    std::cout << replacement << '\n';
+  if (flag(Interpreter::TRACE_WHOLE))
+    std::cout << "New: " << root() << '\n';
+}
+
+void
+UserLevelRewritingContext::traceBeforeRule(DagNode* redex, const Rule* rule)
+{
+  if (flag(Interpreter::PROFILE))
+    {
+      if (ProfileModule* profile = profileOf(root()))
+        profile->profileRlRewrite(redex, rule);
+    }
+  if (flag(Interpreter::PRINT_ATTRIBUTE))
+    printAttribute(rule);
+  tracedStep = traceThisStep(redex, rule, Interpreter::TRACE_RL);
+  if (tracedStep)
+    traceStepHeader(redex, rule, "rule", "(unlabeled rule)", "(built-in rule for symbol ");
+}
+
+void
+UserLevelRewritingContext::traceAfterRule(DagNode* replacement)
+{
+  traceAfterEquation(replacement);
+}
+
+void
+UserLevelRewritingContext::traceBeforeMembership(DagNode* subject, const SortConstraint* sortConstraint)
+{
+  if (flag(Interpreter::PROFILE))
+    {
+      if (ProfileModule* profile = profileOf(root()))
+        profile->profileMbRewrite(subject, sortConstraint);
+    }
+  if (flag(Interpreter::PRINT_ATTRIBUTE))
+    printAttribute(sortConstraint);
+  if (!traceThisStep(subject, sortConstraint, Interpreter::TRACE_MB))
+    return;
+  bool body = flag(Interpreter::TRACE_BODY);
+  if (body)
+    std::cout << header << "membership axiom\n";
+  if (sortConstraint == nullptr)
+    std::cout << "(built-in membership axiom for symbol " << Token::name(subject->symbol()->id()) << ")\n";
+  else if (body)
+    {
+      std::cout << static_cast<const PreEquation*>(sortConstraint) << '\n';
+      if (flag(Interpreter::TRACE_SUBSTITUTION))
+        printSubstitution(std::cout, *this, *sortConstraint);
+    }
+  else
+    printLabel(std::cout, sortConstraint, "(unlabeled membership axiom)");
+  if (flag(Interpreter::TRACE_WHOLE))
+    std::cout << "Whole: " << root() << '\n';
+  if (flag(Interpreter::TRACE_REWRITE) && sortConstraint != nullptr)
+    std::cout << subject->getSort() << ": " << subject << " becomes " << sortConstraint->getSort() << '\n';
+}
+
+// The engine hands over the rule, the redex, its replacement and the two
+// halves of the unifier; the first half binds the rule's variables.
+void
+UserLevelRewritingContext::traceNarrowingStep(Rule* rule,
+                                              DagNode* redex,
+                                              DagNode* replacement,
+                                              const Substitution* unifierFirstHalf,
+                                              const Substitution* /* unifierSecondHalf */)
+{
+  if (handleDebug(redex, rule) || !localTraceFlag || !flag(Interpreter::TRACE_RL) || dontTrace(redex, rule))
+    return;
+  if (flag(Interpreter::TRACE_BODY))
+    {
+      std::cout << TermAttribute(TermAttribute::MAGENTA) << header << "narrowing step\n"
+                << TermAttribute(TermAttribute::RESET) << static_cast<const PreEquation*>(rule) << '\n';
+      if (flag(Interpreter::TRACE_SUBSTITUTION) && unifierFirstHalf != nullptr)
+        {
+          std::cout << "Rule variable bindings:\n";
+          printSubstitution(std::cout, *unifierFirstHalf, *rule);
+        }
+    }
+  if (flag(Interpreter::TRACE_WHOLE))
+    std::cout << "Old: " << root() << '\n';
+  if (flag(Interpreter::TRACE_REWRITE))
+    std::cout << redex << "\n--->\n" << replacement << '\n';
+}
+
+void
+UserLevelRewritingContext::traceVariantNarrowingStep(Equation* equation,
+                                                     DagNode* oldVariant,
+                                                     DagNode* newVariant,
+                                                     const Substitution* unifierFirstHalf,
+                                                     const Substitution* /* unifierSecondHalf */)
+{
+  if (handleDebug(oldVariant, equation) || !localTraceFlag || !flag(Interpreter::TRACE_EQ) ||
+      dontTrace(oldVariant, equation))
+    return;
+  if (flag(Interpreter::TRACE_BODY))
+    {
+      std::cout << TermAttribute(TermAttribute::CYAN) << header << "variant narrowing step\n"
+                << TermAttribute(TermAttribute::RESET) << static_cast<const PreEquation*>(equation) << '\n';
+      if (flag(Interpreter::TRACE_SUBSTITUTION) && unifierFirstHalf != nullptr)
+        {
+          std::cout << "Equation variable bindings:\n";
+          printSubstitution(std::cout, *unifierFirstHalf, *equation);
+        }
+    }
+  if (flag(Interpreter::TRACE_WHOLE))
+    std::cout << "\nOld variant: " << oldVariant << "\n\n";
+  if (flag(Interpreter::TRACE_WHOLE))
+    std::cout << "\nNew variant: " << newVariant << "\n\n";
+}

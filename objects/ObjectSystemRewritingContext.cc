@@ -1,0 +1,8 @@
+// ObjectSystemRewritingContext: what the collector must keep alive.
+#include "objects/ObjectSystemRewritingContext.hh"
+
+void
+ObjectSystemRewritingContext::markReachableNodes()
+{
+  RewritingContext::markReachableNodes();
+}
