@@ -12,6 +12,7 @@
 #include "interpreter/Lexer.hh"
 #include "interpreter/SignalHandlers.hh"
 #include "interpreter/TerminalIo.hh"
+#include "interpreter/UserLevelRewritingContext.hh"
 
 int debugLevel = 0;
 bool interactive = false;
@@ -44,7 +45,7 @@ printCommandSeparator()
 void
 clearDebugFlags()
 {
-  updateTraceNeeded();
+  UserLevelRewritingContext::clearDebug();
 }
 
 void

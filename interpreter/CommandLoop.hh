@@ -32,8 +32,8 @@ void setPrompt();
 // The separator line that commands print before echoing themselves when
 // the input is not interactive.
 void printCommandSeparator();
-// Recomputes trace-needed from the interpreter's flags; commands call it
-// when they finish.
+// Recomputes trace-needed from the interpreter's flags and clears the
+// debugger's step and abort switches; commands call it when they finish.
 void clearDebugFlags();
 // The same, and clears the interrupt switch.
 void clearInterrupt();

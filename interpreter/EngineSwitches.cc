@@ -1,37 +1,36 @@
-// Storage of the engine switches set by the interpreter.
+// The engine switches set by the interpreter, and where they live.
 #include "interpreter/EngineSwitches.hh"
 
-#include <csignal>
+#include "core/DagMemory.hh"
+#include "core/RewritingContext.hh"
 
 namespace
 {
-volatile std::sig_atomic_t traceNeeded = 0;
-bool showGcReport = false;
 bool verboseFlag = false;
 }
 
 void
 setTraceNeeded(bool needed)
 {
-  traceNeeded = needed;
+  RewritingContext::traceNeeded = needed;
 }
 
 bool
 getTraceNeeded()
 {
-  return traceNeeded != 0;
+  return RewritingContext::traceNeeded;
 }
 
 void
 setShowGcReport(bool on)
 {
-  showGcReport = on;
+  DagMemory::setShowGcStatistics(on);
 }
 
 bool
 getShowGcReport()
 {
-  return showGcReport;
+  return DagMemory::getShowGcStatistics();
 }
 
 void

@@ -3,9 +3,8 @@
 //
 // The engine takes its traced path, calling the trace hooks of the
 // rewriting context, only while trace-needed is set; the interrupt handler
-// sets it too, so it is written from signal handlers and is a
-// sig_atomic_t. Until those subsystems hold the switches themselves they
-// are stored here; every write goes through these functions.
+// sets it too. The collector prints its report after each collection while
+// the show-gc setting is on.
 #ifndef QUIVE_INTERPRETER_ENGINE_SWITCHES_HH
 #define QUIVE_INTERPRETER_ENGINE_SWITCHES_HH
 
