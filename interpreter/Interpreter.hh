@@ -84,6 +84,8 @@ public:
   unsigned getFlags() const { return flags; }
   void setPrintFlag(unsigned flag, bool polarity);
   unsigned getPrintFlags() const { return printFlags; }
+  // The word itself, which the printers read at every use.
+  const unsigned* getPrintFlagWord() const { return &printFlags; }
 
   // Name sets: the grammar collects names with addPendingName() and applies
   // them to one set with updateNameSet().

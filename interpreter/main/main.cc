@@ -14,11 +14,13 @@
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/DirectoryStack.hh"
 #include "interpreter/FileTable.hh"
+#include "interpreter/Interpreter.hh"
 #include "interpreter/Lexer.hh"
 #include "interpreter/ProductInfo.hh"
 #include "interpreter/SignalHandlers.hh"
 #include "interpreter/SourceFiles.hh"
 #include "interpreter/TerminalIo.hh"
+#include "mixfix/PrintState.hh"
 
 namespace
 {
@@ -70,12 +72,21 @@ locatePrelude(std::string& directory, const std::string& fileName)
   IssueWarning(LineNumber(LineNumber::AUTOMATIC) << ": unable to locate file: " << quoted(fileName));
   return false;
 }
+
+bool
+concealedName(int nameCode)
+{
+  return interpreter->getConcealed().contains(nameCode);
+}
 }
 
 int
 main(int argc, char* argv[])
 {
   LineNumber::setPositionPrinter(printLineNumber);
+  PrintState::installPrintFlags(interpreter->getPrintFlagWord());
+  PrintState::installInterruptSwitch(&interrupted);
+  PrintState::installConcealedTest(concealedName);
 
   CommandLineOptions options;
   switch (options.parse(argc, argv))
