@@ -1,6 +1,7 @@
 // The solutions of p := t.
 #include "core/AssignmentConditionState.hh"
 
+#include "core/DagNode.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/RewritingContext.hh"
 #include "core/Subproblem.hh"
@@ -45,4 +46,15 @@ AssignmentConditionState::solve(bool findFirst, RewritingContext& solution)
     }
   solution.copyFrom(saved);
   return false;
+}
+
+void
+AssignmentConditionState::markReachableNodes()
+{
+  int nrSaved = saved.getActiveLength();
+  for (int i = 0; i < nrSaved; ++i)
+    {
+      if (DagNode* d = saved.value(i))
+        d->mark();
+    }
 }

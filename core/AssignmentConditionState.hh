@@ -4,6 +4,7 @@
 #define QUIVE_CORE_ASSIGNMENT_CONDITION_STATE_HH
 
 #include "core/ConditionState.hh"
+#include "core/RootContainer.hh"
 #include "core/Substitution.hh"
 
 class DagNode;
@@ -11,13 +12,17 @@ class LhsAutomaton;
 class RewritingContext;
 class Subproblem;
 
-class AssignmentConditionState : public ConditionState
+class AssignmentConditionState : public ConditionState, public SimpleRootContainer
 {
 public:
   AssignmentConditionState(RewritingContext& original, LhsAutomaton* matcher, DagNode* rhsInstance);
   ~AssignmentConditionState() override;
 
   bool solve(bool findFirst, RewritingContext& solution);
+
+  // The saved bindings are written back into the solution when the
+  // solutions run out, so they must outlive the collections in between.
+  void markReachableNodes() override;
 
 private:
   Substitution saved;

@@ -87,7 +87,7 @@ Equation::compileInstructions()
 void
 Equation::print(std::ostream& s) const
 {
-  const Module* module = getLhs()->symbol()->getModule();
+  const Module* module = getModule();
   if (module != nullptr)
     module->printEquation(s, this);
   else

@@ -1,6 +1,7 @@
 // The solutions of t => p.
 #include "core/RewriteConditionState.hh"
 
+#include "core/DagNode.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/RewritingContext.hh"
 #include "core/Subproblem.hh"
@@ -80,4 +81,15 @@ RewriteConditionState::findNextState()
         return next;
     }
   return -1;
+}
+
+void
+RewriteConditionState::markReachableNodes()
+{
+  int nrSaved = saved.getActiveLength();
+  for (int i = 0; i < nrSaved; ++i)
+    {
+      if (DagNode* d = saved.value(i))
+        d->mark();
+    }
 }

@@ -9,6 +9,7 @@
 #define QUIVE_CORE_REWRITE_CONDITION_STATE_HH
 
 #include "core/ConditionState.hh"
+#include "core/RootContainer.hh"
 #include "core/Substitution.hh"
 
 class DagNode;
@@ -17,7 +18,7 @@ class RewritingContext;
 class StateTransitionGraph;
 class Subproblem;
 
-class RewriteConditionState : public ConditionState
+class RewriteConditionState : public ConditionState, public SimpleRootContainer
 {
 public:
   // The state graph belongs to the search layer, above the core. That layer
@@ -43,6 +44,10 @@ public:
   ~RewriteConditionState() override;
 
   bool solve(bool findFirst, RewritingContext& solution);
+
+  // The saved bindings are written back into the solution when the
+  // solutions run out, so they must outlive the collections in between.
+  void markReachableNodes() override;
 
 private:
   static inline GraphOperations graphOperations = {};

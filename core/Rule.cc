@@ -98,7 +98,7 @@ Rule::getExtLhsAutomaton()
 void
 Rule::print(std::ostream& s) const
 {
-  const Module* module = getLhs()->symbol()->getModule();
+  const Module* module = getModule();
   if (module != nullptr)
     module->printRule(s, this);
   else

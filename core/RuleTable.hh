@@ -29,7 +29,8 @@ public:
   virtual bool acceptRule(Rule* rule) = 0;
 
   // The rewritten dag, or null when no rule applies (the subject is then
-  // flagged UNREWRITABLE).
+  // flagged UNREWRITABLE) or when the user aborts the rewrite in its
+  // before-rule trace (the subject is not flagged, nothing is counted).
   DagNode* applyRules(DagNode* subject, RewritingContext& context, ExtensionInfo* extensionInfo);
   void resetEachRule();
 

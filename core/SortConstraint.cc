@@ -44,7 +44,7 @@ SortConstraint::compile(bool compileLhs)
 void
 SortConstraint::print(std::ostream& s) const
 {
-  const Module* module = getLhs()->symbol()->getModule();
+  const Module* module = getModule();
   if (module != nullptr)
     module->printSortConstraint(s, this);
   else
