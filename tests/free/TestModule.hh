@@ -45,6 +45,12 @@ public:
                  std::initializer_list<int> strategy = {},
                  bool memo = false);
 
+  // Inserts a symbol made elsewhere (a subclass) with one declaration.
+  FreeSymbol* add(FreeSymbol* symbol, std::initializer_list<Sort*> domain, Sort* range);
+
+  // A dag node made directly, flags clear and sort unknown.
+  static DagNode* node(FreeSymbol* op, std::initializer_list<DagNode*> args = {});
+
   // Terms: a variable of a sort, an application, and an application of a
   // unary operator n times (s^n(base)).
   Term* var(const char* name, Sort* sort);
@@ -57,10 +63,14 @@ public:
   // Closes whatever stages are still open, up to the compiled theory.
   void close();
 
-  // Reduces the term (which is consumed) and answers the normal form.
-  Result reduce(Term* term);
+  // Reduces the term (which is consumed) and answers the normal form
+  // (printed only when asked: printing recurses into the dag).
+  Result reduce(Term* term, bool print = true);
   // The dag of a term (consumed), not reduced.
   DagNode* makeDag(Term* term);
+  // The dag of a term (consumed), every node flagged reduced and carrying
+  // its sort, as matching expects of subjects.
+  DagNode* makeSortedDag(Term* term);
 
   static std::string text(const DagNode* dag);
 
