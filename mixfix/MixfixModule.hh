@@ -36,12 +36,14 @@
 #include "mixfix/SymbolType.hh"
 #include "smt/SMT_Info.hh"
 
+class ConditionFragment;
 class ConnectedComponent;
 class DagNode;
 class MixfixParser;
 class NamedEntity;
 class Sort;
 class Symbol;
+class StrategyExpression;
 class SymbolMap;
 class Term;
 class VariableSymbol;
@@ -250,6 +252,45 @@ public:
 
   void deleteParser();
 
+  // Parsing with the module's grammar, which is built on the first request
+  // that needs it: the term level serves terms and statements, the full
+  // level adds command bodies and strategy expressions. Messages go to the
+  // error stream; the caller owns every term, fragment and strategy made.
+  void makeGrammar(bool complex = false);
+  // tokens[first .. last] (last -1: the last token) as a term of the kind,
+  // or of any kind when kind is null; null when there is no parse.
+  Term* parseTerm(const Vector<Token>& tokens, ConnectedComponent* kind = nullptr, int first = 0, int last = -1);
+  // The number of parses of all the tokens, with no message: -1 for a bad
+  // token, 0 for none (errorPosition then says where), the largest int for
+  // too many to count.
+  int parseTermQuietly(const Vector<Token>& tokens,
+                       ConnectedComponent* kind,
+                       Term*& first,
+                       Term*& second,
+                       int& errorPosition);
+  // Parses one statement and inserts it into the module.
+  void parseStatement(const Vector<Token>& tokens);
+  bool parseMatchCommand(const Vector<Token>& tokens,
+                         Term*& pattern,
+                         Term*& subject,
+                         Vector<ConditionFragment*>& condition);
+  bool parseUnifyCommand(const Vector<Token>& tokens, Vector<Term*>& lhs, Vector<Term*>& rhs);
+  bool parseSearchCommand(const Vector<Token>& tokens,
+                          Term*& initial,
+                          int& searchType,
+                          Term*& target,
+                          Vector<ConditionFragment*>& condition);
+  bool parseGetVariantsCommand(const Vector<Token>& tokens, Term*& term, Vector<Term*>& constraints);
+  bool parseVariantUnifyCommand(const Vector<Token>& tokens,
+                                Vector<Term*>& lhs,
+                                Vector<Term*>& rhs,
+                                Vector<Term*>& constraints);
+  bool parseStrategyCommand(const Vector<Token>& tokens, Term*& term, StrategyExpression*& strategy);
+  // The parse of tokens[first .. last] from root, with the messages about
+  // bad tokens, unexpected tokens and a premature end.
+  int parseSentence(const Vector<Token>& tokens, int root, int first, int last);
+  void getParserStats(int& nrNonTerminals, int& nrTerminals, int& nrProductions);
+
 private:
   // Why the symbol factory made no symbol of a special class.
   enum ClassProblem
@@ -285,6 +326,30 @@ private:
   unsigned classifyLikeConstant(const Token& prefixName, Sort* rangeSort);
   SymbolType comparisonType(int symbolIndex) const;
   int findBubbleSpecIndex(Symbol* topSymbol) const;
+
+  // Grammar construction, in the order makeGrammar runs the steps.
+  void makeLabelProductions();
+  void makeComplexProductions();
+  void makeStrategyLanguageProductions();
+  void makeStatementProductions();
+  void makeConditionProductions();
+  void makeAttributeProductions();
+  void makeParameterizedSortProductions();
+  void makeComponentProductions();
+  void makeSymbolProductions();
+  void makeVariableProductions();
+  void makeBoolProductions();
+  void makeSpecialProductions();
+  void makePolymorphProductions();
+  void makeBubbleProductions();
+  // The term nonterminal of a kind; the others of the kind lie below it.
+  int kindNonTerminal(const ConnectedComponent* kind) const;
+  int kindNonTerminal(int kindIndex) const { return kindNonTerminalBase - NONTERMINALS_PER_KIND * kindIndex; }
+  int kindNonTerminalOfSort(const Sort* sort) const;
+  int newExtraNonTerminal() { return --nextExtraNonTerminal; }
+  bool commandFailed(int nrParses, const Vector<Token>& tokens);
+
+  static constexpr int NONTERMINALS_PER_KIND = 5;
 
   const int moduleType;
   Sort* truthSort;
