@@ -18,6 +18,7 @@
 #ifndef QUIVE_MIXFIX_MIXFIX_MODULE_HH
 #define QUIVE_MIXFIX_MIXFIX_MODULE_HH
 
+#include <climits>
 #include <iosfwd>
 #include <map>
 #include <set>
@@ -39,9 +40,14 @@
 class ConditionFragment;
 class ConnectedComponent;
 class DagNode;
+class Equation;
 class MixfixParser;
 class NamedEntity;
+class PreEquation;
+class ReductionColoring;
+class Rule;
 class Sort;
+class SortConstraint;
 class Symbol;
 class StrategyExpression;
 class SymbolMap;
@@ -252,6 +258,44 @@ public:
 
   void deleteParser();
 
+  // Printing in the module's own syntax (MixfixModulePrettyPrint.cc,
+  // MixfixModulePrintStatements.cc, MixfixModuleGraph.cc).
+  //
+  // NO_BOUND: no precedence bound and no capture. A variable name code with
+  // FLAGGED_VARIABLE set is written with "(flagged)" in front.
+  static constexpr int NO_BOUND = INT_MAX;
+  static constexpr int FLAGGED_VARIABLE = 0x40000000;
+
+  void printTerm(std::ostream& s, const Term* term) const override;
+  void printDag(std::ostream& s, const DagNode* dagNode) const override;
+  void printEquation(std::ostream& s, const Equation* equation) const override;
+  void printRule(std::ostream& s, const Rule* rule) const override;
+  void printSortConstraint(std::ostream& s, const SortConstraint* sortConstraint) const override;
+  void prettyPrint(std::ostream& s,
+                   const Term* term,
+                   int requiredPrec,
+                   int leftCapture,
+                   const ConnectedComponent* leftCaptureKind,
+                   int rightCapture,
+                   const ConnectedComponent* rightCaptureKind,
+                   bool rangeKnown) const;
+  void prettyPrintDag(std::ostream& s,
+                      ReductionColoring& coloring,
+                      const DagNode* dagNode,
+                      int requiredPrec,
+                      int leftCapture,
+                      const ConnectedComponent* leftCaptureKind,
+                      int rightCapture,
+                      const ConnectedComponent* rightCaptureKind,
+                      bool rangeKnown) const;
+  void printGraphRepresentation(std::ostream& s, const DagNode* dagNode) const;
+  // The bracketed attribute list of a statement (item type of MetadataStore).
+  void writeStatementAttributes(std::ostream& s, const PreEquation* statement, int itemType) const;
+  void writeVariableName(std::ostream& s, int nameCode, const Sort* sort) const;
+  // The sort a sort annotation names: the term's own sort when it has one,
+  // else the declared range sort of smallest positive index in the kind.
+  static Sort* representativeSort(const Term* term);
+
   // Parsing with the module's grammar, which is built on the first request
   // that needs it: the term level serves terms and statements, the full
   // level adds command bodies and strategy expressions. Messages go to the
@@ -292,6 +336,9 @@ public:
   void getParserStats(int& nrNonTerminals, int& nrTerminals, int& nrProductions);
 
 private:
+  template<typename Node>
+  class Printer;
+
   // Why the symbol factory made no symbol of a special class.
   enum ClassProblem
   {
@@ -412,5 +459,10 @@ private:
 std::ostream& printNamedEntity(std::ostream& s, const NamedEntity* entity);
 std::ostream& printSort(std::ostream& s, const Sort* sort);
 std::ostream& printConnectedComponent(std::ostream& s, const ConnectedComponent* kind);
+
+// Condition fragments as statements write them; a whole condition has its
+// fragments separated by " /\ " (blank, slash, backslash, blank).
+std::ostream& printConditionFragment(std::ostream& s, const ConditionFragment* fragment);
+std::ostream& printCondition(std::ostream& s, const Vector<ConditionFragment*>& condition);
 
 #endif

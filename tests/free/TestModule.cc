@@ -179,15 +179,27 @@ TestModule::makeDag(Term* term)
   return d;
 }
 
+DagNode*
+TestModule::makeSortedDag(Term* term)
+{
+  close();
+  bool changed;
+  term = term->normalize(true, changed);
+  term->symbol()->fillInSortInfo(term);
+  DagNode* d = term->termToDag(true);
+  term->deepSelfDestruct();
+  return d;
+}
+
 TestModule::Result
-TestModule::reduce(Term* term)
+TestModule::reduce(Term* term, bool print)
 {
   RewritingContext context(makeDag(term));
   context.reduce();
   DagNode* r = context.root();
   std::ostringstream sortText;
   sortText << r->getSort();
-  return Result{text(r), sortText.str(), context.getEqCount(), context.getMembershipCount()};
+  return Result{print ? text(r) : std::string(), sortText.str(), context.getEqCount(), context.getMembershipCount()};
 }
 
 std::string

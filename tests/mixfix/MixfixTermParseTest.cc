@@ -188,7 +188,10 @@ TEST_F(MixfixTermParseTest, AmbiguousTermsTakeTheFirstParse)
   Term* t = module->parseTerm(tokens("k"));
   ASSERT_NE(t, nullptr);
   std::string text = warnings();
-  EXPECT_EQ(text, "Warning: line 1: ambiguous term, two parses are:\nk\n-versus-\nk\n\nArbitrarily taking the first as correct.\n");
+  // The printer annotates each parse with its sort.
+  EXPECT_EQ(text,
+            "Warning: line 1: ambiguous term, two parses are:\n(k).Nat\n-versus-\n(k).List\n\nArbitrarily taking the "
+            "first as correct.\n");
   EXPECT_EQ(t->symbol()->getOpDeclarations()[0].getRange()->getKind(), kind("Nat"));
   t->deepSelfDestruct();
 
