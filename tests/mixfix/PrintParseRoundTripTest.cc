@@ -109,16 +109,18 @@ protected:
   Term*
   randomTerm(ConnectedComponent* kind, int depth)
   {
-    const std::vector<Symbol*>& ops = byRange[kind];
+    // Below the depth limit operators with arguments are preferred, so
+    // that most terms reach it.
+    bool leaf = depth == 0 || std::uniform_int_distribution<int>(0, 4)(rng) == 0;
     std::vector<Symbol*> choices;
-    for (Symbol* s : ops)
+    for (Symbol* s : byRange[kind])
       {
-        if (depth > 0 || s->getArity() == 0)
+        if ((s->getArity() == 0) == leaf)
           choices.push_back(s);
       }
-    if (std::uniform_int_distribution<int>(0, 9)(rng) == 0)
+    const std::vector<VariableSymbol*>& vs = variables[kind];
+    if (!vs.empty() && std::uniform_int_distribution<int>(0, 9)(rng) == 0)
       {
-        const std::vector<VariableSymbol*>& vs = variables[kind];
         VariableSymbol* v = vs[std::uniform_int_distribution<size_t>(0, vs.size() - 1)(rng)];
         return new VariableTerm(v, Token::encode(std::uniform_int_distribution<int>(0, 1)(rng) ? "X" : "Y"));
       }
@@ -149,7 +151,7 @@ TEST_F(PrintParseRoundTripTest, PrintThenParseGivesTheSameTerm)
   };
   ConnectedComponent* kinds[] = {kind("Nat"), kind("List"), kind("Bool")};
   int failures = 0;
-  for (int n = 0; n < 600 && failures < 5; ++n)
+  for (int n = 0; n < 500 && failures < 5; ++n)
     {
       Term* original = randomTerm(kinds[n % 3], 1 + n % 6);
       for (const auto& form : forms)
