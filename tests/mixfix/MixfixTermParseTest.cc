@@ -133,7 +133,7 @@ TEST_F(MixfixTermParseTest, VariablesAndQualifications)
 
 TEST_F(MixfixTermParseTest, TermsCarryTheLineOfTheirFirstToken)
 {
-  Term* t = module->parseTerm(tokens("( a + | b ) * | c"));
+  Term* t = module->parseTerm(tokens("( a +\n b ) *\n c"));
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(show(t), "_*_(_+_(a, b), c)");
   EXPECT_EQ(t->getLineNumber(), 1);
@@ -168,9 +168,9 @@ TEST_F(MixfixTermParseTest, MessagesForTermsThatDoNotParse)
   } cases[] = {
     {"a + $ b", nullptr, "Warning: line 1: bad token $.\n"},
     {"a + + b", nullptr, "Warning: line 1: didn't expect token +:\na + + <---*HERE*\n"},
-    {"a + | b + | + c", nullptr, "Warning: line 3: didn't expect token +:\na + b + + <---*HERE*\n"},
+    {"a +\n b +\n + c", nullptr, "Warning: line 3: didn't expect token +:\na + b + + <---*HERE*\n"},
     {"a b", nullptr, "Warning: line 1: didn't expect token b:\na b <---*HERE*\n"},
-    {"a + | b *", nullptr, "Warning: line 2 : unexpected end of tokens.\n"},
+    {"a +\n b *", nullptr, "Warning: line 2 : unexpected end of tokens.\n"},
     {"a ; l", nullptr, "Warning: line 1: didn't expect token ;:\na ; <---*HERE*\n"},
     {"l", "Nat", "Warning: line 1: didn't expect token l:\nl <---*HERE*\n"},
     {"( a ) . List", nullptr, "Warning: line 1: didn't expect token List:\n( a ) . List <---*HERE*\n"},

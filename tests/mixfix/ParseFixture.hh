@@ -22,25 +22,41 @@ protected:
   void
   TearDown() override
   {
-    literalText.clear();
-    qidCodes.clear();
+    forgetLiterals();
     ModuleFixture::TearDown();
   }
 
-  // Words separated by blanks; a word "|" starts a new line and is no token.
+  // Words separated by blanks or newlines, a string literal in double
+  // quotes being one word; each newline starts the next line.
   static Vector<Token>
   tokens(const std::string& text, int line = 1)
   {
     Vector<Token> v;
-    std::istringstream in(text);
-    std::string word;
-    while (in >> word)
+    std::size_t i = 0;
+    std::size_t n = text.size();
+    while (i < n)
       {
-        if (word == "|")
+        if (text[i] == ' ' || text[i] == '\n')
           {
-            ++line;
+            if (text[i] == '\n')
+              ++line;
+            ++i;
             continue;
           }
+        std::size_t end = i + 1;
+        if (text[i] == '"')
+          {
+            while (end < n && text[end] != '"')
+              end += text[end] == '\\' ? 2 : 1;
+            ++end;
+          }
+        else
+          {
+            while (end < n && text[end] != ' ' && text[end] != '\n')
+              ++end;
+          }
+        std::string word = text.substr(i, end - i);
+        i = end;
         v.append(token(word.c_str(), line));
       }
     return v;
@@ -109,6 +125,7 @@ protected:
     std::string result = show(t);
     if (t != nullptr)
       t->deepSelfDestruct();
+    forgetLiterals();
     return result;
   }
 
@@ -135,6 +152,14 @@ protected:
       literalText[t] = "^" + e.get_str();
       return t;
     });
+  }
+
+  // Terms once destroyed, their addresses may come back.
+  static void
+  forgetLiterals()
+  {
+    literalText.clear();
+    qidCodes.clear();
   }
 
   static Term*
