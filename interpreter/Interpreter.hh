@@ -21,7 +21,13 @@
 #include "foundation/Vector.hh"
 #include "modules/ModuleDatabase.hh"
 
+class DagNode;
+class ImportModule;
+class IntervalTimer;
 class PreModule;
+class RewritingContext;
+class Term;
+class UserLevelRewritingContext;
 
 class Interpreter : public ModuleDatabase
 {
@@ -152,7 +158,27 @@ public:
   void beginXmlLog(const char* fileName);
   void endXmlLog();
 
+  // Steps shared by the commands that compute on a term
+  // (RewritingCommands.cc). makeDag consumes the term.
+  static DagNode* makeDag(Term* subjectTerm);
+  void beginRewriting(ImportModule* module);
+  void printStats(const IntervalTimer& timer, const RewritingContext& context, bool showTiming) const;
+  static void printTiming(std::int64_t nrRewrites, std::int64_t cpuTime, std::int64_t realTime);
+  // Drops whatever a command kept for continue.
+  void clearContinueInfo();
+
 private:
+  // What continue runs: it takes the kept state over.
+  using ContinueFunc = void (Interpreter::*)(std::int64_t limit, bool debug);
+
+  void printModifiers(std::int64_t limit, std::int64_t gas) const;
+  void endRewriting(IntervalTimer& timer,
+                    UserLevelRewritingContext* context,
+                    ImportModule* module,
+                    ContinueFunc continuation);
+  void rewriteCont(std::int64_t limit, bool debug);
+  void fRewriteCont(std::int64_t limit, bool debug);
+
   unsigned flags = DEFAULT_FLAGS;
   unsigned printFlags = DEFAULT_PRINT_FLAGS;
   NameSet pendingNames;
@@ -161,6 +187,9 @@ private:
   NameSet traceExcluded;
   NameSet concealed;
   PreModule* currentModule = nullptr;
+  UserLevelRewritingContext* savedContext = nullptr;
+  ImportModule* savedModule = nullptr;
+  ContinueFunc continueFunc = nullptr;
 };
 
 // The top-level interpreter, created before main() runs and never deleted.

@@ -64,6 +64,7 @@ Interpreter::setCurrentModule(PreModule* module)
 {
   if (module == currentModule)
     return;
+  clearContinueInfo();
   if (auto* old = dynamic_cast<SyntacticPreModule*>(currentModule))
     old->releaseFlatModuleCaches();
   currentModule = module;

@@ -30,12 +30,6 @@ void Interpreter::showView() { notAvailable("show view is"); }
 void Interpreter::showNamedViews() { notAvailable("show views is"); }
 void Interpreter::clearMemo() { notAvailable("do clear memo is"); }
 
-void Interpreter::parse(const Vector<Token>&) { notAvailable("parse is"); }
-void Interpreter::reduce(const Vector<Token>&, bool) { notAvailable("reduce is"); }
-void Interpreter::cReduce(const Vector<Token>&) { notAvailable("creduce is"); }
-void Interpreter::sReduce(const Vector<Token>&) { notAvailable("sreduce is"); }
-void Interpreter::rewrite(const Vector<Token>&, std::int64_t, bool) { notAvailable("rewrite is"); }
-void Interpreter::fRewrite(const Vector<Token>&, std::int64_t, std::int64_t, bool) { notAvailable("frewrite is"); }
 void Interpreter::eRewrite(const Vector<Token>&, std::int64_t, std::int64_t, bool) { notAvailable("erewrite is"); }
 void Interpreter::sRewrite(const Vector<Token>&, std::int64_t) { notAvailable("srewrite is"); }
 void Interpreter::check(const Vector<Token>&) { notAvailable("check is"); }
@@ -56,10 +50,8 @@ Interpreter::match(const Vector<Token>&, bool withExtension, std::int64_t)
 void Interpreter::unify(const Vector<Token>&, std::int64_t) { notAvailable("unify is"); }
 void Interpreter::variantUnify(const Vector<Token>&, std::int64_t, bool) { notAvailable("variant unify is"); }
 void Interpreter::getVariants(const Vector<Token>&, std::int64_t, bool, bool) { notAvailable("get variants is"); }
-void Interpreter::test(const Vector<Token>&) { notAvailable("test is"); }
 void Interpreter::loop(const Vector<Token>&) { notAvailable("loop is"); }
 void Interpreter::loopInput(const Vector<Token>&) { notAvailable("loop input is"); }
-void Interpreter::cont(std::int64_t, bool) { notAvailable("continue is"); }
 void Interpreter::showSearchPath(int) { notAvailable("show path is"); }
 void Interpreter::showSearchPathLabels(int) { notAvailable("show path labels is"); }
 void Interpreter::showSearchGraph() { notAvailable("show search graph is"); }

@@ -1,0 +1,366 @@
+// Interpreter: the commands that turn a term into a result by reduction or
+// rule rewriting, the continue command, and parse.
+//
+// They share one road: the flat module of the current module, the term
+// parsed there and made a dag, the echo line, a user-level context, one of
+// the engine's loops under a timer, then statistics and the "result " line.
+// rewrite and frewrite keep their context, with one protection on the
+// module, for continue; everything else releases both at once. An aborted
+// computation prints nothing and keeps nothing.
+#include <iostream>
+
+#include "core/Instruction.hh"
+#include "core/Sort.hh"
+#include "core/StackMachine.hh"
+#include "core/Symbol.hh"
+#include "core/Term.hh"
+#include "foundation/Diagnostics.hh"
+#include "foundation/IntervalTimer.hh"
+#include "interpreter/CommandLoop.hh"
+#include "interpreter/Interpreter.hh"
+#include "interpreter/UserLevelRewritingContext.hh"
+#include "modules/VisibleModule.hh"
+
+namespace
+{
+// The flat module of the current module: parsed, imported and compiled.
+VisibleModule*
+flatModuleOf(PreModule* module)
+{
+  if (module == nullptr)
+    return nullptr;
+  VisibleModule* flat = module->getFlatModule();
+  return flat != nullptr && !flat->isBad() ? flat : nullptr;
+}
+
+const NamedEntity*
+nameOf(const ImportModule* module)
+{
+  return module;
+}
+}  // namespace
+
+DagNode*
+Interpreter::makeDag(Term* subjectTerm)
+{
+  bool changed;
+  subjectTerm = subjectTerm->normalize(false, changed);
+  subjectTerm->markEager();
+  subjectTerm->markEagerArguments(0, NatSet(), NatSet());
+  DagNode* d = subjectTerm->termToDag(false);
+  subjectTerm->deepSelfDestruct();
+  return d;
+}
+
+void
+Interpreter::clearContinueInfo()
+{
+  delete savedContext;
+  savedContext = nullptr;
+  continueFunc = nullptr;
+  if (savedModule != nullptr)
+    {
+      savedModule->releaseProtection();
+      savedModule = nullptr;
+    }
+}
+
+void
+Interpreter::beginRewriting(ImportModule* module)
+{
+  clearContinueInfo();
+  UserLevelRewritingContext::clearTrialCount();
+  if (flags & CLEAR_MEMO)
+    module->clearMemo();
+  if (flags & CLEAR_PROFILE)
+    module->clearProfile();
+  module->protect();
+}
+
+void
+Interpreter::printModifiers(std::int64_t limit, std::int64_t gas) const
+{
+  if (limit != NONE || gas != NONE)
+    {
+      std::cout << '[';
+      if (limit != NONE)
+        std::cout << limit;
+      if (gas != NONE)
+        std::cout << ", " << gas;
+      std::cout << "] ";
+    }
+  std::cout << "in " << static_cast<const NamedEntity*>(currentModule) << " : ";
+}
+
+void
+Interpreter::printTiming(std::int64_t nrRewrites, std::int64_t cpuTime, std::int64_t realTime)
+{
+  std::cout << " in " << cpuTime / 1000 << "ms cpu (" << realTime / 1000 << "ms real) (";
+  if (cpuTime > 0)
+    std::cout << nrRewrites * 1000000 / cpuTime;
+  else
+    std::cout << '~';
+  std::cout << " rewrites/second)";
+}
+
+void
+Interpreter::printStats(const IntervalTimer& timer, const RewritingContext& context, bool showTiming) const
+{
+  std::int64_t total = context.getTotalCount();
+  std::cout << "rewrites: " << total;
+  std::int64_t realTime;
+  std::int64_t virtualTime;
+  std::int64_t cpuTime;
+  if (showTiming && timer.getTimes(realTime, virtualTime, cpuTime))
+    printTiming(total, cpuTime, realTime);
+  std::cout << '\n';
+  if (flags & SHOW_BREAKDOWN)
+    {
+      std::cout << "mb applications: " << context.getMembershipCount()
+                << "  equational rewrites: " << context.getEqCount() << "  rule rewrites: " << context.getRlCount()
+                << "  variant narrowing steps: " << context.getVariantNarrowingCount()
+                << "  narrowing steps: " << context.getNarrowingCount() << '\n';
+    }
+}
+
+void
+Interpreter::endRewriting(IntervalTimer& timer,
+                          UserLevelRewritingContext* context,
+                          ImportModule* module,
+                          ContinueFunc continuation)
+{
+  timer.stop();
+  clearContinueInfo();
+  if (UserLevelRewritingContext::aborted())
+    {
+      delete context;
+      module->releaseProtection();
+      clearDebugFlags();
+      return;
+    }
+  if (flags & SHOW_STATS)
+    printStats(timer, *context, (flags & SHOW_TIMING) != 0);
+  DagNode* result = context->root();
+  std::cout << "result " << result->getSort() << ": " << result << '\n';
+  std::cout.flush();
+  if (continuation != nullptr)
+    {
+      savedContext = context;
+      savedModule = module;
+      continueFunc = continuation;
+    }
+  else
+    {
+      delete context;
+      module->releaseProtection();
+    }
+  clearDebugFlags();
+}
+
+void
+Interpreter::parse(const Vector<Token>& subject)
+{
+  VisibleModule* module = flatModuleOf(currentModule);
+  if (module == nullptr)
+    return;
+  Term* term = module->parseTerm(subject);
+  if (term == nullptr)
+    return;
+  if (term->getSortIndex() == Sort::SORT_UNKNOWN)
+    term->symbol()->fillInSortInfo(term);
+  std::cout << term->getSort() << ": " << term << '\n';
+  term->deepSelfDestruct();
+}
+
+void
+Interpreter::reduce(const Vector<Token>& subject, bool debug)
+{
+  VisibleModule* module = flatModuleOf(currentModule);
+  if (module == nullptr)
+    return;
+  Term* term = module->parseTerm(subject);
+  if (term == nullptr)
+    return;
+  DagNode* d = makeDag(term);
+  if (flags & SHOW_COMMAND)
+    {
+      printCommandSeparator();
+      std::cout << "reduce in " << nameOf(module) << " : " << d << " .\n";
+    }
+  UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
+  beginRewriting(module);
+  if (debug)
+    UserLevelRewritingContext::setDebug();
+  IntervalTimer timer((flags & SHOW_TIMING) != 0);
+  context->reduce();
+  endRewriting(timer, context, module, nullptr);
+}
+
+void
+Interpreter::rewrite(const Vector<Token>& subject, std::int64_t limit, bool debug)
+{
+  VisibleModule* module = flatModuleOf(currentModule);
+  if (module == nullptr)
+    return;
+  Term* term = module->parseTerm(subject);
+  if (term == nullptr)
+    return;
+  DagNode* d = makeDag(term);
+  if (flags & SHOW_COMMAND)
+    {
+      printCommandSeparator();
+      std::cout << "rewrite ";
+      if (limit != NONE)
+        std::cout << '[' << limit << "] ";
+      std::cout << "in " << nameOf(module) << " : " << d << " .\n";
+    }
+  UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
+  beginRewriting(module);
+  if (flags & CLEAR_RULES)
+    module->resetRules();
+  if (debug)
+    UserLevelRewritingContext::setDebug();
+  IntervalTimer timer((flags & SHOW_TIMING) != 0);
+  context->rewrite(limit);
+  endRewriting(timer, context, module, &Interpreter::rewriteCont);
+}
+
+void
+Interpreter::fRewrite(const Vector<Token>& subject, std::int64_t limit, std::int64_t gas, bool debug)
+{
+  VisibleModule* module = flatModuleOf(currentModule);
+  if (module == nullptr)
+    return;
+  Term* term = module->parseTerm(subject);
+  if (term == nullptr)
+    return;
+  DagNode* d = makeDag(term);
+  if (flags & SHOW_COMMAND)
+    {
+      printCommandSeparator();
+      std::cout << "frewrite ";
+      printModifiers(limit, gas);
+      std::cout << d << " .\n";
+    }
+  UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
+  context->setObjectMode(ObjectSystemRewritingContext::FAIR_OBJECTS);
+  beginRewriting(module);
+  if (flags & CLEAR_RULES)
+    module->resetRules();
+  if (debug)
+    UserLevelRewritingContext::setDebug();
+  IntervalTimer timer((flags & SHOW_TIMING) != 0);
+  context->fairRewrite(limit, gas == NONE ? 1 : gas);
+  endRewriting(timer, context, module, &Interpreter::fRewriteCont);
+}
+
+void
+Interpreter::rewriteCont(std::int64_t limit, bool debug)
+{
+  UserLevelRewritingContext* context = savedContext;
+  ImportModule* module = savedModule;
+  savedContext = nullptr;
+  savedModule = nullptr;
+  continueFunc = nullptr;
+  context->resetCounts();
+  if (debug)
+    UserLevelRewritingContext::setDebug();
+  IntervalTimer timer((flags & SHOW_TIMING) != 0);
+  context->rewrite(limit);
+  endRewriting(timer, context, module, &Interpreter::rewriteCont);
+}
+
+void
+Interpreter::fRewriteCont(std::int64_t limit, bool debug)
+{
+  UserLevelRewritingContext* context = savedContext;
+  ImportModule* module = savedModule;
+  savedContext = nullptr;
+  savedModule = nullptr;
+  continueFunc = nullptr;
+  context->resetCounts();
+  if (debug)
+    UserLevelRewritingContext::setDebug();
+  IntervalTimer timer((flags & SHOW_TIMING) != 0);
+  context->fairContinue(limit);
+  endRewriting(timer, context, module, &Interpreter::fRewriteCont);
+}
+
+void
+Interpreter::cont(std::int64_t limit, bool debug)
+{
+  if (limit == 0)
+    return;
+  if (continueFunc != nullptr)
+    (this->*continueFunc)(limit, debug);
+  else
+    IssueWarning("can't continue.");
+}
+
+// Reduction by the compiled stack machine: no trace hooks, no debugger and
+// nothing to continue.
+void
+Interpreter::sReduce(const Vector<Token>& subject)
+{
+  VisibleModule* module = flatModuleOf(currentModule);
+  if (module == nullptr)
+    return;
+  Term* term = module->parseTerm(subject);
+  if (term == nullptr)
+    return;
+  bool changed;
+  term = term->normalize(false, changed);
+  term->markEager();
+  term->markEagerArguments(0, NatSet(), NatSet());
+  Instruction* code = term->compileInstructionSequence();
+  if (code == nullptr)
+    {
+      IssueWarning("sreduce unsupported operator (Quive VM compiler).");
+      term->deepSelfDestruct();
+      return;
+    }
+  module->compileStackMachine();
+  beginRewriting(module);
+  IntervalTimer timer((flags & SHOW_TIMING) != 0);
+  if (flags & SHOW_COMMAND)
+    {
+      printCommandSeparator();
+      std::cout << "sreduce in " << nameOf(module) << " : " << term << " .\n";
+    }
+  term->deepSelfDestruct();
+  {
+    StackMachine machine;
+    DagNode* result = machine.execute(code);
+    timer.stop();
+    if (result == nullptr)
+      IssueWarning("sreduce ran out of stack machine frames.");
+    else
+      {
+        if (flags & SHOW_STATS)
+          {
+            std::int64_t count = machine.getRewriteCount();
+            std::cout << "rewrites: " << count;
+            std::int64_t realTime;
+            std::int64_t virtualTime;
+            std::int64_t cpuTime;
+            if ((flags & SHOW_TIMING) && timer.getTimes(realTime, virtualTime, cpuTime))
+              printTiming(count, cpuTime, realTime);
+            std::cout << '\n';
+          }
+        std::cout << "result " << result->getSort() << ": " << result << '\n';
+        std::cout.flush();
+      }
+  }
+  delete code;
+  module->releaseProtection();
+}
+
+void
+Interpreter::cReduce(const Vector<Token>&)
+{
+}
+
+void
+Interpreter::test(const Vector<Token>&)
+{
+}
