@@ -114,7 +114,7 @@ TEST_F(CommandGrammarTest, ResultCodesAndRecovery)
     {"set trace whole whole on .\n", NORMAL, warning("syntax error")},
     {"fmod M is sort S . endfm\n", NORMAL, ""},
     {"view V from T to M is endv\n", NORMAL, warning("views are not available yet; V skipped.")},
-    {"continue 5 .\n", NORMAL, warning("continue is not available yet.")},
+    {"continue 5 .\n", NORMAL, "Warning: can't continue.\n"},
     {"show modules .\n", NORMAL, ""},
     {"show mod .\n", NORMAL, ""},
     {"show all NAT .\n", NORMAL, warning("no module NAT.")},
@@ -225,7 +225,7 @@ TEST_F(CommandGrammarTest, NameLists)
 
 TEST_F(CommandGrammarTest, SeveralItemsInOneFile)
 {
-  read("fmod N is endfm\nnorm .\nred 1 .\n\nquit\n");
+  read("fmod N is endfm\nnorm .\ncontinue .\n\nquit\n");
   testing::internal::CaptureStderr();
   int result = NORMAL;
   EXPECT_EQ(yyparse(result), 0);
@@ -238,5 +238,5 @@ TEST_F(CommandGrammarTest, SeveralItemsInOneFile)
   EXPECT_EQ(result, QUIT);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Warning: \"input.quive\", line 2: syntax error\n"
-            "Warning: \"input.quive\", line 3: reduce is not available yet.\n");
+            "Warning: can't continue.\n");
 }
