@@ -9,7 +9,9 @@
 // computation prints nothing and keeps nothing.
 #include <iostream>
 
+#include "core/DagNode.hh"
 #include "core/Instruction.hh"
+#include "core/RawDagArgumentIterator.hh"
 #include "core/Sort.hh"
 #include "core/StackMachine.hh"
 #include "core/Symbol.hh"
@@ -37,6 +39,46 @@ const NamedEntity*
 nameOf(const ImportModule* module)
 {
   return module;
+}
+
+// Fair rewriting that stops at its limit rebuilds the path to the root
+// from new nodes whose sorts are not known yet. For the result line their
+// sorts are computed from their arguments', bottom up, without rewriting.
+void
+computeMissingSorts(DagNode* root)
+{
+  if (root->getSortIndex() != Sort::SORT_UNKNOWN)
+    return;
+  struct Pending
+  {
+    DagNode* node;
+    bool argumentsDone;
+  };
+  Vector<Pending> stack;
+  stack.append({root, false});
+  while (!stack.empty())
+    {
+      Pending& top = stack[stack.length() - 1];
+      DagNode* node = top.node;
+      if (top.argumentsDone)
+        {
+          stack.contractTo(stack.length() - 1);
+          if (node->getSortIndex() == Sort::SORT_UNKNOWN)
+            node->symbol()->computeBaseSort(node);
+          continue;
+        }
+      top.argumentsDone = true;
+      RawDagArgumentIterator* a = node->arguments();
+      if (a == nullptr)
+        continue;
+      for (; a->valid(); a->next())
+        {
+          DagNode* d = a->argument();
+          if (d->getSortIndex() == Sort::SORT_UNKNOWN)
+            stack.append({d, false});
+        }
+      delete a;
+    }
 }
 }  // namespace
 
@@ -141,6 +183,7 @@ Interpreter::endRewriting(IntervalTimer& timer,
   if (flags & SHOW_STATS)
     printStats(timer, *context, (flags & SHOW_TIMING) != 0);
   DagNode* result = context->root();
+  computeMissingSorts(result);
   std::cout << "result " << result->getSort() << ": " << result << '\n';
   std::cout.flush();
   if (continuation != nullptr)
