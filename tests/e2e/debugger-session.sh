@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The debugger at a terminal, driven through tmux: Control-C during a
+# reduction that never ends enters the debugger, whose prompt shows its
+# level; where, step, a nested debugger, abort, and the session going on.
+#
+# debugger-session.sh QUIVE. Exits 77 (skipped) when tmux is missing.
+set -u
+quive=$(realpath "$1")
+files=$(cd "$(dirname "$0")/files" && pwd)
+command -v tmux > /dev/null || exit 77
+
+socket=$(mktemp -u /tmp/quive-tmux-XXXXXX)
+scratch=$(mktemp -d)
+cleanup() {
+  tmux -S "$socket" kill-server 2> /dev/null
+  rm -rf "$scratch" "$socket"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+screen() { tmux -S "$socket" capture-pane -p -t session:; }
+keys() { tmux -S "$socket" send-keys -t session: "$@"; }
+
+# waitFor PATTERN [COUNT]: until COUNT lines of the screen hold PATTERN.
+waitFor() {
+  local count=${2:-1}
+  for _ in $(seq 600); do
+    [ "$(screen | grep -c -F -- "$1")" -ge "$count" ] && return 0
+    sleep 0.05
+  done
+  fail "no ${count} line(s) with '$1' on the screen:"
+  screen
+  return 1
+}
+
+tmux -S "$socket" new-session -d -s session -x 100 -y 50 \
+  "trap true INT; cd $files && env TERM=xterm $quive -no-banner spin.quive; echo \$? > $scratch/status; sleep 600"
+
+waitFor "Quive>"
+keys 'red f(a) .' Enter
+waitFor "reduce in SPIN : f(a) ."
+keys C-c
+waitFor "Debug(1)>"
+keys 'where .' Enter
+waitFor "which arose while executing a top level command."
+# A command typed in the debugger can stop in it again, one level deeper.
+keys 'debug red f(b) .' Enter
+waitFor "Debug(2)>"
+keys 'abort .' Enter
+waitFor "Debug(1)>" 3
+keys 'step .' Enter
+waitFor "*********** equation"
+waitFor "Debug(1)>" 4
+keys 'abort .' Enter
+waitFor "Quive>" 2
+keys 'red b .' Enter
+waitFor "result S: b"
+keys 'quit' Enter
+waitFor "Bye."
+for _ in $(seq 600); do
+  [ -s "$scratch/status" ] && break
+  sleep 0.05
+done
+[ "$(cat "$scratch/status" 2> /dev/null)" = 0 ] || fail "quit did not end the session with status 0"
+# Aborted commands print no result.
+[ "$(screen | grep -c -F "result")" = 1 ] || fail "an aborted command printed a result"
+
+[ "$failures" = 0 ]
