@@ -23,8 +23,9 @@ fail() {
   failures=$((failures + 1))
 }
 
-screen() { tmux -S "$socket" capture-pane -p -t session:; }
-keys() { tmux -S "$socket" send-keys -t session: "$@"; }
+session=interactive
+screen() { tmux -S "$socket" capture-pane -p -t "$session:"; }
+keys() { tmux -S "$socket" send-keys -t "$session:" "$@"; }
 
 # waitFor PATTERN [COUNT]: until COUNT lines of the screen hold PATTERN.
 waitFor() {
@@ -38,8 +39,14 @@ waitFor() {
   return 1
 }
 
-tmux -S "$socket" new-session -d -s session -x 100 -y 50 \
-  "trap true INT; cd $files && env TERM=xterm $quive -no-banner spin.quive; echo \$? > $scratch/status; sleep 600"
+# start NAME FILE: the program at a terminal, reading FILE first.
+start() {
+  tmux -S "$socket" new-session -d -s "$1" -x 100 -y 50 \
+    "trap true INT; cd $files && env TERM=xterm $quive -no-banner $2; echo \$? > $scratch/$1.status; sleep 600"
+}
+
+start interactive spin.quive
+start file spin-in-file.quive
 
 waitFor "Quive>"
 keys 'red f(a) .' Enter
@@ -63,11 +70,21 @@ waitFor "result S: b"
 keys 'quit' Enter
 waitFor "Bye."
 for _ in $(seq 600); do
-  [ -s "$scratch/status" ] && break
+  [ -s "$scratch/interactive.status" ] && break
   sleep 0.05
 done
-[ "$(cat "$scratch/status" 2> /dev/null)" = 0 ] || fail "quit did not end the session with status 0"
+[ "$(cat "$scratch/interactive.status" 2> /dev/null)" = 0 ] || fail "quit did not end the session with status 0"
 # Aborted commands print no result.
 [ "$(screen | grep -c -F "result")" = 1 ] || fail "an aborted command printed a result"
+
+session=file
+waitFor "reduce in SPIN : f(a) ."
+keys C-c
+waitFor "Debug(1)>"
+keys 'abort .' Enter
+waitFor "Quive>"
+keys 'quit' Enter
+waitFor "Bye."
+screen | grep -q -F "reduce in SPIN : b ." && fail "the rest of the file was read after Control-C"
 
 [ "$failures" = 0 ]
