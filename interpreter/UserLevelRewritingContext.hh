@@ -70,7 +70,7 @@ public:
   bool handleDebug(DagNode* subject, const PreEquation* statement);
   // The debugger's where command: this context's term and those of its
   // ancestors, each with why it was being computed.
-  void where(std::ostream& s);
+  void printWhere(std::ostream& s);
 
   // A command begins: trials are numbered from 1 again.
   static void clearTrialCount() { trialCount = 0; }

@@ -109,7 +109,7 @@ UserLevelRewritingContext::handleDebug(DagNode* subject, const PreEquation* stat
           leaveDebugger();
           return false;
         case WHERE:
-          where(std::cout);
+          printWhere(std::cout);
           break;
         default:
           break;
@@ -118,7 +118,7 @@ UserLevelRewritingContext::handleDebug(DagNode* subject, const PreEquation* stat
 }
 
 void
-UserLevelRewritingContext::where(std::ostream& s)
+UserLevelRewritingContext::printWhere(std::ostream& s)
 {
   s << "Current term is:\n";
   for (UserLevelRewritingContext* context = this; context != nullptr; context = context->parent)
