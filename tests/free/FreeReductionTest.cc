@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/EqualityConditionFragment.hh"
+#include "core/RewritingContext.hh"
 #include "core/SortTestConditionFragment.hh"
 #include "TestModule.hh"
 
@@ -333,4 +334,71 @@ TEST(FreeReduction, MemoisedOperator)
     }
 }
 
+}  // namespace
+
+namespace
+{
+// A right-nested list of 10^6 unreduced nodes reduces through a function
+// that is not tail recursive and through one that is, without deep
+// recursion.
+TEST(FreeReduction, MillionElementListsReduceInConstantStackDepth)
+{
+  constexpr int length = 1000000;
+  TestModule m;
+  Sort* elt = m.sort("Elt");
+  Sort* list = m.sort("List");
+  FreeSymbol* a = m.op("a", {}, elt);
+  FreeSymbol* b = m.op("b", {}, elt);
+  FreeSymbol* nil = m.op("nil", {}, list);
+  FreeSymbol* cons = m.op("cons", {elt, list}, list);
+  FreeSymbol* append = m.op("append", {list, list}, list);
+  FreeSymbol* revAcc = m.op("revAcc", {list, list}, list);
+  auto E = [&] { return m.var("E", elt); };
+  auto L = [&] { return m.var("L", list); };
+  auto A = [&] { return m.var("A", list); };
+  m.eq(m.app(append, {m.app(nil), L()}), L());
+  m.eq(m.app(append, {m.app(cons, {E(), L()}), A()}), m.app(cons, {E(), m.app(append, {L(), A()})}));
+  m.eq(m.app(revAcc, {m.app(nil), A()}), A());
+  m.eq(m.app(revAcc, {m.app(cons, {E(), L()}), A()}), m.app(revAcc, {L(), m.app(cons, {E(), A()})}));
+  m.close();
+
+  // Element i is a for even i and b for odd i.
+  auto makeList = [&] {
+    DagNode* l = TestModule::node(nil);
+    for (int i = length - 1; i >= 0; --i)
+      l = TestModule::node(cons, {TestModule::node(i % 2 == 0 ? a : b), l});
+    return l;
+  };
+  auto elements = [&](DagNode* d, Vector<Symbol*>& out) {
+    while (d->symbol() == cons)
+      {
+        FreeDagNode* c = static_cast<FreeDagNode*>(d);
+        out.append(c->getArgument(0)->symbol());
+        d = c->getArgument(1);
+      }
+    return d->symbol() == nil;
+  };
+
+  {
+    RewritingContext context(TestModule::node(append, {makeList(), TestModule::node(nil)}));
+    context.reduce();
+    Vector<Symbol*> out;
+    EXPECT_TRUE(elements(context.root(), out));
+    ASSERT_EQ(out.length(), length);
+    EXPECT_EQ(out[0], a);
+    EXPECT_EQ(out[length - 1], b);
+    EXPECT_EQ(context.getEqCount(), length + 1);
+  }
+  {
+    RewritingContext context(TestModule::node(revAcc, {makeList(), TestModule::node(nil)}));
+    context.reduce();
+    Vector<Symbol*> out;
+    EXPECT_TRUE(elements(context.root(), out));
+    ASSERT_EQ(out.length(), length);
+    EXPECT_EQ(out[0], b);
+    EXPECT_EQ(out[length - 1], a);
+    EXPECT_EQ(context.getEqCount(), length + 1);
+    EXPECT_EQ(context.root()->getSortIndex(), list->getIndexInKind());
+  }
+}
 }  // namespace

@@ -46,6 +46,28 @@ TestModule::closeSorts()
 }
 
 FreeSymbol*
+TestModule::add(FreeSymbol* f, std::initializer_list<Sort*> domain, Sort* range)
+{
+  closeSorts();
+  theModule->insertSymbol(f);
+  Vector<Sort*> domainAndRange;
+  for (Sort* s : domain)
+    domainAndRange.append(s);
+  domainAndRange.append(range);
+  f->addOpDeclaration(domainAndRange, true);
+  return f;
+}
+
+DagNode*
+TestModule::node(FreeSymbol* op, std::initializer_list<DagNode*> args)
+{
+  Vector<DagNode*> arguments;
+  for (DagNode* d : args)
+    arguments.append(d);
+  return op->createDagNode(arguments);
+}
+
+FreeSymbol*
 TestModule::op(const char* name,
                std::initializer_list<Sort*> domain,
                Sort* range,
@@ -153,6 +175,18 @@ TestModule::makeDag(Term* term)
   bool changed;
   term = term->normalize(true, changed);
   DagNode* d = term->termToDag(false);
+  term->deepSelfDestruct();
+  return d;
+}
+
+DagNode*
+TestModule::makeSortedDag(Term* term)
+{
+  close();
+  bool changed;
+  term = term->normalize(true, changed);
+  term->symbol()->fillInSortInfo(term);
+  DagNode* d = term->termToDag(true);
   term->deepSelfDestruct();
   return d;
 }

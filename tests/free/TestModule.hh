@@ -45,6 +45,12 @@ public:
                  std::initializer_list<int> strategy = {},
                  bool memo = false);
 
+  // Inserts a symbol made elsewhere (a subclass) with one declaration.
+  FreeSymbol* add(FreeSymbol* symbol, std::initializer_list<Sort*> domain, Sort* range);
+
+  // A dag node made directly, flags clear and sort unknown.
+  static DagNode* node(FreeSymbol* op, std::initializer_list<DagNode*> args = {});
+
   // Terms: a variable of a sort, an application, and an application of a
   // unary operator n times (s^n(base)).
   Term* var(const char* name, Sort* sort);
@@ -61,6 +67,9 @@ public:
   Result reduce(Term* term);
   // The dag of a term (consumed), not reduced.
   DagNode* makeDag(Term* term);
+  // The dag of a term (consumed), every node flagged reduced and carrying
+  // its sort, as matching expects of subjects.
+  DagNode* makeSortedDag(Term* term);
 
   static std::string text(const DagNode* dag);
 
