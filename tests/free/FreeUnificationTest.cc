@@ -15,6 +15,7 @@
 #include "UnificationDriver.hh"
 #include "core/ConnectedComponent.hh"
 #include "core/NarrowingVariableInfo.hh"
+#include "core/UnificationSubproblem.hh"
 #include "core/VariableDagNode.hh"
 #include "core/VariableSymbol.hh"
 #include "foundation/Token.hh"
@@ -499,6 +500,59 @@ TEST_F(OrderSortedTest, AnAcyclicSolvedFormIsMadeIdempotent)
   EXPECT_EQ(text(driver.getContext().value(0)), "f(g(f(W:Top, W:Top)), a)");
   EXPECT_EQ(text(driver.getContext().value(1)), "g(f(W:Top, W:Top))");
   EXPECT_FALSE(driver.getPending().solve(false, driver.getContext()));
+}
+
+namespace
+{
+// A free operator whose theory claims clashes; its solver only writes down
+// the equations it is given and has no solution.
+class ClaimingSymbol : public FreeSymbol
+{
+public:
+  ClaimingSymbol(const char* name, std::string& log) : FreeSymbol(Token::encode(name), 1), log(log) {}
+
+  bool canResolveTheoryClash() override { return true; }
+
+  UnificationSubproblem*
+  makeUnificationSubproblem(int) override
+  {
+    struct Recorder : UnificationSubproblem
+    {
+      std::string& log;
+      explicit Recorder(std::string& log) : log(log) {}
+      void
+      addUnification(DagNode* lhs, DagNode* rhs, bool marked, UnificationContext&) override
+      {
+        log += text(lhs) + " =? " + text(rhs) + (marked ? "!" : "") + "; ";
+      }
+    };
+    return new Recorder(log);
+  }
+
+private:
+  std::string& log;
+};
+}  // namespace
+
+// X |-> p(Y), Y |-> p(X) passes the occurs check but is a cycle; it is
+// broken first by handing X's binding back to p's theory, then Y's.
+TEST(FreeUnification, ACycleIsBrokenStartingWhereTheSearchClosedIt)
+{
+  std::string log;
+  TestModule m;
+  Sort* s = m.sort("S");
+  m.op("a", {}, s);
+  m.add(new ClaimingSymbol("p", log), {s}, s);
+  m.close();
+  UnificationDriver driver(m.module());
+  driver.variable("X", s);
+  driver.variable("Y", s);
+  driver.equation("X", "p(Y)");
+  driver.equation("p(X)", "Y");
+  ASSERT_TRUE(driver.start());
+  EXPECT_EQ(text(driver.getContext().value(1)), "p(X:S)");
+  EXPECT_FALSE(driver.findNextUnifier());
+  EXPECT_EQ(log, "p(Y:S) =? X:S!; p(X:S) =? Y:S!; ");
 }
 
 namespace
