@@ -192,14 +192,14 @@ TestModule::makeSortedDag(Term* term)
 }
 
 TestModule::Result
-TestModule::reduce(Term* term)
+TestModule::reduce(Term* term, bool print)
 {
   RewritingContext context(makeDag(term));
   context.reduce();
   DagNode* r = context.root();
   std::ostringstream sortText;
   sortText << r->getSort();
-  return Result{text(r), sortText.str(), context.getEqCount(), context.getMembershipCount()};
+  return Result{print ? text(r) : std::string(), sortText.str(), context.getEqCount(), context.getMembershipCount()};
 }
 
 std::string

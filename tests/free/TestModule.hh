@@ -63,8 +63,9 @@ public:
   // Closes whatever stages are still open, up to the compiled theory.
   void close();
 
-  // Reduces the term (which is consumed) and answers the normal form.
-  Result reduce(Term* term);
+  // Reduces the term (which is consumed) and answers the normal form
+  // (printed only when asked: printing recurses into the dag).
+  Result reduce(Term* term, bool print = true);
   // The dag of a term (consumed), not reduced.
   DagNode* makeDag(Term* term);
   // The dag of a term (consumed), every node flagged reduced and carrying
