@@ -113,7 +113,7 @@ build3(FreeSymbol* s, DagNode* a0, DagNode* a1, DagNode* a2)
 // Binds the first remainder of the leaf that accepts the subterms into
 // `bindings`, treating every remainder that is not super-fast as fast (the
 // net has no other kind); null when none does.
-inline const Instruction*
+[[gnu::always_inline]] inline const Instruction*
 bindFast(FreeNet& net, int leaf, DagNode** bindings)
 {
   DagNode** const* stack = net.getStack().begin();
@@ -134,7 +134,10 @@ bindFast(FreeNet& net, int leaf, DagNode** bindings)
 inline const Instruction*
 constantSequence(FreeSymbol* s)
 {
-  return s->getNet().getRemainderList(0)[0]->getEquation()->getInstructionSequence();
+  const Instruction* sequence = s->getNet().getRemainderList(0)[0]->getEquation()->getInstructionSequence();
+  if (sequence == nullptr)
+    fatalInternalError("the stack machine reached an equation without compiled code");
+  return sequence;
 }
 
 inline void

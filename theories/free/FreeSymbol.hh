@@ -14,7 +14,11 @@
 // Nodes of any other class are reduced through their own symbol's
 // equational rewriting. Both give the same steps in the same order as the
 // recursive formulation: arguments left to right to normal form, then the
-// equations at the top.
+// equations at the top. The loop applies the nets of the arity classes and
+// of standard general symbols made by createSymbol itself, without calling
+// eqRewrite; a subclass that changes equational rewriting (every built-in)
+// is made through the FreeSymbol constructor, whose symbols the loop leaves
+// to their eqRewrite.
 #ifndef QUIVE_THEORIES_FREE_FREE_SYMBOL_HH
 #define QUIVE_THEORIES_FREE_FREE_SYMBOL_HH
 
