@@ -19,8 +19,11 @@
 
 #include "foundation/Token.hh"
 #include "foundation/Vector.hh"
+#include "modules/ModuleDatabase.hh"
 
-class Interpreter
+class PreModule;
+
+class Interpreter : public ModuleDatabase
 {
 public:
   enum Flags : unsigned
@@ -95,8 +98,12 @@ public:
   NameSet& getConcealed() { return concealed; }
   const NameSet& getPendingNames() const { return pendingNames; }
 
-  // Modules, views and their display.
-  bool setCurrentModule(const Vector<Token>& moduleExpr, int notFoundOk = 0);
+  // Modules, views and their display. The first form selects the module
+  // named by the tokens from index `first` on (the current module when
+  // there are none); the second makes a module that is being read current.
+  bool setCurrentModule(const Vector<Token>& moduleExpr, int first = 0);
+  void setCurrentModule(PreModule* module);
+  PreModule* getCurrentModule() const { return currentModule; }
   bool setCurrentView(const Vector<Token>& viewExpr);
   void discardIncomplete(int lineNumber);
   void showModule(bool all);
@@ -151,6 +158,7 @@ private:
   NameSet breakSelected;
   NameSet traceExcluded;
   NameSet concealed;
+  PreModule* currentModule = nullptr;
 };
 
 // The top-level interpreter, created before main() runs and never deleted.

@@ -20,44 +20,14 @@ notAvailable(const char* what, int position = lineNumber)
 }
 
 bool
-Interpreter::setCurrentModule(const Vector<Token>& moduleExpr, int)
-{
-  // Without modules there is no current module to change, and nothing
-  // else to select.
-  if (moduleExpr.empty())
-    return true;
-  notAvailable("modules are");
-  return false;
-}
-
-bool
 Interpreter::setCurrentView(const Vector<Token>&)
 {
   notAvailable("views are");
   return false;
 }
 
-void
-Interpreter::discardIncomplete(int)
-{
-  // No module or view can be incomplete yet.
-}
-
-void Interpreter::showModule(bool) { notAvailable("show module is"); }
-void Interpreter::showSortsAndSubsorts() { notAvailable("show sorts is"); }
-void Interpreter::showOps(bool) { notAvailable("show ops is"); }
-void Interpreter::showVars() { notAvailable("show vars is"); }
-void Interpreter::showMbs(bool) { notAvailable("show mbs is"); }
-void Interpreter::showEqs(bool) { notAvailable("show eqs is"); }
-void Interpreter::showRls(bool) { notAvailable("show rls is"); }
-void Interpreter::showSummary() { notAvailable("show summary is"); }
-void Interpreter::showKinds() { notAvailable("show kinds is"); }
-void Interpreter::showProfile() { notAvailable("show profile is"); }
 void Interpreter::showView() { notAvailable("show view is"); }
-void Interpreter::showNamedModules() { notAvailable("show modules is"); }
 void Interpreter::showNamedViews() { notAvailable("show views is"); }
-void Interpreter::setAutoImport(int, int, bool) { notAvailable("automatic imports are"); }
-void Interpreter::setOmodInclude(int, bool) { notAvailable("automatic imports are"); }
 void Interpreter::clearMemo() { notAvailable("do clear memo is"); }
 
 void Interpreter::parse(const Vector<Token>&) { notAvailable("parse is"); }

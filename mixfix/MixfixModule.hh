@@ -18,6 +18,7 @@
 #ifndef QUIVE_MIXFIX_MIXFIX_MODULE_HH
 #define QUIVE_MIXFIX_MIXFIX_MODULE_HH
 
+#include <climits>
 #include <iosfwd>
 #include <map>
 #include <set>
@@ -36,12 +37,19 @@
 #include "mixfix/SymbolType.hh"
 #include "smt/SMT_Info.hh"
 
+class ConditionFragment;
 class ConnectedComponent;
 class DagNode;
+class Equation;
 class MixfixParser;
 class NamedEntity;
+class PreEquation;
+class ReductionColoring;
+class Rule;
 class Sort;
+class SortConstraint;
 class Symbol;
+class StrategyExpression;
 class SymbolMap;
 class Term;
 class VariableSymbol;
@@ -250,7 +258,87 @@ public:
 
   void deleteParser();
 
+  // Printing in the module's own syntax (MixfixModulePrettyPrint.cc,
+  // MixfixModulePrintStatements.cc, MixfixModuleGraph.cc).
+  //
+  // NO_BOUND: no precedence bound and no capture. A variable name code with
+  // FLAGGED_VARIABLE set is written with "(flagged)" in front.
+  static constexpr int NO_BOUND = INT_MAX;
+  static constexpr int FLAGGED_VARIABLE = 0x40000000;
+
+  void printTerm(std::ostream& s, const Term* term) const override;
+  void printDag(std::ostream& s, const DagNode* dagNode) const override;
+  void printEquation(std::ostream& s, const Equation* equation) const override;
+  void printRule(std::ostream& s, const Rule* rule) const override;
+  void printSortConstraint(std::ostream& s, const SortConstraint* sortConstraint) const override;
+  void prettyPrint(std::ostream& s,
+                   const Term* term,
+                   int requiredPrec,
+                   int leftCapture,
+                   const ConnectedComponent* leftCaptureKind,
+                   int rightCapture,
+                   const ConnectedComponent* rightCaptureKind,
+                   bool rangeKnown) const;
+  void prettyPrintDag(std::ostream& s,
+                      ReductionColoring& coloring,
+                      const DagNode* dagNode,
+                      int requiredPrec,
+                      int leftCapture,
+                      const ConnectedComponent* leftCaptureKind,
+                      int rightCapture,
+                      const ConnectedComponent* rightCaptureKind,
+                      bool rangeKnown) const;
+  void printGraphRepresentation(std::ostream& s, const DagNode* dagNode) const;
+  // The bracketed attribute list of a statement (item type of MetadataStore).
+  void writeStatementAttributes(std::ostream& s, const PreEquation* statement, int itemType) const;
+  void writeVariableName(std::ostream& s, int nameCode, const Sort* sort) const;
+  // The sort a sort annotation names: the term's own sort when it has one,
+  // else the declared range sort of smallest positive index in the kind.
+  static Sort* representativeSort(const Term* term);
+
+  // Parsing with the module's grammar, which is built on the first request
+  // that needs it: the term level serves terms and statements, the full
+  // level adds command bodies and strategy expressions. Messages go to the
+  // error stream; the caller owns every term, fragment and strategy made.
+  void makeGrammar(bool complex = false);
+  // tokens[first .. last] (last -1: the last token) as a term of the kind,
+  // or of any kind when kind is null; null when there is no parse.
+  Term* parseTerm(const Vector<Token>& tokens, ConnectedComponent* kind = nullptr, int first = 0, int last = -1);
+  // The number of parses of all the tokens, with no message: -1 for a bad
+  // token, 0 for none (errorPosition then says where), the largest int for
+  // too many to count.
+  int parseTermQuietly(const Vector<Token>& tokens,
+                       ConnectedComponent* kind,
+                       Term*& first,
+                       Term*& second,
+                       int& errorPosition);
+  // Parses one statement and inserts it into the module.
+  void parseStatement(const Vector<Token>& tokens);
+  bool parseMatchCommand(const Vector<Token>& tokens,
+                         Term*& pattern,
+                         Term*& subject,
+                         Vector<ConditionFragment*>& condition);
+  bool parseUnifyCommand(const Vector<Token>& tokens, Vector<Term*>& lhs, Vector<Term*>& rhs);
+  bool parseSearchCommand(const Vector<Token>& tokens,
+                          Term*& initial,
+                          int& searchType,
+                          Term*& target,
+                          Vector<ConditionFragment*>& condition);
+  bool parseGetVariantsCommand(const Vector<Token>& tokens, Term*& term, Vector<Term*>& constraints);
+  bool parseVariantUnifyCommand(const Vector<Token>& tokens,
+                                Vector<Term*>& lhs,
+                                Vector<Term*>& rhs,
+                                Vector<Term*>& constraints);
+  bool parseStrategyCommand(const Vector<Token>& tokens, Term*& term, StrategyExpression*& strategy);
+  // The parse of tokens[first .. last] from root, with the messages about
+  // bad tokens, unexpected tokens and a premature end.
+  int parseSentence(const Vector<Token>& tokens, int root, int first, int last);
+  void getParserStats(int& nrNonTerminals, int& nrTerminals, int& nrProductions);
+
 private:
+  template<typename Node>
+  class Printer;
+
   // Why the symbol factory made no symbol of a special class.
   enum ClassProblem
   {
@@ -285,6 +373,30 @@ private:
   unsigned classifyLikeConstant(const Token& prefixName, Sort* rangeSort);
   SymbolType comparisonType(int symbolIndex) const;
   int findBubbleSpecIndex(Symbol* topSymbol) const;
+
+  // Grammar construction, in the order makeGrammar runs the steps.
+  void makeLabelProductions();
+  void makeComplexProductions();
+  void makeStrategyLanguageProductions();
+  void makeStatementProductions();
+  void makeConditionProductions();
+  void makeAttributeProductions();
+  void makeParameterizedSortProductions();
+  void makeComponentProductions();
+  void makeSymbolProductions();
+  void makeVariableProductions();
+  void makeBoolProductions();
+  void makeSpecialProductions();
+  void makePolymorphProductions();
+  void makeBubbleProductions();
+  // The term nonterminal of a kind; the others of the kind lie below it.
+  int kindNonTerminal(const ConnectedComponent* kind) const;
+  int kindNonTerminal(int kindIndex) const { return kindNonTerminalBase - NONTERMINALS_PER_KIND * kindIndex; }
+  int kindNonTerminalOfSort(const Sort* sort) const;
+  int newExtraNonTerminal() { return --nextExtraNonTerminal; }
+  bool commandFailed(int nrParses, const Vector<Token>& tokens);
+
+  static constexpr int NONTERMINALS_PER_KIND = 5;
 
   const int moduleType;
   Sort* truthSort;
@@ -347,5 +459,10 @@ private:
 std::ostream& printNamedEntity(std::ostream& s, const NamedEntity* entity);
 std::ostream& printSort(std::ostream& s, const Sort* sort);
 std::ostream& printConnectedComponent(std::ostream& s, const ConnectedComponent* kind);
+
+// Condition fragments as statements write them; a whole condition has its
+// fragments separated by " /\ " (blank, slash, backslash, blank).
+std::ostream& printConditionFragment(std::ostream& s, const ConditionFragment* fragment);
+std::ostream& printCondition(std::ostream& s, const Vector<ConditionFragment*>& condition);
 
 #endif

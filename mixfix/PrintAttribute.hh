@@ -5,10 +5,14 @@
 #ifndef QUIVE_MIXFIX_PRINT_ATTRIBUTE_HH
 #define QUIVE_MIXFIX_PRINT_ATTRIBUTE_HH
 
+#include <iosfwd>
+
 #include "foundation/Vector.hh"
 
 class PreEquation;
 class Sort;
+class Substitution;
+class VariableInfo;
 
 class PrintAttribute
 {
@@ -19,6 +23,14 @@ public:
   void fillOut(const PreEquation& statement, const Vector<int>& names, const Vector<Sort*>& sorts);
 
   const Vector<int>& getItems() const { return items; }
+
+  // As statement listings show it: "print", then each item after a blank,
+  // literals as written and variables as the statement's variable terms
+  // (PrintAttributePrint.cc).
+  void printAsWritten(std::ostream& s, const VariableInfo& variables) const;
+  // The text of one application: the items back to back, literals with
+  // their escapes interpreted, variables as the dags bound to them.
+  void print(std::ostream& s, const Substitution& substitution) const;
 
 private:
   Vector<int> items;

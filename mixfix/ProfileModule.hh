@@ -10,6 +10,7 @@
 #define QUIVE_MIXFIX_PROFILE_MODULE_HH
 
 #include <cstdint>
+#include <iosfwd>
 
 #include "core/Module.hh"
 #include "foundation/Vector.hh"
@@ -53,6 +54,9 @@ public:
   void profileRlConditionStart(const Rule* rl);
   void profileFragment(const PreEquation* statement, int fragmentIndex, bool success);
   void clearProfile();
+  // The report of show profile: every counter that is not 0, with its
+  // share of all rewrites.
+  void showProfile(std::ostream& s) const;
 
   // The counters as they stand; null when nothing was counted there.
   const SymbolProfile* getSymbolProfile(int symbolIndex) const { return find(symbolInfo, symbolIndex); }
@@ -76,6 +80,8 @@ private:
     return index >= 0 && index < v.length() ? &v[index] : nullptr;
   }
   SymbolProfile& symbolProfile(DagNode* redex);
+  static void printSymbol(std::ostream& s, const Symbol* symbol);
+  static void showFragmentProfile(std::ostream& s, const Vector<FragmentProfile>& fragments, std::int64_t starts);
 
   Vector<SymbolProfile> symbolInfo;
   Vector<StatementProfile> mbInfo;

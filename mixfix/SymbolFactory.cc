@@ -21,6 +21,13 @@ SymbolFactory::QuotedIdentifierTermMaker SymbolFactory::quotedIdentifierTermMake
 SymbolFactory::ClassTest SymbolFactory::isConfigSymbolTest = nullptr;
 SymbolFactory::SymbolSetter SymbolFactory::addObjectsSetter = nullptr;
 SymbolFactory::SymbolSetter SymbolFactory::addMessagesSetter = nullptr;
+SymbolFactory::NaturalTermMaker SymbolFactory::naturalTermMaker = nullptr;
+SymbolFactory::IntegerTermMaker SymbolFactory::integerTermMaker = nullptr;
+SymbolFactory::RationalTermMaker SymbolFactory::rationalTermMaker = nullptr;
+SymbolFactory::FloatTermMaker SymbolFactory::floatTermMaker = nullptr;
+SymbolFactory::StringTermMaker SymbolFactory::stringTermMaker = nullptr;
+SymbolFactory::IteratedTermMaker SymbolFactory::iteratedTermMaker = nullptr;
+SymbolFactory::SMT_NumberTermMaker SymbolFactory::smtNumberTermMaker = nullptr;
 
 int
 SymbolFactory::classIndex(const char* className)
@@ -76,6 +83,38 @@ SymbolFactory::registerConfigurations(ClassTest isConfigSymbol, SymbolSetter add
 }
 
 void
+SymbolFactory::registerNumberTerms(NaturalTermMaker natural, IntegerTermMaker integer, RationalTermMaker rational)
+{
+  naturalTermMaker = natural;
+  integerTermMaker = integer;
+  rationalTermMaker = rational;
+}
+
+void
+SymbolFactory::registerFloatTerms(FloatTermMaker maker)
+{
+  floatTermMaker = maker;
+}
+
+void
+SymbolFactory::registerStringTerms(StringTermMaker maker)
+{
+  stringTermMaker = maker;
+}
+
+void
+SymbolFactory::registerIteratedTerms(IteratedTermMaker maker)
+{
+  iteratedTermMaker = maker;
+}
+
+void
+SymbolFactory::registerSMT_NumberTerms(SMT_NumberTermMaker maker)
+{
+  smtNumberTermMaker = maker;
+}
+
+void
 SymbolFactory::clearRegistry()
 {
   for (Creator& c : creators)
@@ -83,4 +122,9 @@ SymbolFactory::clearRegistry()
   sortTestCreator = nullptr;
   registerQuotedIdentifiers(nullptr, nullptr);
   registerConfigurations(nullptr, nullptr, nullptr);
+  registerNumberTerms(nullptr, nullptr, nullptr);
+  registerFloatTerms(nullptr);
+  registerStringTerms(nullptr);
+  registerIteratedTerms(nullptr);
+  registerSMT_NumberTerms(nullptr);
 }

@@ -55,29 +55,31 @@ TEST_F(CommandGrammarTest, TermCommands)
     const char* term;
     std::string err;
   };
-  const std::string modules = warning("modules are not available yet.");
+  // No module has been defined yet: every command stops at its module.
+  const std::string modules = warning("no module M.");
+  const std::string noModule = "Warning: no module expression provided and no last module.\n";
   const Case cases[] = {
     {"rew [10] in M : f(x) .\n", "10", nullptr, "in M", "f ( x )", modules},
-    {"rew [x] .\n", nullptr, nullptr, "", "[ x ]", warning("rewrite is not available yet.")},
-    {"rewrite [10 x] .\n", nullptr, nullptr, "", "[ 10 x ]", warning("rewrite is not available yet.")},
-    {"rew [10] [x] .\n", "10", nullptr, "", "[ x ]", warning("rewrite is not available yet.")},
-    {"frewrite [, 5] t .\n", nullptr, "5", "", "t", warning("frewrite is not available yet.")},
-    {"frew [3, 4] t .\n", "3", "4", "", "t", warning("frewrite is not available yet.")},
-    {"erew [3] t .\n", "3", nullptr, "", "t", warning("erewrite is not available yet.")},
-    {"frew [3, x] .\n", nullptr, nullptr, "", "[ 3 , x ]", warning("frewrite is not available yet.")},
+    {"rew [x] .\n", nullptr, nullptr, "", "[ x ]", noModule},
+    {"rewrite [10 x] .\n", nullptr, nullptr, "", "[ 10 x ]", noModule},
+    {"rew [10] [x] .\n", "10", nullptr, "", "[ x ]", noModule},
+    {"frewrite [, 5] t .\n", nullptr, "5", "", "t", noModule},
+    {"frew [3, 4] t .\n", "3", "4", "", "t", noModule},
+    {"erew [3] t .\n", "3", nullptr, "", "t", noModule},
+    {"frew [3, x] .\n", nullptr, nullptr, "", "[ 3 , x ]", noModule},
     {"search [2,3] in M : a =>* b .\n", "2", "3", "in M", "a =>* b", modules},
-    {"red f(x).\n", nullptr, nullptr, "", "f ( x )", warning("reduce is not available yet.")},
+    {"red f(x).\n", nullptr, nullptr, "", "f ( x )", noModule},
     {"red x.\n", nullptr, nullptr, "", "x",
-     warning("missing space between x. and period.") + warning("reduce is not available yet.")},
+     warning("missing space between x. and period.") + noModule},
     {"red in M : 1 +\n 2 .\n", nullptr, nullptr, "in M", "1 + 2",
-     "Warning: \"input.quive\", line 2: modules are not available yet.\n"},
-    {"red (a . b) .\n", nullptr, nullptr, "", "( a . b )", warning("reduce is not available yet.")},
-    {"debug red in a .\n", nullptr, nullptr, "", "in a", warning("reduce is not available yet.")},
-    {"match [1] X <=? a .\n", "1", nullptr, "", "X <=? a", warning("match is not available yet.")},
+     modules},
+    {"red (a . b) .\n", nullptr, nullptr, "", "( a . b )", noModule},
+    {"debug red in a .\n", nullptr, nullptr, "", "in a", noModule},
+    {"match [1] X <=? a .\n", "1", nullptr, "", "X <=? a", noModule},
     {"get irredundant variants [2] f(X) .\n", "2", nullptr, "", "f ( X )",
-     warning("get variants is not available yet.")},
-    {"variant unify a =? b .\n", nullptr, nullptr, "", "a =? b", warning("variant unify is not available yet.")},
-    {"(a b) c) .\n", nullptr, nullptr, "", "a b", warning("loop input is not available yet.")},
+     noModule},
+    {"variant unify a =? b .\n", nullptr, nullptr, "", "a =? b", noModule},
+    {"(a b) c) .\n", nullptr, nullptr, "", "a b", noModule},
   };
   for (const Case& c : cases)
     {
@@ -110,16 +112,16 @@ TEST_F(CommandGrammarTest, ResultCodesAndRecovery)
     {"norm .\n", NORMAL, warning("syntax error")},
     {"time 1 2 3 .\n", NORMAL, warning("syntax error")},
     {"set trace whole whole on .\n", NORMAL, warning("syntax error")},
-    {"fmod M is sort S . endfm\n", NORMAL,
-     "Warning: \"input.quive\", line 1 (fmod M): modules are not available yet; M skipped.\n"},
+    {"fmod M is sort S . endfm\n", NORMAL, ""},
     {"view V from T to M is endv\n", NORMAL, warning("views are not available yet; V skipped.")},
     {"continue 5 .\n", NORMAL, warning("continue is not available yet.")},
-    {"show modules .\n", NORMAL, warning("show modules is not available yet.")},
-    {"show mod .\n", NORMAL, warning("show module is not available yet.")},
-    {"show all NAT .\n", NORMAL, warning("modules are not available yet.")},
+    {"show modules .\n", NORMAL, ""},
+    {"show mod .\n", NORMAL, ""},
+    {"show all NAT .\n", NORMAL, warning("no module NAT.")},
     {"show path labels 3 .\n", NORMAL, warning("show path labels is not available yet.")},
-    {"set protect BOOL on .\n", NORMAL, warning("automatic imports are not available yet.")},
-    {"set omod include CONF off .\n", NORMAL, warning("automatic imports are not available yet.")},
+    {"set protect BOOL on .\n", NORMAL, ""},
+    {"set protect BOOL off .\n", NORMAL, ""},
+    {"set omod include CONF off .\n", NORMAL, ""},
   };
   for (const Case& c : cases)
     {
@@ -223,7 +225,7 @@ TEST_F(CommandGrammarTest, NameLists)
 
 TEST_F(CommandGrammarTest, SeveralItemsInOneFile)
 {
-  read("norm .\nred 1 .\n\nquit\n");
+  read("fmod N is endfm\nnorm .\nred 1 .\n\nquit\n");
   testing::internal::CaptureStderr();
   int result = NORMAL;
   EXPECT_EQ(yyparse(result), 0);
@@ -231,8 +233,10 @@ TEST_F(CommandGrammarTest, SeveralItemsInOneFile)
   EXPECT_EQ(yyparse(result), 0);
   EXPECT_EQ(result, NORMAL);
   EXPECT_EQ(yyparse(result), 0);
+  EXPECT_EQ(result, NORMAL);
+  EXPECT_EQ(yyparse(result), 0);
   EXPECT_EQ(result, QUIT);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Warning: \"input.quive\", line 1: syntax error\n"
-            "Warning: \"input.quive\", line 2: reduce is not available yet.\n");
+            "Warning: \"input.quive\", line 2: syntax error\n"
+            "Warning: \"input.quive\", line 3: reduce is not available yet.\n");
 }

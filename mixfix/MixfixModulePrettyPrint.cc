@@ -1,0 +1,897 @@
+// MixfixModule: printing terms and dags in the module's own syntax, with
+// the fewest parentheses that precedences, gathers and the neighbouring
+// operators allow, sort annotations where the text alone would be
+// ambiguous between kinds, format words, colours, and the literal forms of
+// numbers, strings, quoted identifiers, variables and iterated operators.
+//
+// The term printer and the dag printer are one template: they differ only
+// in how colours are chosen, in concealment and in how a node's value is
+// read. The walk keeps its own stack of frames, one per operator node
+// whose arguments are being written, so nesting depth costs heap, not
+// machine stack. The interrupt switch is tested on entering every node and
+// after every argument; once it is seen nothing more is written.
+#include <climits>
+#include <ostream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "core/ConnectedComponent.hh"
+#include "core/DagNode.hh"
+#include "core/Sort.hh"
+#include "core/Symbol.hh"
+#include "core/Term.hh"
+#include "core/VariableDagNode.hh"
+#include "core/VariableSymbol.hh"
+#include "core/VariableTerm.hh"
+#include "foundation/NumberText.hh"
+#include "foundation/TermAttribute.hh"
+#include "foundation/Token.hh"
+#include "mixfix/LiteralReaders.hh"
+#include "mixfix/MixfixModule.hh"
+#include "mixfix/PrintState.hh"
+#include "mixfix/ReductionColoring.hh"
+
+namespace
+{
+// What the walk needs to know about the two kinds of node.
+RawArgumentIterator*
+argumentsOf(const Term* t)
+{
+  return t->arguments();
+}
+
+RawDagArgumentIterator*
+argumentsOf(const DagNode* d)
+{
+  return const_cast<DagNode*>(d)->arguments();
+}
+
+int
+variableNameOf(const Term* t)
+{
+  return static_cast<const VariableTerm*>(t)->id();
+}
+
+int
+variableNameOf(const DagNode* d)
+{
+  return static_cast<const VariableDagNode*>(d)->id();
+}
+
+template<typename Node>
+Sort*
+representativeSortOf(Node node)
+{
+  const Vector<OpDeclaration>& declarations = node->symbol()->getOpDeclarations();
+  ConnectedComponent* kind = declarations[0].getRange()->getKind();
+  int index = node->getSortIndex();
+  if (index > 0)
+    return kind->getSort(index);
+  int best = INT_MAX;
+  for (const OpDeclaration& d : declarations)
+    {
+      int i = d.getRange()->getIndexInKind();
+      if (i > 0 && i < best)
+        best = i;
+    }
+  return kind->getSort(best == INT_MAX ? 1 : best);
+}
+
+bool
+isSpecialToken(int code)
+{
+  return code == SharedTokens::leftParen || code == SharedTokens::rightParen || code == SharedTokens::leftBracket ||
+    code == SharedTokens::rightBracket || code == SharedTokens::leftBrace || code == SharedTokens::rightBrace ||
+    code == SharedTokens::comma;
+}
+
+const char*
+resetSequence()
+{
+  return TermAttribute::escapeSequence(TermAttribute::RESET);
+}
+
+ConnectedComponent*
+domainKind(const Symbol* symbol, int argNr)
+{
+  return symbol->getOpDeclarations()[0].getDomainAndRange()[argNr]->getKind();
+}
+}  // namespace
+
+Sort*
+MixfixModule::representativeSort(const Term* term)
+{
+  return representativeSortOf(term);
+}
+
+template<typename Node>
+class MixfixModule::Printer
+{
+public:
+  static constexpr bool isDag = std::is_same_v<Node, const DagNode*>;
+  using ArgumentIterator = std::conditional_t<isDag, RawDagArgumentIterator, RawArgumentIterator>;
+
+  struct Context
+  {
+    int requiredPrec;
+    int leftCapture;
+    const ConnectedComponent* leftCaptureKind;
+    int rightCapture;
+    const ConnectedComponent* rightCaptureKind;
+    bool rangeKnown;
+  };
+
+  Printer(const MixfixModule& module, std::ostream& s, ReductionColoring* coloring)
+    : module(module),
+      s(s),
+      coloring(coloring)
+  {
+  }
+
+  ~Printer()
+  {
+    for (Frame& f : stack)
+      delete f.args;
+  }
+
+  void print(Node root, const Context& context);
+
+private:
+  enum Mode
+  {
+    ITERATED,
+    PREFIX,
+    MIXFIX
+  };
+
+  // An operator node whose arguments are being written.
+  struct Frame
+  {
+    Node node;
+    const SymbolInfo* info;
+    const char* colour;
+    ArgumentIterator* args;
+    Mode mode;
+    bool argRangeKnown;
+    bool needDisambig;
+    bool needParen;
+    bool nestParens;
+    bool more;
+    bool argumentWritten;
+    int arity;
+    int i;
+    int pos;
+    int repeats;
+    int nesting;
+    // The node's own captures, as its leftmost and rightmost arguments see
+    // them.
+    int leftCapture;
+    const ConnectedComponent* leftCaptureKind;
+    int rightCapture;
+    const ConnectedComponent* rightCaptureKind;
+  };
+
+  void enter(Node t, const Context& context);
+  Context beforeArgument(Frame& f);
+  void afterArgument(Frame& f);
+  void finish(Frame& f);
+  void push(Node t, const SymbolInfo& si, const char* colour, Mode mode, bool argRangeKnown, ArgumentIterator* args);
+
+  bool needsDisambiguation(unsigned flags) const;
+  const char* colourOf(Node t, const SymbolInfo& si) const;
+
+  // Writers of literals and iterated operators; false when the node is not
+  // theirs to write.
+  bool writeIterated(Node t, const SymbolInfo& si, bool rangeKnown, const char* colour);
+  void writeVariable(Node t, bool rangeKnown, const char* colour);
+  bool writeSMT_Number(Node t, bool rangeKnown, const char* colour);
+  bool writeString(Node t, bool rangeKnown, const char* colour);
+  bool writeFloat(Node t, bool rangeKnown, const char* colour);
+  bool writeQuotedIdentifier(Node t, bool rangeKnown, const char* colour);
+  bool writeNegative(Node t, bool rangeKnown, const char* colour);
+  bool writeRational(Node t, bool rangeKnown, const char* colour);
+  template<typename WriteText>
+  void writeLiteral(Node t, bool annotate, const char* colour, WriteText writeText);
+
+  int writeSyntaxUntilArgument(const SymbolInfo& si, int pos, const char* colour);
+  void writeSyntaxTail(const SymbolInfo& si, int pos, int repeats, bool parenBetween, const char* colour);
+  void writeSyntaxToken(int code, const char* colour);
+  template<typename WriteName>
+  void writePrefixName(const SymbolInfo& si, WriteName writeName);
+  void closeDisambiguation(Node t, bool needDisambig, const char* colour = nullptr);
+
+  static int gatherAt(const SymbolInfo& si, int i) { return i < si.gather.length() ? si.gather[i] : ANY; }
+
+  const MixfixModule& module;
+  std::ostream& s;
+  ReductionColoring* coloring;
+  std::vector<Frame> stack;
+  bool aborted = false;
+};
+
+template<typename Node>
+void
+MixfixModule::Printer<Node>::print(Node root, const Context& context)
+{
+  enter(root, context);
+  while (!aborted && !stack.empty())
+    {
+      Frame& f = stack.back();
+      if (f.argumentWritten)
+        {
+          f.argumentWritten = false;
+          if (PrintState::interrupted())
+            {
+              aborted = true;
+              break;
+            }
+          afterArgument(f);
+        }
+      if (f.args != nullptr && f.args->valid())
+        {
+          Node a = f.args->argument();
+          f.args->next();
+          f.more = f.args->valid();
+          Context c = beforeArgument(f);
+          f.argumentWritten = true;
+          enter(a, c);  // may push a frame, leaving f dangling
+          continue;
+        }
+      finish(f);
+      delete stack.back().args;
+      stack.pop_back();
+    }
+}
+
+template<typename Node>
+void
+MixfixModule::Printer<Node>::push(Node t,
+                                  const SymbolInfo& si,
+                                  const char* colour,
+                                  Mode mode,
+                                  bool argRangeKnown,
+                                  ArgumentIterator* args)
+{
+  Frame f;
+  f.node = t;
+  f.info = &si;
+  f.colour = colour;
+  f.args = args;
+  f.mode = mode;
+  f.argRangeKnown = argRangeKnown;
+  f.needDisambig = false;
+  f.needParen = false;
+  f.nestParens = false;
+  f.more = false;
+  f.argumentWritten = false;
+  f.arity = t->symbol()->getArity();
+  f.i = 0;
+  f.pos = 0;
+  f.repeats = 1;
+  f.nesting = 1;
+  f.leftCapture = NO_BOUND;
+  f.leftCaptureKind = nullptr;
+  f.rightCapture = NO_BOUND;
+  f.rightCaptureKind = nullptr;
+  stack.push_back(f);
+}
+
+template<typename Node>
+const char*
+MixfixModule::Printer<Node>::colourOf(Node t, const SymbolInfo& si) const
+{
+  if constexpr (isDag)
+    {
+      (void) si;
+      return coloring->dagColor(t);
+    }
+  else
+    {
+      (void) t;
+      return operatorColor(si.symbolType);
+    }
+}
+
+template<typename Node>
+bool
+MixfixModule::Printer<Node>::needsDisambiguation(unsigned flags) const
+{
+  if (flags & SAME_DOMAIN_KINDS)
+    return true;
+  if (flags & LIKE_VARIABLE)
+    return true;
+  if (flags & LIKE_NATURAL)
+    return !module.succKindSet.empty();
+  if (flags & LIKE_NEGATIVE_INTEGER)
+    return !module.minusKindSet.empty();
+  if (flags & LIKE_ZERO)
+    return !module.smtIntegerKindSet.empty();
+  if (flags & LIKE_RATIONAL)
+    return !module.divisionKindSet.empty();
+  if (flags & LIKE_FLOAT)
+    return !module.floatSymbolByKind.empty();
+  if (flags & LIKE_STRING)
+    return !module.stringSymbolByKind.empty();
+  if (flags & LIKE_QUOTED_IDENTIFIER)
+    return !module.qidSymbolByKind.empty();
+  return false;
+}
+
+template<typename Node>
+void
+MixfixModule::Printer<Node>::enter(Node t, const Context& context)
+{
+  if (PrintState::interrupted())
+    {
+      aborted = true;
+      return;
+    }
+  Symbol* f = t->symbol();
+  const SymbolInfo& si = module.getSymbolInfo(f);
+  int kind = si.symbolType.getKind();
+  const char* colour = colourOf(t, si);
+  if (si.symbolType.hasFlag(SymbolType::ITER) && writeIterated(t, si, context.rangeKnown, colour))
+    return;
+  switch (kind)
+    {
+    case SymbolType::VARIABLE:
+      writeVariable(t, context.rangeKnown, colour);
+      return;
+    case SymbolType::SMT_NUMBER_SYMBOL:
+      if (writeSMT_Number(t, context.rangeKnown, colour))
+        return;
+      break;
+    case SymbolType::STRING:
+      if (writeString(t, context.rangeKnown, colour))
+        return;
+      break;
+    case SymbolType::FLOAT:
+      if (writeFloat(t, context.rangeKnown, colour))
+        return;
+      break;
+    case SymbolType::QUOTED_IDENTIFIER:
+      if (writeQuotedIdentifier(t, context.rangeKnown, colour))
+        return;
+      break;
+    case SymbolType::DIVISION_SYMBOL:
+      if (writeRational(t, context.rangeKnown, colour))
+        return;
+      break;
+    case SymbolType::MINUS_SYMBOL:
+      if (writeNegative(t, context.rangeKnown, colour))
+        return;
+      break;
+    default:
+      break;
+    }
+
+  unsigned flags = si.internalFlags;
+  bool needDisambig = !context.rangeKnown && needsDisambiguation(flags);
+  bool argRangeKnown = true;
+  if (flags & NAME_SHARED)
+    argRangeKnown = (context.rangeKnown || needDisambig) && !(flags & SAME_RANGE_KIND);
+  if constexpr (isDag)
+    {
+      if (PrintState::printFlag(PrintState::PF_COLOR))
+        coloring->enterOperator(t);
+    }
+  if (needDisambig)
+    s << '(';
+
+  bool mixfix = (PrintState::printFlag(PrintState::PF_MIXFIX) && !si.syntaxTokens.empty()) ||
+    kind == SymbolType::SORT_TEST;
+  bool concealed = false;
+  if constexpr (isDag)
+    concealed = kind != SymbolType::SORT_TEST && PrintState::concealedSymbol(f);
+  if (concealed)
+    mixfix = false;
+
+  if (!mixfix)
+    {
+      const char* name = Token::name(f->id());
+      if (colour != nullptr)
+        s << colour << name << resetSequence();
+      else
+        writePrefixName(si, [&] { s << name; });
+      ArgumentIterator* args = argumentsOf(t);
+      if (args == nullptr || !args->valid() || concealed)
+        {
+          if (args != nullptr && args->valid())
+            s << "(...)";
+          delete args;
+          closeDisambiguation(t, needDisambig);
+          return;
+        }
+      s << '(';
+      push(t, si, colour, PREFIX, argRangeKnown, args);
+      stack.back().needDisambig = needDisambig;
+      return;
+    }
+
+  int arity = f->getArity();
+  int prec = si.prec;
+  bool needParen;
+  if (PrintState::printFlag(PrintState::PF_PARENS) || needDisambig)
+    needParen = !needDisambig;
+  else
+    {
+      needParen = prec > context.requiredPrec ||
+        ((flags & BARE_LEFT) && gatherAt(si, 0) >= context.leftCapture &&
+         domainKind(f, 0) == context.leftCaptureKind) ||
+        ((flags & BARE_RIGHT) && gatherAt(si, arity - 1) >= context.rightCapture &&
+         domainKind(f, arity - 1) == context.rightCaptureKind);
+    }
+  bool nestParens = false;
+  if (si.symbolType.hasFlag(SymbolType::ASSOC))
+    {
+      if (PrintState::printFlag(PrintState::PF_PARENS))
+        nestParens = true;
+      else if (gatherAt(si, 1) < prec)
+        nestParens = true;
+      else if ((flags & BARE_LEFT) && (flags & BARE_RIGHT))
+        nestParens = gatherAt(si, 0) >= prec;
+    }
+  if (needParen)
+    s << '(';
+  push(t, si, colour, MIXFIX, argRangeKnown, argumentsOf(t));
+  Frame& frame = stack.back();
+  frame.needDisambig = needDisambig;
+  frame.needParen = needParen;
+  frame.nestParens = nestParens;
+  if (!needDisambig)
+    {
+      frame.leftCapture = context.leftCapture;
+      frame.leftCaptureKind = context.leftCaptureKind;
+      frame.rightCapture = context.rightCapture;
+      frame.rightCaptureKind = context.rightCaptureKind;
+    }
+}
+
+template<typename Node>
+typename MixfixModule::Printer<Node>::Context
+MixfixModule::Printer<Node>::beforeArgument(Frame& f)
+{
+  Context c{PREFIX_GATHER, NO_BOUND, nullptr, NO_BOUND, nullptr, f.argRangeKnown};
+  switch (f.mode)
+    {
+    case ITERATED:
+      break;
+    case PREFIX:
+      if (f.i >= f.arity - 1 && f.more && !PrintState::printFlag(PrintState::PF_FLAT))
+        {
+          const char* name = Token::name(f.node->symbol()->id());
+          writePrefixName(*f.info, [&] { s << name; });
+          s << '(';
+          ++f.nesting;
+        }
+      break;
+    case MIXFIX:
+      {
+        const SymbolInfo& si = *f.info;
+        f.pos = writeSyntaxUntilArgument(si, f.pos, f.colour);
+        if (f.i == f.arity - 1 && f.more)
+          {
+            if (f.nestParens)
+              s << '(';
+            f.i = 0;
+            f.pos = writeSyntaxUntilArgument(si, 0, f.colour);
+            ++f.repeats;
+          }
+        Symbol* symbol = f.node->symbol();
+        if (f.i == 0 && (si.internalFlags & BARE_LEFT))
+          {
+            if (!f.needParen)
+              {
+                c.leftCapture = f.leftCapture;
+                c.leftCaptureKind = f.leftCaptureKind;
+              }
+            c.rightCapture = si.prec;
+            c.rightCaptureKind = domainKind(symbol, 0);
+          }
+        else if ((si.internalFlags & BARE_RIGHT) && !f.more)
+          {
+            c.leftCapture = si.prec;
+            c.leftCaptureKind = domainKind(symbol, f.arity - 1);
+            if (!f.needParen)
+              {
+                c.rightCapture = f.rightCapture;
+                c.rightCaptureKind = f.rightCaptureKind;
+              }
+          }
+        c.requiredPrec = gatherAt(si, f.i);
+        break;
+      }
+    }
+  return c;
+}
+
+template<typename Node>
+void
+MixfixModule::Printer<Node>::afterArgument(Frame& f)
+{
+  if (f.mode == PREFIX && f.more)
+    s << ", ";
+  ++f.i;
+}
+
+template<typename Node>
+void
+MixfixModule::Printer<Node>::finish(Frame& f)
+{
+  switch (f.mode)
+    {
+    case ITERATED:
+      s << ')';
+      return;
+    case PREFIX:
+      for (int j = 0; j < f.nesting; ++j)
+        {
+          if (PrintState::interrupted())
+            {
+              aborted = true;
+              return;
+            }
+          s << ')';
+        }
+      break;
+    case MIXFIX:
+      writeSyntaxTail(*f.info, f.pos, f.repeats, f.nestParens, f.colour);
+      if (PrintState::interrupted())
+        {
+          aborted = true;
+          return;
+        }
+      if (f.needParen)
+        s << ')';
+      break;
+    }
+  closeDisambiguation(f.node, f.needDisambig);
+}
+
+template<typename Node>
+int
+MixfixModule::Printer<Node>::writeSyntaxUntilArgument(const SymbolInfo& si, int pos, const char* colour)
+{
+  bool formatOn = !si.format.empty() && PrintState::printFlag(PrintState::PF_FORMAT);
+  bool prevSpecial = (pos == 0);
+  int nrTokens = si.syntaxTokens.length();
+  int j = pos;
+  for (; j < nrTokens; ++j)
+    {
+      int code = si.syntaxTokens[j];
+      if (code == underscore)
+        break;
+      bool spaced = formatOn && applyFormatWord(s, si.format[j]);
+      bool special = isSpecialToken(code);
+      if (!(prevSpecial || special || spaced))
+        s << ' ';
+      writeSyntaxToken(code, colour);
+      prevSpecial = special;
+    }
+  if (j < nrTokens)
+    {
+      bool spaced = formatOn && applyFormatWord(s, si.format[j]);
+      if (!(prevSpecial || spaced))
+        s << ' ';
+    }
+  return j + 1;
+}
+
+template<typename Node>
+void
+MixfixModule::Printer<Node>::writeSyntaxTail(const SymbolInfo& si,
+                                             int pos,
+                                             int repeats,
+                                             bool parenBetween,
+                                             const char* colour)
+{
+  if (PrintState::interrupted())
+    return;
+  bool formatOn = !si.format.empty() && PrintState::printFlag(PrintState::PF_FORMAT);
+  int nrTokens = si.syntaxTokens.length();
+  for (int r = 0; r < repeats; ++r)
+    {
+      bool prevSpecial = (pos == 0);
+      for (int j = pos; j < nrTokens; ++j)
+        {
+          int code = si.syntaxTokens[j];
+          bool spaced = formatOn && applyFormatWord(s, si.format[j]);
+          bool special = isSpecialToken(code);
+          if (!(prevSpecial || special || spaced))
+            s << ' ';
+          writeSyntaxToken(code, colour);
+          prevSpecial = special;
+        }
+      if (formatOn)
+        applyFormatWord(s, si.format[nrTokens]);
+      if (r + 1 < repeats)
+        {
+          if (parenBetween)
+            s << ')';
+          if (PrintState::interrupted())
+            return;
+        }
+    }
+}
+
+template<typename Node>
+void
+MixfixModule::Printer<Node>::writeSyntaxToken(int code, const char* colour)
+{
+  if (colour != nullptr)
+    s << colour << Token::name(code) << resetSequence();
+  else
+    s << Token::name(code);
+}
+
+template<typename Node>
+template<typename WriteName>
+void
+MixfixModule::Printer<Node>::writePrefixName(const SymbolInfo& si, WriteName writeName)
+{
+  if (si.format.length() == 2 && PrintState::printFlag(PrintState::PF_FORMAT))
+    {
+      applyFormatWord(s, si.format[0]);
+      writeName();
+      applyFormatWord(s, si.format[1]);
+    }
+  else
+    writeName();
+}
+
+template<typename Node>
+void
+MixfixModule::Printer<Node>::closeDisambiguation(Node t, bool needDisambig, const char* colour)
+{
+  if (colour != nullptr)
+    s << resetSequence();
+  if (needDisambig)
+    {
+      s << ").";
+      printSort(s, representativeSortOf(t));
+    }
+}
+
+template<typename Node>
+template<typename WriteText>
+void
+MixfixModule::Printer<Node>::writeLiteral(Node t, bool annotate, const char* colour, WriteText writeText)
+{
+  if (annotate)
+    s << '(';
+  if (colour != nullptr)
+    s << colour;
+  writeText();
+  // Only the dag printer resets a literal's colour.
+  closeDisambiguation(t, annotate, isDag ? colour : nullptr);
+}
+
+template<typename Node>
+bool
+MixfixModule::Printer<Node>::writeIterated(Node t, const SymbolInfo& si, bool rangeKnown, const char* colour)
+{
+  const LiteralReaders::Readers<Node>& readers = LiteralReaders::readersFor(t);
+  if (si.symbolType.getKind() == SymbolType::SUCC_SYMBOL && readers.natural != nullptr &&
+      PrintState::printFlag(PrintState::PF_NUMBER))
+    {
+      mpz_class value;
+      if (readers.natural(t, value))
+        {
+          bool annotate = !rangeKnown &&
+            (module.succKindSet.size() > 1 || module.integerLikeConstants.count(value) != 0);
+          writeLiteral(t, annotate, colour, [&] { s << value; });
+          return true;
+        }
+    }
+  if (readers.exponent == nullptr)
+    return false;
+  const mpz_class& exponent = readers.exponent(t);
+  if (exponent <= 1)
+    return false;
+  const char* name = Token::name(t->symbol()->id());
+  if (colour != nullptr)
+    s << colour << name << '^' << exponent << resetSequence();
+  else
+    writePrefixName(si, [&] { s << name << '^' << exponent; });
+  if constexpr (isDag)
+    {
+      if (PrintState::printFlag(PrintState::PF_COLOR))
+        coloring->enterOperator(t);
+    }
+  s << '(';
+  push(t, si, colour, ITERATED, rangeKnown, argumentsOf(t));
+  return true;
+}
+
+template<typename Node>
+void
+MixfixModule::Printer<Node>::writeVariable(Node t, bool rangeKnown, const char* colour)
+{
+  const Sort* sort = t->symbol()->getOpDeclarations()[0].getDomainAndRange()[0];
+  int name = variableNameOf(t);
+  bool annotate = !rangeKnown && module.variableLikeConstants.count({name, sort->id()}) != 0;
+  writeLiteral(t, annotate, colour, [&] { module.writeVariableName(s, name, sort); });
+}
+
+template<typename Node>
+bool
+MixfixModule::Printer<Node>::writeSMT_Number(Node t, bool rangeKnown, const char* colour)
+{
+  const LiteralReaders::Readers<Node>& readers = LiteralReaders::readersFor(t);
+  if (readers.smtNumber == nullptr)
+    return false;
+  const mpq_class& value = readers.smtNumber(t);
+  const Sort* sort = t->symbol()->getOpDeclarations()[0].getRange();
+  MixfixModule& m = const_cast<MixfixModule&>(module);
+  if (m.getSMT_Info().getType(sort) == SMT_Info::INTEGER)
+    {
+      const mpz_class& n = value.get_num();
+      bool annotate = !rangeKnown && (module.succKindSet.size() > 1 || module.integerLikeConstants.count(n) != 0);
+      writeLiteral(t, annotate, colour, [&] { s << n; });
+    }
+  else
+    {
+      bool annotate = !rangeKnown &&
+        (module.divisionKindSet.size() > 1 ||
+         module.rationalLikeConstants.count({value.get_num(), value.get_den()}) != 0);
+      writeLiteral(t, annotate, colour, [&] { s << value.get_num() << '/' << value.get_den(); });
+    }
+  return true;
+}
+
+template<typename Node>
+bool
+MixfixModule::Printer<Node>::writeString(Node t, bool rangeKnown, const char* colour)
+{
+  const LiteralReaders::Readers<Node>& readers = LiteralReaders::readersFor(t);
+  if (readers.stringValue == nullptr)
+    return false;
+  std::string text;
+  Token::ropeToString(readers.stringValue(t), text);
+  bool annotate = !rangeKnown &&
+    (module.stringSymbolByKind.size() > 1 || module.stringLikeConstants.count(text) != 0);
+  writeLiteral(t, annotate, colour, [&] { s << text; });
+  return true;
+}
+
+template<typename Node>
+bool
+MixfixModule::Printer<Node>::writeFloat(Node t, bool rangeKnown, const char* colour)
+{
+  const LiteralReaders::Readers<Node>& readers = LiteralReaders::readersFor(t);
+  if (readers.floatValue == nullptr)
+    return false;
+  double value = readers.floatValue(t);
+  bool annotate = !rangeKnown &&
+    (module.floatSymbolByKind.size() > 1 || module.floatLikeConstants.count(value) != 0);
+  writeLiteral(t, annotate, colour, [&] { s << formatDouble(value); });
+  return true;
+}
+
+template<typename Node>
+bool
+MixfixModule::Printer<Node>::writeQuotedIdentifier(Node t, bool rangeKnown, const char* colour)
+{
+  const LiteralReaders::Readers<Node>& readers = LiteralReaders::readersFor(t);
+  if (readers.quotedIdentifier == nullptr)
+    return false;
+  int code = readers.quotedIdentifier(t);
+  bool annotate = !rangeKnown &&
+    (module.qidSymbolByKind.size() > 1 || module.qidLikeConstants.count(code) != 0);
+  writeLiteral(t, annotate, colour, [&] { s << '\'' << Token::name(code); });
+  return true;
+}
+
+template<typename Node>
+bool
+MixfixModule::Printer<Node>::writeNegative(Node t, bool rangeKnown, const char* colour)
+{
+  const LiteralReaders::Readers<Node>& readers = LiteralReaders::readersFor(t);
+  if (readers.negative == nullptr || !PrintState::printFlag(PrintState::PF_NUMBER))
+    return false;
+  mpz_class value;
+  if (!readers.negative(t, value))
+    return false;
+  bool annotate = !rangeKnown && (module.minusKindSet.size() > 1 || module.integerLikeConstants.count(value) != 0);
+  writeLiteral(t, annotate, colour, [&] { s << value; });
+  return true;
+}
+
+template<typename Node>
+bool
+MixfixModule::Printer<Node>::writeRational(Node t, bool rangeKnown, const char* colour)
+{
+  const LiteralReaders::Readers<Node>& readers = LiteralReaders::readersFor(t);
+  if (readers.rational == nullptr || !PrintState::printFlag(PrintState::PF_RAT))
+    return false;
+  mpz_class numerator;
+  mpz_class denominator;
+  if (!readers.rational(t, numerator, denominator))
+    return false;
+  bool annotate = !rangeKnown &&
+    (module.divisionKindSet.size() > 1 || module.rationalLikeConstants.count({numerator, denominator}) != 0);
+  writeLiteral(t, annotate, colour, [&] { s << numerator << '/' << denominator; });
+  return true;
+}
+
+void
+MixfixModule::writeVariableName(std::ostream& s, int nameCode, const Sort* sort) const
+{
+  if (nameCode & FLAGGED_VARIABLE)
+    {
+      s << "(flagged)";
+      nameCode &= ~FLAGGED_VARIABLE;
+    }
+  s << Token::name(nameCode);
+  if (PrintState::printFlag(PrintState::PF_ALIASES))
+    {
+      auto i = aliasToSort.find(nameCode);
+      if (i != aliasToSort.end() && i->second == sort)
+        return;
+    }
+  s << ':';
+  printSort(s, sort);
+}
+
+void
+MixfixModule::prettyPrint(std::ostream& s,
+                          const Term* term,
+                          int requiredPrec,
+                          int leftCapture,
+                          const ConnectedComponent* leftCaptureKind,
+                          int rightCapture,
+                          const ConnectedComponent* rightCaptureKind,
+                          bool rangeKnown) const
+{
+  Printer<const Term*> printer(*this, s, nullptr);
+  printer.print(term, {requiredPrec, leftCapture, leftCaptureKind, rightCapture, rightCaptureKind, rangeKnown});
+}
+
+void
+MixfixModule::prettyPrintDag(std::ostream& s,
+                             ReductionColoring& coloring,
+                             const DagNode* dagNode,
+                             int requiredPrec,
+                             int leftCapture,
+                             const ConnectedComponent* leftCaptureKind,
+                             int rightCapture,
+                             const ConnectedComponent* rightCaptureKind,
+                             bool rangeKnown) const
+{
+  Printer<const DagNode*> printer(*this, s, &coloring);
+  printer.print(dagNode, {requiredPrec, leftCapture, leftCaptureKind, rightCapture, rightCaptureKind, rangeKnown});
+}
+
+void
+MixfixModule::printTerm(std::ostream& s, const Term* term) const
+{
+  PrintState::formatIndentLevel = 0;
+  prettyPrint(s, term, NO_BOUND, NO_BOUND, nullptr, NO_BOUND, nullptr, false);
+  PrintState::finishTopLevel(s);
+}
+
+void
+MixfixModule::printDag(std::ostream& s, const DagNode* dagNode) const
+{
+  if (dagNode == nullptr)
+    {
+      s << "(null DagNode*)";
+      return;
+    }
+  PrintState::formatIndentLevel = 0;
+  if (PrintState::printFlag(PrintState::PF_GRAPH))
+    printGraphRepresentation(s, dagNode);
+  else
+    {
+      ReductionColoring coloring;
+      if (PrintState::printFlag(PrintState::PF_COLOR))
+        {
+          coloring.markReductionStatus(const_cast<DagNode*>(dagNode));
+          coloring.someAncestorReduced = false;
+          coloring.lastEnteredReduced = false;
+        }
+      prettyPrintDag(s, coloring, dagNode, NO_BOUND, NO_BOUND, nullptr, NO_BOUND, nullptr, false);
+    }
+  PrintState::finishTopLevel(s);
+}

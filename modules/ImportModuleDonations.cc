@@ -1,0 +1,335 @@
+// What a module gives the modules that import it: its own sorts and
+// subsorts, operator declarations and polymorphs, fix-ups (identities,
+// hooks, bubble specifications) and statements.
+#include "modules/ImportModule.hh"
+
+#include "core/AssignmentConditionFragment.hh"
+#include "core/BinarySymbol.hh"
+#include "core/ConnectedComponent.hh"
+#include "core/EqualityConditionFragment.hh"
+#include "core/Equation.hh"
+#include "core/RewriteConditionFragment.hh"
+#include "core/Rule.hh"
+#include "core/Sort.hh"
+#include "core/SortConstraint.hh"
+#include "core/SortTestConditionFragment.hh"
+#include "core/Symbol.hh"
+#include "core/Term.hh"
+#include "core/VariableTerm.hh"
+#include "foundation/Diagnostics.hh"
+#include "mixfix/PrintAttribute.hh"
+#include "modules/ImportTranslation.hh"
+
+Sort*
+ImportModule::localSort(ImportModule* importer, const Sort* sort)
+{
+  if (sort->getIndexInKind() == Sort::ERROR_SORT)
+    {
+      Sort* first = sort->getKind()->getSort(Sort::FIRST_USER_SORT);
+      return importer->findSort(first->id())->getKind()->getSort(Sort::ERROR_SORT);
+    }
+  return importer->findSort(sort->id());
+}
+
+void
+ImportModule::donateSorts(ImportModule* importer)
+{
+  bool fromModuleIntoTheory = (importer->getModuleType() & THEORY) != 0 && (getModuleType() & THEORY) == 0;
+  const Vector<Sort*>& sorts = getSorts();
+  for (int i = nrImportedSorts; i < nrUserSorts; ++i)
+    {
+      Sort* original = sorts[i];
+      int name = original->id();
+      Sort* sort = importer->findSort(name);
+      if (sort == nullptr)
+        {
+          sort = importer->addSort(name);
+          sort->setLineNumber(original->getLineNumber());
+        }
+      else if ((importer->getModuleType() & THEORY) != 0 &&
+               importer->sortsFromModules.contains(sort->getIndexWithinModule()) != fromModuleIntoTheory)
+        {
+          IssueWarning(*importer << ": sort " << quoted(original) << " has been imported from both " << *original
+                                 << " and " << *sort
+                                 << ". Since it is imported from both a module and a theory, this renders theory "
+                                 << quoted(static_cast<NamedEntity*>(importer)) << " unusable.");
+          importer->markAsBad();
+        }
+      else
+        {
+          IssueAdvisory(*importer << ": sort " << quoted(original) << " has been imported from both " << *original
+                                  << " and " << *sort << '.');
+        }
+      if (fromModuleIntoTheory)
+        importer->sortsFromModules.insert(sort->getIndexWithinModule());
+    }
+  for (int i = 0; i < nrUserSorts; ++i)
+    {
+      const Vector<Sort*>& subsorts = sorts[i]->getSubsorts();
+      int nrSubsorts = subsorts.length();
+      int first = i < nrImportedSorts ? nrImportedSubsorts[i] : 0;
+      if (first < nrSubsorts)
+        {
+          Sort* sort = importer->findSort(sorts[i]->id());
+          for (int j = first; j < nrSubsorts; ++j)
+            sort->insertSubsort(importer->findSort(subsorts[j]->id()));
+        }
+    }
+}
+
+void
+ImportModule::donateOps(ImportModule* importer)
+{
+  bool fromModuleIntoTheory = (importer->getModuleType() & THEORY) != 0 && (getModuleType() & THEORY) == 0;
+  const Vector<Symbol*>& symbols = getSymbols();
+  Vector<int> gather;
+  Vector<int> noStrategy;
+  for (int i = 0; i < nrUserSymbols; ++i)
+    {
+      Symbol* symbol = symbols[i];
+      int begin = i < nrImportedSymbols ? nrImportedDecls[i] : 0;
+      int end = nrUserDecls[i];
+      if (begin == end)
+        continue;
+      const SymbolInfo& info = getSymbolInfo(symbol);
+      SymbolType symbolType = info.symbolType;
+      int prec = symbolType.hasFlag(SymbolType::PREC) ? info.prec : -1;
+      gather.contractTo(0);
+      if (symbolType.hasFlag(SymbolType::GATHER))
+        getGather(info, gather);
+      const Vector<int>& strategy = symbolType.hasFlag(SymbolType::STRAT) ? symbol->getStrategy() : noStrategy;
+      Token name;
+      name.tokenize(symbol->id(), symbol->getLineNumber());
+      const Vector<OpDeclaration>& decls = symbol->getOpDeclarations();
+      for (int j = begin; j < end; ++j)
+        {
+          const Vector<Sort*>& original = decls[j].getDomainAndRange();
+          int nrSorts = original.length();
+          Vector<Sort*> sorts(nrSorts);
+          for (int k = 0; k < nrSorts; ++k)
+            sorts[k] = localSort(importer, original[k]);
+          if (decls[j].isConstructor())
+            symbolType.setFlags(SymbolType::CTOR);
+          else
+            symbolType.clearFlags(SymbolType::CTOR);
+          bool firstDeclaration;
+          Symbol* newSymbol = importer->addOpDeclaration(name,
+                                                         sorts,
+                                                         symbolType,
+                                                         strategy,
+                                                         symbol->getFrozen(),
+                                                         prec,
+                                                         gather,
+                                                         info.format,
+                                                         getOpDeclMetadata(symbol, j),
+                                                         firstDeclaration);
+          if (j == 0)
+            {
+              if (!firstDeclaration)
+                {
+                  IssueAdvisory(*importer << ": operator " << quoted(static_cast<NamedEntity*>(newSymbol))
+                                          << " has been imported from both " << *newSymbol << " and " << *symbol
+                                          << " with no common ancestor.");
+                }
+              else if (symbolType.getKind() == SymbolType::BUBBLE)
+                importer->copyBubbleSpec(symbol, newSymbol);
+            }
+          if (fromModuleIntoTheory)
+            importer->symbolsFromModules.insert(newSymbol->getIndexWithinModule());
+        }
+    }
+  int nrPolymorphs = getNrPolymorphs();
+  for (int i = nrImportedPolymorphs; i < nrPolymorphs; ++i)
+    {
+      const Polymorph& p = getPolymorph(i);
+      SymbolType symbolType = p.info.symbolType;
+      int prec = symbolType.hasFlag(SymbolType::PREC) ? p.info.prec : -1;
+      gather.contractTo(0);
+      if (symbolType.hasFlag(SymbolType::GATHER))
+        getGather(p.info, gather);
+      int nrSorts = p.sorts.length();
+      Vector<Sort*> sorts(nrSorts);
+      for (int k = 0; k < nrSorts; ++k)
+        sorts[k] = p.sorts[k] == nullptr ? nullptr : localSort(importer, p.sorts[k]);
+      int index = importer->addPolymorph(p.name,
+                                         sorts,
+                                         symbolType,
+                                         symbolType.hasFlag(SymbolType::STRAT) ? p.strategy : noStrategy,
+                                         p.frozen,
+                                         prec,
+                                         gather,
+                                         p.info.format,
+                                         p.metadata);
+      if (fromModuleIntoTheory)
+        importer->polymorphsFromModules.insert(index);
+    }
+}
+
+void
+ImportModule::donateFixUps(ImportModule* importer)
+{
+  ImportTranslation translation(importer);
+  const Vector<Symbol*>& symbols = getSymbols();
+  for (int i = 0; i < nrUserSymbols; ++i)
+    {
+      Symbol* symbol = symbols[i];
+      int begin = i < nrImportedSymbols ? nrImportedDecls[i] : 0;
+      if (begin == nrUserDecls[i])
+        continue;
+      SymbolType symbolType = getSymbolType(symbol);
+      if (symbolType.hasFlag(SymbolType::LEFT_ID | SymbolType::RIGHT_ID))
+        {
+          BinarySymbol* original = dynamic_cast<BinarySymbol*>(symbol);
+          BinarySymbol* translated = dynamic_cast<BinarySymbol*>(translation.translateSymbol(symbol));
+          if (original != nullptr && translated != nullptr && original->getIdentity() != nullptr &&
+              translated->getIdentity() == nullptr)
+            {
+              Term* identity = original->getIdentity()->deepCopy(&translation);
+              identity->setLineNumber(original->getIdentity()->getLineNumber());
+              translated->setIdentity(identity);
+            }
+        }
+      if (symbolType.takesHooks())
+        translation.translateSymbol(symbol)->copyHooks(symbol, &translation);
+      else if (symbolType.getKind() == SymbolType::BUBBLE)
+        importer->copyFixUpBubbleSpec(symbol, &translation);
+    }
+  int nrPolymorphs = getNrPolymorphs();
+  for (int i = nrImportedPolymorphs; i < nrPolymorphs; ++i)
+    {
+      const Polymorph& p = getPolymorph(i);
+      int nrSorts = p.sorts.length();
+      Vector<Sort*> sorts(nrSorts);
+      for (int k = 0; k < nrSorts; ++k)
+        sorts[k] = p.sorts[k] == nullptr ? nullptr : localSort(importer, p.sorts[k]);
+      int index = importer->findPolymorphIndex(p.name.getCode(), sorts);
+      importer->copyFixUpPolymorph(index, this, i, &translation);
+    }
+}
+
+Vector<ConditionFragment*>
+ImportModule::translateCondition(ImportTranslation& translation, const Vector<ConditionFragment*>& condition)
+{
+  auto copy = [&translation](const Term* t) {
+    Term* c = t->deepCopy(&translation);
+    c->setLineNumber(t->getLineNumber());
+    return c;
+  };
+  int nrFragments = condition.length();
+  Vector<ConditionFragment*> result(nrFragments);
+  for (int i = 0; i < nrFragments; ++i)
+    {
+      ConditionFragment* f = condition[i];
+      if (auto* e = dynamic_cast<EqualityConditionFragment*>(f))
+        result[i] = new EqualityConditionFragment(copy(e->getLhs()), copy(e->getRhs()));
+      else if (auto* s = dynamic_cast<SortTestConditionFragment*>(f))
+        result[i] = new SortTestConditionFragment(copy(s->getLhs()), translation.translateSort(s->getSort()));
+      else if (auto* a = dynamic_cast<AssignmentConditionFragment*>(f))
+        result[i] = new AssignmentConditionFragment(copy(a->getLhs()), copy(a->getRhs()));
+      else
+        {
+          auto* r = static_cast<RewriteConditionFragment*>(f);
+          result[i] = new RewriteConditionFragment(copy(r->getLhs()), copy(r->getRhs()));
+        }
+    }
+  return result;
+}
+
+void
+ImportModule::donateStatements(ImportModule* importer)
+{
+  // Statements live in the module that declared them; a derived module
+  // hands over those of its base module.
+  ImportModule* p = this;
+  while (p->canonicalRenaming != nullptr)
+    p = p->baseModule;
+  ImportTranslation translation(importer);
+  auto copy = [&translation](const Term* t) {
+    Term* c = t->deepCopy(&translation);
+    c->setLineNumber(t->getLineNumber());
+    return c;
+  };
+
+  const Vector<SortConstraint*>& mbs = p->getSortConstraints();
+  for (int i = 0; i < p->nrOriginalMembershipAxioms; ++i)
+    {
+      SortConstraint* mb = mbs[i];
+      if (mb->isBad())
+        continue;
+      SortConstraint* n = new SortConstraint(translation.translateLabel(mb->getLabel()),
+                                             copy(mb->getLhs()),
+                                             translation.translateSort(mb->getSort()),
+                                             translateCondition(translation, mb->getCondition()));
+      if (mb->isNonexec())
+        n->setNonexec();
+      n->setLineNumber(mb->getLineNumber());
+      importer->insertSortConstraint(n);
+      p->copyStatementMetadata(importer, translation, MEMB_AX, mb, n);
+    }
+  const Vector<Equation*>& eqs = p->getEquations();
+  for (int i = 0; i < p->nrOriginalEquations; ++i)
+    {
+      Equation* eq = eqs[i];
+      if (eq->isBad())
+        continue;
+      Equation* n = new Equation(translation.translateLabel(eq->getLabel()),
+                                 copy(eq->getLhs()),
+                                 copy(eq->getRhs()),
+                                 eq->isOwise(),
+                                 translateCondition(translation, eq->getCondition()));
+      if (eq->isNonexec())
+        n->setNonexec();
+      if (eq->isVariant())
+        n->setVariant();
+      n->setLineNumber(eq->getLineNumber());
+      importer->insertEquation(n);
+      p->copyStatementMetadata(importer, translation, EQUATION, eq, n);
+    }
+  const Vector<Rule*>& rls = p->getRules();
+  for (int i = 0; i < p->nrOriginalRules; ++i)
+    {
+      Rule* rl = rls[i];
+      if (rl->isBad())
+        continue;
+      Rule* n = new Rule(translation.translateLabel(rl->getLabel()),
+                         copy(rl->getLhs()),
+                         copy(rl->getRhs()),
+                         translateCondition(translation, rl->getCondition()));
+      if (rl->isNonexec())
+        n->setNonexec();
+      n->setLineNumber(rl->getLineNumber());
+      importer->insertRule(n);
+      p->copyStatementMetadata(importer, translation, RULE, rl, n);
+    }
+}
+
+void
+ImportModule::copyStatementMetadata(ImportModule* importer,
+                                    ImportTranslation& translation,
+                                    int itemType,
+                                    const PreEquation* oldStatement,
+                                    const PreEquation* newStatement)
+{
+  importer->insertMetadata(itemType, newStatement, getMetadata(itemType, oldStatement));
+  const PrintAttribute* printAttribute = getPrintAttribute(itemType, oldStatement);
+  if (printAttribute == nullptr)
+    return;
+  Vector<int> names;
+  Vector<Sort*> sorts;
+  for (int item : printAttribute->getItems())
+    {
+      if (item >= 0)
+        {
+          // A string literal; token code 0 is a string too.
+          names.append(item);
+          sorts.append(nullptr);
+        }
+      else
+        {
+          const VariableTerm* v = static_cast<const VariableTerm*>(oldStatement->index2Variable(-1 - item));
+          names.append(v->id());
+          sorts.append(translation.translateSort(v->getSort()));
+        }
+    }
+  importer->insertPrintAttribute(itemType, newStatement, names, sorts);
+}

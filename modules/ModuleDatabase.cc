@@ -1,0 +1,113 @@
+// Storing modules by name and evaluating module expressions.
+#include "modules/ModuleDatabase.hh"
+
+#include <ostream>
+
+#include "foundation/Diagnostics.hh"
+#include "modules/ModuleExpression.hh"
+#include "modules/VisibleModule.hh"
+
+ModuleDatabase::~ModuleDatabase()
+{
+  for (auto& [name, module] : moduleMap)
+    delete module;
+}
+
+bool
+ModuleDatabase::insertModule(int name, PreModule* module)
+{
+  auto [i, inserted] = moduleMap.insert({name, module});
+  if (inserted)
+    return false;
+  IssueAdvisory("redefining module " << quoted(Token::name(name)) << '.');
+  PreModule* old = i->second;
+  // The new module takes the old one's place before the old one goes, so
+  // that modules rebuilt while it is destroyed find the new definition.
+  i->second = module;
+  delete old;
+  return true;
+}
+
+PreModule*
+ModuleDatabase::getModule(int name) const
+{
+  auto i = moduleMap.find(name);
+  return i == moduleMap.end() ? nullptr : i->second;
+}
+
+void
+ModuleDatabase::removeModule(PreModule* module)
+{
+  auto i = moduleMap.find(module->id());
+  if (i != moduleMap.end() && i->second == module)
+    moduleMap.erase(i);
+}
+
+void
+ModuleDatabase::setAutoImport(ImportModule::ImportMode mode, Token name, bool on)
+{
+  if (on)
+    autoImports[name.getCode()] = mode;
+  else
+    autoImports.erase(name.getCode());
+}
+
+void
+ModuleDatabase::setOmodInclude(Token name, bool on)
+{
+  if (on)
+    omodIncludes.insert(name.getCode());
+  else
+    omodIncludes.erase(name.getCode());
+}
+
+void
+ModuleDatabase::showNamedModules(std::ostream& s) const
+{
+  for (const auto& [name, module] : moduleMap)
+    s << MixfixModule::moduleTypeKeyword(module->getModuleType()) << ' ' << Token::name(name) << '\n';
+}
+
+ImportModule*
+ModuleDatabase::getModuleOrIssueWarning(int name, const LineNumber& where)
+{
+  PreModule* preModule = getModule(name);
+  if (preModule == nullptr)
+    {
+      IssueWarning(where << ": module " << quoted(Token::name(name)) << " does not exist.");
+      return nullptr;
+    }
+  VisibleModule* module = preModule->getFlatSignature();
+  if (module == nullptr)
+    {
+      IssueWarning(where << ": mutually recursive import of module " << quoted(Token::name(name)) << " ignored.");
+      return nullptr;
+    }
+  module->deleteParser();
+  if (module->isBad())
+    {
+      IssueWarning(where << ": unable to use module " << quoted(Token::name(name)) << " due to unpatchable errors.");
+      return nullptr;
+    }
+  return module;
+}
+
+ImportModule*
+ModuleDatabase::makeModule(const ModuleExpression* expression, ImportModule*)
+{
+  switch (expression->getKind())
+    {
+    case ModuleExpression::NAME:
+      {
+        Token name = expression->getToken();
+        return getModuleOrIssueWarning(name.getCode(), LineNumber(name.getLineNumber()));
+      }
+    case ModuleExpression::SUMMATION:
+    case ModuleExpression::RENAMING:
+    case ModuleExpression::INSTANTIATION:
+      break;
+    }
+  // Derived modules are made by the module cache, which is not there yet.
+  IssueWarning("module expression " << quoted(expression) << " cannot be evaluated yet.");
+  return nullptr;
+}

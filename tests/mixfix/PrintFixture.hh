@@ -1,0 +1,208 @@
+// A fixture for the printers: a module built through the API (see
+// ModuleFixture), a print flag word and an interrupt switch of the test's
+// own installed in place of the interpreter's, term and dag builders, and
+// stand-in readers for the literal classes, whose values the tests keep in
+// maps keyed by node.
+#ifndef QUIVE_TESTS_MIXFIX_PRINT_FIXTURE_HH
+#define QUIVE_TESTS_MIXFIX_PRINT_FIXTURE_HH
+
+#include <csignal>
+#include <initializer_list>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmpxx.h>
+
+#include "core/DagNode.hh"
+#include "core/Term.hh"
+#include "core/VariableDagNode.hh"
+#include "core/VariableSymbol.hh"
+#include "core/VariableTerm.hh"
+#include "foundation/Rope.hh"
+#include "mixfix/LiteralReaders.hh"
+#include "mixfix/PrintState.hh"
+#include "ModuleFixture.hh"
+
+class PrintFixture : public ModuleFixture
+{
+protected:
+  void
+  SetUp() override
+  {
+    ModuleFixture::SetUp();
+    printFlags = PrintState::DEFAULT_PRINT_FLAGS;
+    interruptFlag = 0;
+    PrintState::installPrintFlags(&printFlags);
+    PrintState::installInterruptSwitch(&interruptFlag);
+    registerReaders();
+  }
+
+  void
+  TearDown() override
+  {
+    for (Term* t : ownedTerms)
+      t->deepSelfDestruct();
+    ownedTerms.clear();
+    PrintState::installPrintFlags(nullptr);
+    PrintState::installInterruptSwitch(nullptr);
+    PrintState::installConcealedTest(nullptr);
+    LiteralReaders::clear();
+    values.clear();
+    ModuleFixture::TearDown();
+  }
+
+  void
+  setFlag(unsigned flag, bool on)
+  {
+    printFlags = on ? (printFlags | flag) : (printFlags & ~flag);
+  }
+
+  // A term over the arguments; a term made at the top level is deleted at
+  // the end of the test.
+  Term*
+  t(Symbol* s, std::initializer_list<Term*> args = {})
+  {
+    Vector<Term*> v;
+    for (Term* a : args)
+      {
+        v.append(a);
+        forget(a);
+      }
+    Term* term = s->createTerm(v);
+    ownedTerms.push_back(term);
+    return term;
+  }
+
+  DagNode*
+  d(Symbol* s, std::initializer_list<DagNode*> args = {})
+  {
+    Vector<DagNode*> v;
+    for (DagNode* a : args)
+      v.append(a);
+    return s->createDagNode(v);
+  }
+
+  Term*
+  var(const char* name, const char* sortName)
+  {
+    Term* term = new VariableTerm(module->instantiateVariable(sort(sortName)), Token::encode(name));
+    ownedTerms.push_back(term);
+    return term;
+  }
+
+  Term*
+  varOfKind(const char* name, const char* sortName)
+  {
+    Sort* k = kind(sortName)->getSort(Sort::KIND);
+    Term* term = new VariableTerm(module->instantiateVariable(k), Token::encode(name));
+    ownedTerms.push_back(term);
+    return term;
+  }
+
+  DagNode*
+  varDag(const char* name, const char* sortName)
+  {
+    return new VariableDagNode(module->instantiateVariable(sort(sortName)), Token::encode(name), 0);
+  }
+
+  // The term stops being owned by the test (it became an argument).
+  void
+  forget(Term* term)
+  {
+    for (size_t i = 0; i < ownedTerms.size(); ++i)
+      {
+        if (ownedTerms[i] == term)
+          {
+            ownedTerms.erase(ownedTerms.begin() + static_cast<long>(i));
+            return;
+          }
+      }
+  }
+
+  static std::string
+  print(const Term* term)
+  {
+    std::ostringstream s;
+    s << term;
+    return s.str();
+  }
+
+  static std::string
+  print(const DagNode* dagNode)
+  {
+    std::ostringstream s;
+    s << dagNode;
+    return s.str();
+  }
+
+  // The value a stand-in literal node stands for.
+  struct Value
+  {
+    mpz_class exponent = 1;
+    mpz_class integer;
+    mpz_class denominator;
+    double real = 0;
+    Rope text;
+    int code = -1;
+    mpq_class rational;
+    bool isNumber = false;
+  };
+
+  template<typename Node>
+  static const Value&
+  valueOf(Node node)
+  {
+    static const Value none;
+    auto i = values.find(static_cast<const void*>(node));
+    return i == values.end() ? none : i->second;
+  }
+
+  template<typename Node>
+  static Node
+  withValue(Node node, const Value& value)
+  {
+    values[static_cast<const void*>(node)] = value;
+    return node;
+  }
+
+  template<typename Node>
+  static void
+  registerReadersFor(LiteralReaders::Readers<Node>& r)
+  {
+    r.exponent = [](Node n) -> const mpz_class& { return valueOf(n).exponent; };
+    r.natural = [](Node n, mpz_class& v) {
+      if (!valueOf(n).isNumber)
+        return false;
+      v = valueOf(n).integer;
+      return true;
+    };
+    r.negative = r.natural;
+    r.rational = [](Node n, mpz_class& numerator, mpz_class& denominator) {
+      if (!valueOf(n).isNumber)
+        return false;
+      numerator = valueOf(n).integer;
+      denominator = valueOf(n).denominator;
+      return true;
+    };
+    r.floatValue = [](Node n) { return valueOf(n).real; };
+    r.stringValue = [](Node n) -> const Rope& { return valueOf(n).text; };
+    r.quotedIdentifier = [](Node n) { return valueOf(n).code; };
+    r.smtNumber = [](Node n) -> const mpq_class& { return valueOf(n).rational; };
+  }
+
+  static void
+  registerReaders()
+  {
+    registerReadersFor(LiteralReaders::termReaders);
+    registerReadersFor(LiteralReaders::dagReaders);
+  }
+
+  unsigned printFlags = 0;
+  volatile std::sig_atomic_t interruptFlag = 0;
+  std::vector<Term*> ownedTerms;
+  static inline std::map<const void*, Value> values;
+};
+
+#endif
