@@ -184,7 +184,8 @@ TEST_F(MixfixTermParseTest, MessagesForTermsThatDoNotParse)
 
 TEST_F(MixfixTermParseTest, AmbiguousTermsTakeTheFirstParse)
 {
-  // k is a constant of two kinds, so alone it is a term of either.
+  // k is a constant of two kinds, so alone it is a term of either. Before
+  // the theory is closed there are no sorts to write.
   Term* t = module->parseTerm(tokens("k"));
   ASSERT_NE(t, nullptr);
   std::string text = warnings();
@@ -193,6 +194,16 @@ TEST_F(MixfixTermParseTest, AmbiguousTermsTakeTheFirstParse)
             "Warning: line 1: ambiguous term, two parses are:\n(k).Nat\n-versus-\n(k).List\n\nArbitrarily taking the "
             "first as correct.\n");
   EXPECT_EQ(t->symbol()->getOpDeclarations()[0].getRange()->getKind(), kind("Nat"));
+  t->deepSelfDestruct();
+
+  // Once the theory is closed the two parses are written with their sorts.
+  module->closeFixUps();
+  module->closeTheory();
+  t = module->parseTerm(tokens("k"));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(warnings(),
+            "Warning: line 1: ambiguous term, two parses are:\n(k).Nat\n-versus-\n(k).List\n\n"
+            "Arbitrarily taking the first as correct.\n");
   t->deepSelfDestruct();
 
   // An operator whose bounds admit itself on both sides makes chains
