@@ -19,11 +19,12 @@
 
 #include "foundation/Token.hh"
 #include "foundation/Vector.hh"
+#include "modules/ModuleCache.hh"
 #include "modules/ModuleDatabase.hh"
 
 class PreModule;
 
-class Interpreter : public ModuleDatabase
+class Interpreter : public ModuleDatabase, public ModuleCache
 {
 public:
   enum Flags : unsigned

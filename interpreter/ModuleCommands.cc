@@ -162,6 +162,7 @@ void
 Interpreter::showNamedModules()
 {
   ModuleDatabase::showNamedModules(std::cout);
+  listCachedModules(std::cout);
 }
 
 void
