@@ -80,7 +80,9 @@ public:
 
   using NameSet = std::set<int>;
 
-  Interpreter() = default;
+  // The database evaluates module expressions through the cache, a later
+  // base: it only stores the reference while it is constructed.
+  Interpreter() : ModuleDatabase(static_cast<ModuleCache&>(*this)) {}
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
 
