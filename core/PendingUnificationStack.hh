@@ -2,6 +2,15 @@
 // by theory (lowest priority first) in a depth-first search with
 // backtracking; once nothing is pending, cycles among the bindings are
 // looked for and an acyclic solved form is made idempotent.
+//
+// Every queued equation stays in unificationStack, in order of queueing,
+// until restoreToMark cuts the stack back. The equations still waiting for
+// a theory form a list through nextProblemInTheory, newest first, headed by
+// the theory's firstProblemInTheory (-1 when none waits). When a theory is
+// taken its whole list goes to one subproblem on subproblemStack and the
+// head becomes -1; when that subproblem runs out of solutions the head is
+// put back, so the same equations wait again. Theory entry 0 has no symbol
+// and collects the clashes that either side could resolve.
 #ifndef QUIVE_CORE_PENDING_UNIFICATION_STACK_HH
 #define QUIVE_CORE_PENDING_UNIFICATION_STACK_HH
 
@@ -42,21 +51,40 @@ public:
     UnificationSubproblem* subproblem = nullptr;
   };
 
+  enum Values
+  {
+    NONE = -1,
+    // The theory index of a cycle subproblem.
+    CYCLE_THEORY = -2
+  };
+
   PendingUnificationStack();
   ~PendingUnificationStack() override;
 
   void push(Symbol* controllingSymbol, DagNode* lhs, DagNode* rhs, bool marked = false);
   // False when neither top symbol can resolve the clash.
   bool resolveTheoryClash(DagNode* lhs, DagNode* rhs);
+  // The current position, which subproblems save before pushing.
   int checkPoint() const { return unificationStack.length(); }
+  // Drops the equations queued since the position.
   void restoreToMark(int mark);
+  // The first (findFirst) or next solution into the context; false when
+  // there is none left.
   bool solve(bool findFirst, UnificationContext& solution);
+  // Warns, once per symbol, that its theory's solver may miss unifiers.
   void flagAsIncomplete(Symbol* symbol);
   void dump(std::ostream& s);
 
   void markReachableNodes() override;
 
 private:
+  // Statuses of the cycle search besides "explored from here to variable v".
+  enum VariableStatus
+  {
+    UNVISITED = -1,
+    FINISHED = -2
+  };
+
   bool makeNewSubproblem(UnificationContext& solution);
   int chooseTheoryToSolve() const;
   int findCycle(UnificationContext& solution);

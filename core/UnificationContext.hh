@@ -1,6 +1,14 @@
-// The solution under construction while a unification problem is solved:
-// a substitution over the problem's variables that grows by fresh variables,
-// and the variable dag recorded for each index bound through bindVariable.
+// The solution under construction while a unification problem is solved.
+//
+// It is a substitution whose first nrProblemVariables slots are the
+// problem's own variables; every slot from there up to the active length is
+// a fresh variable that a theory introduced, fresh number f sitting at slot
+// nrProblemVariables + f with its sort in freshVariableSorts[f]. A null
+// binding is an unbound variable. For each slot bound through bindVariable
+// the variable dag that was bound is recorded, so that a cycle can later be
+// broken by handing a binding back to its variable. Backtracking shrinks
+// the context through restoreFrom; fresh variables made after the saved
+// copy vanish, and their numbers (and names) are handed out again.
 #ifndef QUIVE_CORE_UNIFICATION_CONTEXT_HH
 #define QUIVE_CORE_UNIFICATION_CONTEXT_HH
 
@@ -20,9 +28,12 @@ public:
   UnificationContext(FreshVariableGenerator* freshVariableGenerator, int nrOriginalVariables, int variableFamily);
   ~UnificationContext() override = default;
 
-  // A new unbound variable of the kind's error sort.
+  // A new unbound variable of the kind's error sort, at the next slot; it is
+  // not recorded as bound.
   VariableDagNode* makeFreshVariable(const ConnectedComponent* kind);
   void bindVariable(VariableDagNode* variable, DagNode* value);
+  // Copies a saved substitution back and forgets the fresh variables and
+  // records beyond its active length.
   void restoreFrom(const Substitution& substitution);
 
   Sort* getFreshVariableSort(int index) const { return freshVariableSorts[index]; }

@@ -18,6 +18,7 @@
 #include "core/RawDagArgumentIterator.hh"
 
 class FreeSymbol;
+class VariableDagNode;
 
 class FreeDagNode : public DagNode
 {
@@ -98,6 +99,21 @@ public:
   void invalidateHash() { clearFlags(HASH_VALID); }
 
 private:
+  // Answers of checkAndPurify.
+  enum PurifyResult
+  {
+    PURIFY_FAILED,
+    PURIFY_UNCHANGED,
+    PURIFY_COPIED
+  };
+
+  // The occurs check of this node against the variable about to be bound to
+  // it, purifying aliens on the way; a copy made is handed back.
+  int checkAndPurify(const VariableDagNode* variable,
+                     UnificationContext& solution,
+                     PendingUnificationStack& pending,
+                     DagNode*& purified);
+
   std::uint64_t computeHash();
   std::uint64_t combineArgumentsFrom(std::uint64_t h, int nrArgs, std::uint64_t lastHash);
   std::uint64_t hashLongChain();
