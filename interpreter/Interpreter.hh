@@ -19,6 +19,7 @@
 
 #include "foundation/Token.hh"
 #include "foundation/Vector.hh"
+#include "modules/ModuleCache.hh"
 #include "modules/ModuleDatabase.hh"
 
 class DagNode;
@@ -29,7 +30,7 @@ class RewritingContext;
 class Term;
 class UserLevelRewritingContext;
 
-class Interpreter : public ModuleDatabase
+class Interpreter : public ModuleDatabase, public ModuleCache
 {
 public:
   enum Flags : unsigned
@@ -85,7 +86,9 @@ public:
 
   using NameSet = std::set<int>;
 
-  Interpreter() = default;
+  // The database evaluates module expressions through the cache, a later
+  // base: it only stores the reference while it is constructed.
+  Interpreter() : ModuleDatabase(static_cast<ModuleCache&>(*this)) {}
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
 

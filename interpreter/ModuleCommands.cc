@@ -163,6 +163,7 @@ void
 Interpreter::showNamedModules()
 {
   ModuleDatabase::showNamedModules(std::cout);
+  listCachedModules(std::cout);
 }
 
 void

@@ -26,6 +26,7 @@ public:
   void addUser(User* user) { users.insert(user); }
   void removeUser(User* user) { users.erase(user); }
   bool hasUsers() const { return !users.empty(); }
+  int getNrUsers() const { return static_cast<int>(users.size()); }
   // Tells every user, one at a time, that this entity is dying.
   void notifyUsers();
 

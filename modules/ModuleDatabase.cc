@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "foundation/Diagnostics.hh"
+#include "modules/ModuleCache.hh"
 #include "modules/ModuleExpression.hh"
 #include "modules/VisibleModule.hh"
 
@@ -93,7 +94,7 @@ ModuleDatabase::getModuleOrIssueWarning(int name, const LineNumber& where)
 }
 
 ImportModule*
-ModuleDatabase::makeModule(const ModuleExpression* expression, ImportModule*)
+ModuleDatabase::makeModule(const ModuleExpression* expression, ImportModule* enclosing)
 {
   switch (expression->getKind())
     {
@@ -103,11 +104,43 @@ ModuleDatabase::makeModule(const ModuleExpression* expression, ImportModule*)
         return getModuleOrIssueWarning(name.getCode(), LineNumber(name.getLineNumber()));
       }
     case ModuleExpression::SUMMATION:
+      return makeSummation(expression, enclosing);
     case ModuleExpression::RENAMING:
+      {
+        ImportModule* module = makeModule(expression->getModule(), enclosing);
+        if (module == nullptr)
+          return nullptr;
+        if (ImportModule* copy = moduleCache.cacheRenamedCopy(module, expression->getRenaming()))
+          return copy;
+        break;
+      }
     case ModuleExpression::INSTANTIATION:
-      break;
+      {
+        // Its arguments name views, which do not exist yet.
+        if (makeModule(expression->getModule(), enclosing) == nullptr)
+          return nullptr;
+        break;
+      }
     }
-  // Derived modules are made by the module cache, which is not there yet.
   IssueWarning("module expression " << quoted(expression) << " cannot be evaluated yet.");
   return nullptr;
+}
+
+ImportModule*
+ModuleDatabase::makeSummation(const ModuleExpression* expression, ImportModule* enclosing)
+{
+  Vector<ImportModule*> summands;
+  for (const ModuleExpression* e : expression->getModules())
+    {
+      ImportModule* m = makeModule(e, enclosing);
+      if (m == nullptr)
+        continue;
+      if (m->getNrParameters() > 0)
+        {
+          IssueWarning("summand module " << quoted(static_cast<const NamedEntity*>(m)) << " has parameters.");
+          return nullptr;
+        }
+      summands.append(m);
+    }
+  return summands.empty() ? nullptr : moduleCache.cacheSummation(summands);
 }

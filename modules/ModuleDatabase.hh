@@ -1,6 +1,7 @@
 // The modules the user has defined, by name, and the modules imported
 // automatically into every new module. The interpreter is one; pre-modules
-// reach it to store themselves and to evaluate their imports.
+// reach it to store themselves and to evaluate their imports, and through
+// it the module cache that makes the derived modules those imports name.
 //
 // Invariant: the map owns its pre-modules; replacing or forgetting one
 // deletes it, which destroys its flat module and every module that
@@ -17,12 +18,15 @@
 #include "modules/PreModule.hh"
 
 class ImportModule;
+class ModuleCache;
 class ModuleExpression;
 
 class ModuleDatabase
 {
 public:
-  ModuleDatabase() = default;
+  // The cache is only referred to here; it must outlive the database's
+  // use of it.
+  explicit ModuleDatabase(ModuleCache& moduleCache) : moduleCache(moduleCache) {}
   ModuleDatabase(const ModuleDatabase&) = delete;
   ModuleDatabase& operator=(const ModuleDatabase&) = delete;
   ~ModuleDatabase();
@@ -38,6 +42,7 @@ public:
   const PreModule::AutoImportMap& getAutoImports() const { return autoImports; }
   const std::set<int>& getOmodIncludes() const { return omodIncludes; }
   void showNamedModules(std::ostream& s) const;
+  ModuleCache& getModuleCache() const { return moduleCache; }
 
   // The flat signature of a named module, or null with a warning at
   // `where` when it does not exist, is still being built or is bad.
@@ -47,9 +52,12 @@ public:
   ImportModule* makeModule(const ModuleExpression* expression, ImportModule* enclosing = nullptr);
 
 private:
+  ImportModule* makeSummation(const ModuleExpression* expression, ImportModule* enclosing);
+
   std::map<int, PreModule*> moduleMap;
   PreModule::AutoImportMap autoImports;
   std::set<int> omodIncludes;
+  ModuleCache& moduleCache;
 };
 
 #endif

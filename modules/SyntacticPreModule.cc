@@ -7,6 +7,7 @@
 
 #include "foundation/Diagnostics.hh"
 #include "mixfix/PrintState.hh"
+#include "modules/ModuleCache.hh"
 #include "modules/ModuleDatabase.hh"
 #include "modules/ModuleExpression.hh"
 #include "modules/VisibleModule.hh"
@@ -463,6 +464,9 @@ SyntacticPreModule::finishModule(Token endKeyword)
   isComplete = true;
   getOwner()->insertModule(id(), this);
   process();
+  // A redefinition or a changed import may have left derived modules that
+  // nothing uses any more.
+  getOwner()->getModuleCache().purgeUnusedModules();
 }
 
 void
