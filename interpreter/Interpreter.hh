@@ -179,6 +179,7 @@ private:
                     UserLevelRewritingContext* context,
                     ImportModule* module,
                     ContinueFunc continuation);
+  UserLevelRewritingContext* resumeSavedContext(bool debug, ImportModule*& module);
   void rewriteCont(std::int64_t limit, bool debug);
   void fRewriteCont(std::int64_t limit, bool debug);
 

@@ -41,6 +41,40 @@ nameOf(const ImportModule* module)
   return module;
 }
 
+// The subject term of a command, parsed in the flat module of the current
+// module; null when there is no usable module or no parse.
+Term*
+parseSubject(PreModule* current, const Vector<Token>& subject, VisibleModule*& module)
+{
+  module = flatModuleOf(current);
+  return module == nullptr ? nullptr : module->parseTerm(subject);
+}
+
+// Normalised (not fully flattened) and marked for an eager context, as
+// both the engine and the stack-machine compiler want their subjects.
+Term*
+prepareSubject(Term* term)
+{
+  bool changed;
+  term = term->normalize(false, changed);
+  term->markEager();
+  term->markEagerArguments(0, NatSet(), NatSet());
+  return term;
+}
+
+// The statistics line without its breakdown.
+void
+printRewriteCount(std::int64_t count, const IntervalTimer& timer, bool showTiming)
+{
+  std::cout << "rewrites: " << count;
+  std::int64_t realTime;
+  std::int64_t virtualTime;
+  std::int64_t cpuTime;
+  if (showTiming && timer.getTimes(realTime, virtualTime, cpuTime))
+    Interpreter::printTiming(count, cpuTime, realTime);
+  std::cout << '\n';
+}
+
 // Fair rewriting that stops at its limit rebuilds the path to the root
 // from new nodes whose sorts are not known yet. For the result line their
 // sorts are computed from their arguments', bottom up, without rewriting.
@@ -85,10 +119,7 @@ computeMissingSorts(DagNode* root)
 DagNode*
 Interpreter::makeDag(Term* subjectTerm)
 {
-  bool changed;
-  subjectTerm = subjectTerm->normalize(false, changed);
-  subjectTerm->markEager();
-  subjectTerm->markEagerArguments(0, NatSet(), NatSet());
+  subjectTerm = prepareSubject(subjectTerm);
   DagNode* d = subjectTerm->termToDag(false);
   subjectTerm->deepSelfDestruct();
   return d;
@@ -148,14 +179,7 @@ Interpreter::printTiming(std::int64_t nrRewrites, std::int64_t cpuTime, std::int
 void
 Interpreter::printStats(const IntervalTimer& timer, const RewritingContext& context, bool showTiming) const
 {
-  std::int64_t total = context.getTotalCount();
-  std::cout << "rewrites: " << total;
-  std::int64_t realTime;
-  std::int64_t virtualTime;
-  std::int64_t cpuTime;
-  if (showTiming && timer.getTimes(realTime, virtualTime, cpuTime))
-    printTiming(total, cpuTime, realTime);
-  std::cout << '\n';
+  printRewriteCount(context.getTotalCount(), timer, showTiming);
   if (flags & SHOW_BREAKDOWN)
     {
       std::cout << "mb applications: " << context.getMembershipCount()
@@ -203,10 +227,8 @@ Interpreter::endRewriting(IntervalTimer& timer,
 void
 Interpreter::parse(const Vector<Token>& subject)
 {
-  VisibleModule* module = flatModuleOf(currentModule);
-  if (module == nullptr)
-    return;
-  Term* term = module->parseTerm(subject);
+  VisibleModule* module;
+  Term* term = parseSubject(currentModule, subject, module);
   if (term == nullptr)
     return;
   if (term->getSortIndex() == Sort::SORT_UNKNOWN)
@@ -218,10 +240,8 @@ Interpreter::parse(const Vector<Token>& subject)
 void
 Interpreter::reduce(const Vector<Token>& subject, bool debug)
 {
-  VisibleModule* module = flatModuleOf(currentModule);
-  if (module == nullptr)
-    return;
-  Term* term = module->parseTerm(subject);
+  VisibleModule* module;
+  Term* term = parseSubject(currentModule, subject, module);
   if (term == nullptr)
     return;
   DagNode* d = makeDag(term);
@@ -242,10 +262,8 @@ Interpreter::reduce(const Vector<Token>& subject, bool debug)
 void
 Interpreter::rewrite(const Vector<Token>& subject, std::int64_t limit, bool debug)
 {
-  VisibleModule* module = flatModuleOf(currentModule);
-  if (module == nullptr)
-    return;
-  Term* term = module->parseTerm(subject);
+  VisibleModule* module;
+  Term* term = parseSubject(currentModule, subject, module);
   if (term == nullptr)
     return;
   DagNode* d = makeDag(term);
@@ -271,10 +289,8 @@ Interpreter::rewrite(const Vector<Token>& subject, std::int64_t limit, bool debu
 void
 Interpreter::fRewrite(const Vector<Token>& subject, std::int64_t limit, std::int64_t gas, bool debug)
 {
-  VisibleModule* module = flatModuleOf(currentModule);
-  if (module == nullptr)
-    return;
-  Term* term = module->parseTerm(subject);
+  VisibleModule* module;
+  Term* term = parseSubject(currentModule, subject, module);
   if (term == nullptr)
     return;
   DagNode* d = makeDag(term);
@@ -297,17 +313,28 @@ Interpreter::fRewrite(const Vector<Token>& subject, std::int64_t limit, std::int
   endRewriting(timer, context, module, &Interpreter::fRewriteCont);
 }
 
-void
-Interpreter::rewriteCont(std::int64_t limit, bool debug)
+// The first steps of every continuation: the kept context and module are
+// taken over (so that clearContinueInfo leaves them alone), the context's
+// counters start again from 0, and the debugger is armed when asked.
+UserLevelRewritingContext*
+Interpreter::resumeSavedContext(bool debug, ImportModule*& module)
 {
   UserLevelRewritingContext* context = savedContext;
-  ImportModule* module = savedModule;
+  module = savedModule;
   savedContext = nullptr;
   savedModule = nullptr;
   continueFunc = nullptr;
   context->resetCounts();
   if (debug)
     UserLevelRewritingContext::setDebug();
+  return context;
+}
+
+void
+Interpreter::rewriteCont(std::int64_t limit, bool debug)
+{
+  ImportModule* module;
+  UserLevelRewritingContext* context = resumeSavedContext(debug, module);
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   context->rewrite(limit);
   endRewriting(timer, context, module, &Interpreter::rewriteCont);
@@ -316,14 +343,8 @@ Interpreter::rewriteCont(std::int64_t limit, bool debug)
 void
 Interpreter::fRewriteCont(std::int64_t limit, bool debug)
 {
-  UserLevelRewritingContext* context = savedContext;
-  ImportModule* module = savedModule;
-  savedContext = nullptr;
-  savedModule = nullptr;
-  continueFunc = nullptr;
-  context->resetCounts();
-  if (debug)
-    UserLevelRewritingContext::setDebug();
+  ImportModule* module;
+  UserLevelRewritingContext* context = resumeSavedContext(debug, module);
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   context->fairContinue(limit);
   endRewriting(timer, context, module, &Interpreter::fRewriteCont);
@@ -345,16 +366,11 @@ Interpreter::cont(std::int64_t limit, bool debug)
 void
 Interpreter::sReduce(const Vector<Token>& subject)
 {
-  VisibleModule* module = flatModuleOf(currentModule);
-  if (module == nullptr)
-    return;
-  Term* term = module->parseTerm(subject);
+  VisibleModule* module;
+  Term* term = parseSubject(currentModule, subject, module);
   if (term == nullptr)
     return;
-  bool changed;
-  term = term->normalize(false, changed);
-  term->markEager();
-  term->markEagerArguments(0, NatSet(), NatSet());
+  term = prepareSubject(term);
   Instruction* code = term->compileInstructionSequence();
   if (code == nullptr)
     {
@@ -380,16 +396,7 @@ Interpreter::sReduce(const Vector<Token>& subject)
     else
       {
         if (flags & SHOW_STATS)
-          {
-            std::int64_t count = machine.getRewriteCount();
-            std::cout << "rewrites: " << count;
-            std::int64_t realTime;
-            std::int64_t virtualTime;
-            std::int64_t cpuTime;
-            if ((flags & SHOW_TIMING) && timer.getTimes(realTime, virtualTime, cpuTime))
-              printTiming(count, cpuTime, realTime);
-            std::cout << '\n';
-          }
+          printRewriteCount(machine.getRewriteCount(), timer, (flags & SHOW_TIMING) != 0);
         std::cout << "result " << result->getSort() << ": " << result << '\n';
         std::cout.flush();
       }
