@@ -32,11 +32,31 @@ flag(unsigned f)
   return (interpreter->getFlags() & f) != 0;
 }
 
-// The profile counters are those of the module of the computation's root.
+// The profile counters to count in: those of the module of the
+// computation's root, none while profiling is off.
 ProfileModule*
 profileOf(DagNode* root)
 {
-  return dynamic_cast<ProfileModule*>(root->symbol()->getModule());
+  return flag(Interpreter::PROFILE) ? dynamic_cast<ProfileModule*>(root->symbol()->getModule()) : nullptr;
+}
+
+// The body lines of a traced narrowing step: its title in colour, the
+// statement and, when asked for, the bindings of the statement's variables.
+void
+printNarrowingBody(int colour,
+                   const char* title,
+                   const PreEquation* statement,
+                   const Substitution* bindings,
+                   const char* bindingsTitle)
+{
+  if (!flag(Interpreter::TRACE_BODY))
+    return;
+  std::cout << TermAttribute(colour) << header << title << TermAttribute(TermAttribute::RESET) << statement << '\n';
+  if (flag(Interpreter::TRACE_SUBSTITUTION) && bindings != nullptr)
+    {
+      std::cout << bindingsTitle;
+      UserLevelRewritingContext::printSubstitution(std::cout, *bindings, *statement);
+    }
 }
 
 void
@@ -167,7 +187,7 @@ UserLevelRewritingContext::printAttribute(const PreEquation* statement)
 int
 UserLevelRewritingContext::traceBeginTrial(DagNode* subject, const PreEquation* statement, unsigned kindFlag)
 {
-  if (handleDebug(subject, statement) || !localTraceFlag || !flag(kindFlag) || dontTrace(subject, statement))
+  if (!traceThisStep(subject, statement, kindFlag))
     return -1;
   std::cout << header << "trial #" << trialCount + 1 << '\n' << statement << '\n';
   ++trialCount;
@@ -179,33 +199,24 @@ UserLevelRewritingContext::traceBeginTrial(DagNode* subject, const PreEquation* 
 int
 UserLevelRewritingContext::traceBeginEquationTrial(DagNode* subject, const Equation* equation)
 {
-  if (flag(Interpreter::PROFILE))
-    {
-      if (ProfileModule* profile = profileOf(root()))
-        profile->profileEqConditionStart(equation);
-    }
+  if (ProfileModule* profile = profileOf(root()))
+    profile->profileEqConditionStart(equation);
   return traceBeginTrial(subject, equation, Interpreter::TRACE_EQ);
 }
 
 int
 UserLevelRewritingContext::traceBeginRuleTrial(DagNode* subject, const Rule* rule)
 {
-  if (flag(Interpreter::PROFILE))
-    {
-      if (ProfileModule* profile = profileOf(root()))
-        profile->profileRlConditionStart(rule);
-    }
+  if (ProfileModule* profile = profileOf(root()))
+    profile->profileRlConditionStart(rule);
   return traceBeginTrial(subject, rule, Interpreter::TRACE_RL);
 }
 
 int
 UserLevelRewritingContext::traceBeginMembershipTrial(DagNode* subject, const SortConstraint* sortConstraint)
 {
-  if (flag(Interpreter::PROFILE))
-    {
-      if (ProfileModule* profile = profileOf(root()))
-        profile->profileMbConditionStart(sortConstraint);
-    }
+  if (ProfileModule* profile = profileOf(root()))
+    profile->profileMbConditionStart(sortConstraint);
   return traceBeginTrial(subject, sortConstraint, Interpreter::TRACE_MB);
 }
 
@@ -247,11 +258,8 @@ UserLevelRewritingContext::traceEndFragment(int trialRef,
 {
   if (abortFlag)
     return;
-  if (flag(Interpreter::PROFILE))
-    {
-      if (ProfileModule* profile = profileOf(root()))
-        profile->profileFragment(statement, fragmentIndex, success);
-    }
+  if (ProfileModule* profile = profileOf(root()))
+    profile->profileFragment(statement, fragmentIndex, success);
   if (trialRef == -1)
     return;
   std::cout << header << (success ? "success" : "failure") << " for condition fragment\n";
@@ -300,11 +308,8 @@ UserLevelRewritingContext::traceStepHeader(DagNode* redex,
 void
 UserLevelRewritingContext::traceBeforeEquation(DagNode* redex, const Equation* equation, int type)
 {
-  if (flag(Interpreter::PROFILE))
-    {
-      if (ProfileModule* profile = profileOf(root()))
-        profile->profileEqRewrite(redex, equation, type);
-    }
+  if (ProfileModule* profile = profileOf(root()))
+    profile->profileEqRewrite(redex, equation, type);
   if (flag(Interpreter::PRINT_ATTRIBUTE))
     printAttribute(equation);
   tracedStep = traceThisStep(redex, equation, Interpreter::TRACE_EQ);
@@ -332,11 +337,8 @@ UserLevelRewritingContext::traceAfterEquation(DagNode* replacement)
 void
 UserLevelRewritingContext::traceBeforeRule(DagNode* redex, const Rule* rule)
 {
-  if (flag(Interpreter::PROFILE))
-    {
-      if (ProfileModule* profile = profileOf(root()))
-        profile->profileRlRewrite(redex, rule);
-    }
+  if (ProfileModule* profile = profileOf(root()))
+    profile->profileRlRewrite(redex, rule);
   if (flag(Interpreter::PRINT_ATTRIBUTE))
     printAttribute(rule);
   tracedStep = traceThisStep(redex, rule, Interpreter::TRACE_RL);
@@ -353,11 +355,8 @@ UserLevelRewritingContext::traceAfterRule(DagNode* replacement)
 void
 UserLevelRewritingContext::traceBeforeMembership(DagNode* subject, const SortConstraint* sortConstraint)
 {
-  if (flag(Interpreter::PROFILE))
-    {
-      if (ProfileModule* profile = profileOf(root()))
-        profile->profileMbRewrite(subject, sortConstraint);
-    }
+  if (ProfileModule* profile = profileOf(root()))
+    profile->profileMbRewrite(subject, sortConstraint);
   if (flag(Interpreter::PRINT_ATTRIBUTE))
     printAttribute(sortConstraint);
   if (!traceThisStep(subject, sortConstraint, Interpreter::TRACE_MB))
@@ -390,18 +389,9 @@ UserLevelRewritingContext::traceNarrowingStep(Rule* rule,
                                               const Substitution* unifierFirstHalf,
                                               const Substitution* /* unifierSecondHalf */)
 {
-  if (handleDebug(redex, rule) || !localTraceFlag || !flag(Interpreter::TRACE_RL) || dontTrace(redex, rule))
+  if (!traceThisStep(redex, rule, Interpreter::TRACE_RL))
     return;
-  if (flag(Interpreter::TRACE_BODY))
-    {
-      std::cout << TermAttribute(TermAttribute::MAGENTA) << header << "narrowing step\n"
-                << TermAttribute(TermAttribute::RESET) << static_cast<const PreEquation*>(rule) << '\n';
-      if (flag(Interpreter::TRACE_SUBSTITUTION) && unifierFirstHalf != nullptr)
-        {
-          std::cout << "Rule variable bindings:\n";
-          printSubstitution(std::cout, *unifierFirstHalf, *rule);
-        }
-    }
+  printNarrowingBody(TermAttribute::MAGENTA, "narrowing step\n", rule, unifierFirstHalf, "Rule variable bindings:\n");
   if (flag(Interpreter::TRACE_WHOLE))
     std::cout << "Old: " << root() << '\n';
   if (flag(Interpreter::TRACE_REWRITE))
@@ -415,21 +405,10 @@ UserLevelRewritingContext::traceVariantNarrowingStep(Equation* equation,
                                                      const Substitution* unifierFirstHalf,
                                                      const Substitution* /* unifierSecondHalf */)
 {
-  if (handleDebug(oldVariant, equation) || !localTraceFlag || !flag(Interpreter::TRACE_EQ) ||
-      dontTrace(oldVariant, equation))
+  if (!traceThisStep(oldVariant, equation, Interpreter::TRACE_EQ))
     return;
-  if (flag(Interpreter::TRACE_BODY))
-    {
-      std::cout << TermAttribute(TermAttribute::CYAN) << header << "variant narrowing step\n"
-                << TermAttribute(TermAttribute::RESET) << static_cast<const PreEquation*>(equation) << '\n';
-      if (flag(Interpreter::TRACE_SUBSTITUTION) && unifierFirstHalf != nullptr)
-        {
-          std::cout << "Equation variable bindings:\n";
-          printSubstitution(std::cout, *unifierFirstHalf, *equation);
-        }
-    }
+  printNarrowingBody(
+    TermAttribute::CYAN, "variant narrowing step\n", equation, unifierFirstHalf, "Equation variable bindings:\n");
   if (flag(Interpreter::TRACE_WHOLE))
-    std::cout << "\nOld variant: " << oldVariant << "\n\n";
-  if (flag(Interpreter::TRACE_WHOLE))
-    std::cout << "\nNew variant: " << newVariant << "\n\n";
+    std::cout << "\nOld variant: " << oldVariant << "\n\n\nNew variant: " << newVariant << "\n\n";
 }
