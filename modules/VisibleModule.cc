@@ -29,6 +29,101 @@ hookSort(const Sort* sort)
 {
   return sort->getIndexInKind() == Sort::ERROR_SORT ? sort->getKind()->getSort(Sort::FIRST_USER_SORT) : sort;
 }
+
+// statements[0 .. end-1], one a line, each written by print; nothing more
+// once an interrupt is seen.
+template<typename Statement, typename Print>
+void
+showStatements(std::ostream& s, bool indent, const Vector<Statement*>& statements, int end, Print print)
+{
+  for (int i = 0; i < end; ++i)
+    {
+      if (PrintState::interrupted())
+        return;
+      if (indent)
+        s << "  ";
+      print(statements[i]);
+      s << '\n';
+    }
+}
+
+// The items of an attribute list, each written after the separator it was
+// made with for the first and after a blank for every later one.
+class AttributeItems
+{
+public:
+  AttributeItems(std::ostream& s, const char* first) : s(s), separator(first) {}
+
+  std::ostream&
+  operator()(const char* text)
+  {
+    s << separator << text;
+    separator = " ";
+    return s;
+  }
+
+private:
+  std::ostream& s;
+  const char* separator;
+};
+
+// "(", each item written by write, separated by blanks, ")".
+template<typename Items, typename Write>
+void
+writeList(std::ostream& s, const Items& items, Write write)
+{
+  s << '(';
+  const char* separator = "";
+  for (const auto& item : items)
+    {
+      s << separator;
+      write(item);
+      separator = " ";
+    }
+  s << ')';
+}
+
+// The items an op declaration and a polymorph show alike, from the
+// evaluation strategy to the metadata.
+void
+writeStrategyToMetadata(std::ostream& s,
+                        AttributeItems& item,
+                        SymbolType st,
+                        const Vector<int>& strategy,
+                        const NatSet& frozen,
+                        const MixfixModule::SymbolInfo& info,
+                        const Vector<int>& gather,
+                        int metadata)
+{
+  if (!strategy.empty())
+    {
+      item("strat ");
+      writeList(s, strategy, [&s](int v) { s << v; });
+    }
+  if (st.hasFlag(SymbolType::MEMO))
+    item("memo");
+  if (st.hasFlag(SymbolType::FROZEN))
+    {
+      item("frozen ");
+      writeList(s, frozen, [&s](int i) { s << i + 1; });
+    }
+  if (st.hasFlag(SymbolType::PREC | SymbolType::GATHER) || !gather.empty())
+    {
+      item("prec ") << info.prec;
+      if (!gather.empty())
+        {
+          s << " gather ";
+          writeList(s, gather, [&s](int g) { s << gatherLetter(g); });
+        }
+    }
+  if (st.hasFlag(SymbolType::FORMAT))
+    {
+      item("format ");
+      writeList(s, info.format, [&s](int w) { s << Token::name(w); });
+    }
+  if (metadata != -1)
+    item("metadata ") << Token::name(metadata);
+}
 }
 
 VisibleModule::VisibleModule(int name, int moduleType, Entity::User* firstUser)
@@ -276,15 +371,7 @@ VisibleModule::showMbs(std::ostream& s, bool indent, bool all) const
 {
   const Vector<SortConstraint*>& mbs = getSortConstraints();
   int end = all ? mbs.length() : getNrOriginalMembershipAxioms();
-  for (int i = 0; i < end; ++i)
-    {
-      if (PrintState::interrupted())
-        return;
-      if (indent)
-        s << "  ";
-      printSortConstraint(s, mbs[i]);
-      s << '\n';
-    }
+  showStatements(s, indent, mbs, end, [this, &s](const SortConstraint* mb) { printSortConstraint(s, mb); });
 }
 
 void
@@ -292,15 +379,7 @@ VisibleModule::showEqs(std::ostream& s, bool indent, bool all) const
 {
   const Vector<Equation*>& eqs = getEquations();
   int end = all ? eqs.length() : getNrOriginalEquations();
-  for (int i = 0; i < end; ++i)
-    {
-      if (PrintState::interrupted())
-        return;
-      if (indent)
-        s << "  ";
-      printEquation(s, eqs[i]);
-      s << '\n';
-    }
+  showStatements(s, indent, eqs, end, [this, &s](const Equation* eq) { printEquation(s, eq); });
 }
 
 void
@@ -308,15 +387,7 @@ VisibleModule::showRls(std::ostream& s, bool indent, bool all) const
 {
   const Vector<Rule*>& rls = getRules();
   int end = all ? rls.length() : getNrOriginalRules();
-  for (int i = 0; i < end; ++i)
-    {
-      if (PrintState::interrupted())
-        return;
-      if (indent)
-        s << "  ";
-      printRule(s, rls[i]);
-      s << '\n';
-    }
+  showStatements(s, indent, rls, end, [this, &s](const Rule* rl) { printRule(s, rl); });
 }
 
 void
@@ -364,85 +435,36 @@ VisibleModule::showPolymorphAttributes(std::ostream& s, int index)
 {
   const Polymorph& p = getPolymorph(index);
   SymbolType st = p.info.symbolType;
+  // Every item follows the poly item, so every one starts with a blank.
+  AttributeItems item(s, " ");
   if (st.hasFlag(SymbolType::CTOR))
-    s << " ctor";
+    item("ctor");
   if (st.hasFlag(SymbolType::ASSOC))
-    s << " assoc";
+    item("assoc");
   if (st.hasFlag(SymbolType::COMM))
-    s << " comm";
+    item("comm");
   if (st.hasFlag(SymbolType::LEFT_ID | SymbolType::RIGHT_ID))
     {
-      s << (st.hasFlag(SymbolType::LEFT_ID) ? " left" : " right") << " id: ";
+      item(st.hasFlag(SymbolType::LEFT_ID) ? "left" : "right") << " id: ";
       if (p.identity != nullptr)
         s << p.identity;
     }
   if (st.hasFlag(SymbolType::IDEM))
-    s << " idem";
+    item("idem");
   if (st.hasFlag(SymbolType::ITER))
-    s << " iter";
+    item("iter");
   if (st.hasFlag(SymbolType::OBJ))
-    s << " obj";
+    item("obj");
   if (st.hasFlag(SymbolType::MSG))
-    s << " msg";
+    item("msg");
   if (st.hasFlag(SymbolType::CONFIG))
-    s << " config";
-  if (!p.strategy.empty())
-    {
-      s << " strat (";
-      const char* separator = "";
-      for (int v : p.strategy)
-        {
-          s << separator << v;
-          separator = " ";
-        }
-      s << ')';
-    }
-  if (st.hasFlag(SymbolType::MEMO))
-    s << " memo";
-  if (st.hasFlag(SymbolType::FROZEN))
-    {
-      s << " frozen (";
-      const char* separator = "";
-      for (int i : p.frozen)
-        {
-          s << separator << i + 1;
-          separator = " ";
-        }
-      s << ')';
-    }
+    item("config");
   Vector<int> gather;
   getGather(p.info, gather);
-  if (st.hasFlag(SymbolType::PREC | SymbolType::GATHER) || !gather.empty())
-    {
-      s << " prec " << p.info.prec;
-      if (!gather.empty())
-        {
-          s << " gather (";
-          const char* separator = "";
-          for (int g : gather)
-            {
-              s << separator << gatherLetter(g);
-              separator = " ";
-            }
-          s << ')';
-        }
-    }
-  if (st.hasFlag(SymbolType::FORMAT))
-    {
-      s << " format (";
-      const char* separator = "";
-      for (int w : p.info.format)
-        {
-          s << separator << Token::name(w);
-          separator = " ";
-        }
-      s << ')';
-    }
-  if (p.metadata != -1)
-    s << " metadata " << Token::name(p.metadata);
+  writeStrategyToMetadata(s, item, st, p.strategy, p.frozen, p.info, gather, p.metadata);
   if (st.getKind() >= SymbolType::SYSTEM_TRUE)
     {
-      s << " special (";
+      item("special (");
       Vector<const char*> dataPurposes;
       Vector<Vector<const char*>> data;
       Vector<const char*> symbolPurposes;
@@ -520,12 +542,7 @@ VisibleModule::showAttributes(std::ostream& s, Symbol* symbol, int declIndex)
   if (st.getKind() == SymbolType::STANDARD && gather.empty() && metadata == -1 && !ctor && !st.hasFlag(shown))
     return;
   s << " [";
-  const char* separator = "";
-  auto item = [&s, &separator](const char* text) -> std::ostream& {
-    s << separator << text;
-    separator = " ";
-    return s;
-  };
+  AttributeItems item(s, "");
   if (ctor)
     item("ctor");
   if (st.hasFlag(SymbolType::ASSOC))
@@ -556,60 +573,7 @@ VisibleModule::showAttributes(std::ostream& s, Symbol* symbol, int declIndex)
     item("obj");
   if (st.hasFlag(SymbolType::CONFIG))
     item("config");
-  const Vector<int>& strategy = symbol->getStrategy();
-  if (!strategy.empty())
-    {
-      item("strat (");
-      const char* inner = "";
-      for (int v : strategy)
-        {
-          s << inner << v;
-          inner = " ";
-        }
-      s << ')';
-    }
-  if (st.hasFlag(SymbolType::MEMO))
-    item("memo");
-  if (st.hasFlag(SymbolType::FROZEN))
-    {
-      item("frozen (");
-      const NatSet& frozen = symbol->getFrozen();
-      const char* inner = "";
-      for (int i : frozen)
-        {
-          s << inner << i + 1;
-          inner = " ";
-        }
-      s << ')';
-    }
-  if (st.hasFlag(SymbolType::PREC | SymbolType::GATHER) || !gather.empty())
-    {
-      item("prec ") << info.prec;
-      if (!gather.empty())
-        {
-          s << " gather (";
-          const char* inner = "";
-          for (int g : gather)
-            {
-              s << inner << gatherLetter(g);
-              inner = " ";
-            }
-          s << ')';
-        }
-    }
-  if (st.hasFlag(SymbolType::FORMAT))
-    {
-      item("format (");
-      const char* inner = "";
-      for (int w : info.format)
-        {
-          s << inner << Token::name(w);
-          inner = " ";
-        }
-      s << ')';
-    }
-  if (metadata != -1)
-    item("metadata ") << Token::name(metadata);
+  writeStrategyToMetadata(s, item, st, symbol->getStrategy(), symbol->getFrozen(), info, gather, metadata);
   if (st.getKind() >= SymbolType::SYSTEM_TRUE)
     {
       item("special (");
@@ -643,14 +607,8 @@ VisibleModule::showHooks(std::ostream& s,
       s << "\n    id-hook " << dataPurposes[i];
       if (!data[i].empty())
         {
-          s << " (";
-          const char* separator = "";
-          for (const char* word : data[i])
-            {
-              s << separator << word;
-              separator = " ";
-            }
-          s << ')';
+          s << ' ';
+          writeList(s, data[i], [&s](const char* word) { s << word; });
         }
     }
   int nrSymbols = symbolPurposes.length();
