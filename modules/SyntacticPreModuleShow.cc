@@ -6,6 +6,7 @@
 #include "foundation/Rope.hh"
 #include "mixfix/MixfixModule.hh"
 #include "mixfix/PrintState.hh"
+#include "modules/AttributeItems.hh"
 #include "modules/ModuleExpression.hh"
 
 namespace
@@ -150,12 +151,7 @@ SyntacticPreModule::printAttributes(std::ostream& s, const OpDef& def)
   if ((st.getWord() & 0xC3F7FF) == 0 && def.hooks.empty() && def.metadata == -1)
     return;
   s << '[';
-  const char* separator = "";
-  auto item = [&s, &separator](const char* text) -> std::ostream& {
-    s << separator << text;
-    separator = " ";
-    return s;
-  };
+  AttributeItems item(s, "");
   if (st.hasFlag(SymbolType::POLY))
     {
       item("poly (");
@@ -195,14 +191,8 @@ SyntacticPreModule::printAttributes(std::ostream& s, const OpDef& def)
     item("idem");
   if (st.hasFlag(SymbolType::STRAT))
     {
-      item("strat (");
-      const char* inner = "";
-      for (int v : def.strategy)
-        {
-          s << inner << v;
-          inner = " ";
-        }
-      s << ')';
+      item("strat ");
+      AttributeItems::writeList(s, def.strategy, [&s](int v) { s << v; });
     }
   if (st.hasFlag(SymbolType::MEMO))
     item("memo");
@@ -211,14 +201,8 @@ SyntacticPreModule::printAttributes(std::ostream& s, const OpDef& def)
       item("frozen");
       if (!def.frozen.empty())
         {
-          s << " (";
-          const char* inner = "";
-          for (int i : def.frozen)
-            {
-              s << inner << i + 1;
-              inner = " ";
-            }
-          s << ')';
+          s << ' ';
+          AttributeItems::writeList(s, def.frozen, [&s](int i) { s << i + 1; });
         }
     }
   if (st.hasFlag(SymbolType::CTOR))
@@ -257,26 +241,13 @@ SyntacticPreModule::printAttributes(std::ostream& s, const OpDef& def)
 void
 SyntacticPreModule::printGather(std::ostream& s, const Vector<int>& gather)
 {
-  static const char* const letters[] = {"e", "E", "&"};
-  s << "gather (";
-  const char* separator = "";
-  for (int g : gather)
-    {
-      s << separator << letters[g + 1];
-      separator = " ";
-    }
-  s << ')';
+  s << "gather ";
+  AttributeItems::writeList(s, gather, [&s](int g) { s << AttributeItems::gatherLetter(g); });
 }
 
 void
 SyntacticPreModule::printFormat(std::ostream& s, const Vector<int>& format)
 {
-  s << "format (";
-  const char* separator = "";
-  for (int w : format)
-    {
-      s << separator << Token::name(w);
-      separator = " ";
-    }
-  s << ')';
+  s << "format ";
+  AttributeItems::writeList(s, format, [&s](int w) { s << Token::name(w); });
 }

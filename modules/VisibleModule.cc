@@ -13,16 +13,10 @@
 #include "core/Term.hh"
 #include "foundation/TermAttribute.hh"
 #include "mixfix/PrintState.hh"
+#include "modules/AttributeItems.hh"
 
 namespace
 {
-const char*
-gatherLetter(int code)
-{
-  static const char* const letters[] = {"e", "E", "&"};
-  return letters[code + 1];
-}
-
 // A sort in a hook's op description: a kind is named by its first sort.
 const Sort*
 hookSort(const Sort* sort)
@@ -47,42 +41,6 @@ showStatements(std::ostream& s, bool indent, const Vector<Statement*>& statement
     }
 }
 
-// The items of an attribute list, each written after the separator it was
-// made with for the first and after a blank for every later one.
-class AttributeItems
-{
-public:
-  AttributeItems(std::ostream& s, const char* first) : s(s), separator(first) {}
-
-  std::ostream&
-  operator()(const char* text)
-  {
-    s << separator << text;
-    separator = " ";
-    return s;
-  }
-
-private:
-  std::ostream& s;
-  const char* separator;
-};
-
-// "(", each item written by write, separated by blanks, ")".
-template<typename Items, typename Write>
-void
-writeList(std::ostream& s, const Items& items, Write write)
-{
-  s << '(';
-  const char* separator = "";
-  for (const auto& item : items)
-    {
-      s << separator;
-      write(item);
-      separator = " ";
-    }
-  s << ')';
-}
-
 // The items an op declaration and a polymorph show alike, from the
 // evaluation strategy to the metadata.
 void
@@ -98,14 +56,14 @@ writeStrategyToMetadata(std::ostream& s,
   if (!strategy.empty())
     {
       item("strat ");
-      writeList(s, strategy, [&s](int v) { s << v; });
+      AttributeItems::writeList(s, strategy, [&s](int v) { s << v; });
     }
   if (st.hasFlag(SymbolType::MEMO))
     item("memo");
   if (st.hasFlag(SymbolType::FROZEN))
     {
       item("frozen ");
-      writeList(s, frozen, [&s](int i) { s << i + 1; });
+      AttributeItems::writeList(s, frozen, [&s](int i) { s << i + 1; });
     }
   if (st.hasFlag(SymbolType::PREC | SymbolType::GATHER) || !gather.empty())
     {
@@ -113,13 +71,13 @@ writeStrategyToMetadata(std::ostream& s,
       if (!gather.empty())
         {
           s << " gather ";
-          writeList(s, gather, [&s](int g) { s << gatherLetter(g); });
+          AttributeItems::writeList(s, gather, [&s](int g) { s << AttributeItems::gatherLetter(g); });
         }
     }
   if (st.hasFlag(SymbolType::FORMAT))
     {
       item("format ");
-      writeList(s, info.format, [&s](int w) { s << Token::name(w); });
+      AttributeItems::writeList(s, info.format, [&s](int w) { s << Token::name(w); });
     }
   if (metadata != -1)
     item("metadata ") << Token::name(metadata);
@@ -608,7 +566,7 @@ VisibleModule::showHooks(std::ostream& s,
       if (!data[i].empty())
         {
           s << ' ';
-          writeList(s, data[i], [&s](const char* word) { s << word; });
+          AttributeItems::writeList(s, data[i], [&s](const char* word) { s << word; });
         }
     }
   int nrSymbols = symbolPurposes.length();
