@@ -25,6 +25,14 @@ readNumber(const Token& token, long low, long high, long& value)
   return *text != '\0' && *end == '\0' && errno == 0 && value >= low && value <= high;
 }
 
+// A bad entry of a list attribute; the recovery drops the whole attribute.
+void
+warnBadListValue(const Token& t, const char* attribute)
+{
+  IssueWarning(LineNumber(t.getLineNumber()) << ": bad value " << quoted(t) << " in " << attribute
+                                             << " attribute. Recovering by ignoring " << attribute << " attribute.");
+}
+
 int
 moduleTypeOf(int keyword)
 {
@@ -109,13 +117,9 @@ SyntacticPreModule::addOpDecl(const Vector<Token>& opName)
 {
   if (!lastSawOpDecl)
     opDefs.append(OpDef());
-  OpDecl decl;
-  decl.prefixName.tokenize(Token::tokensToEscapedNameCode(opName), opName[0].getLineNumber());
-  decl.defIndex = opDefs.length() - 1;
-  decl.symbol = nullptr;
-  decl.bubbleSpecIndex = -1;
-  opDecls.append(decl);
-  lastSawOpDecl = true;
+  Token prefixName;
+  prefixName.tokenize(Token::tokensToEscapedNameCode(opName), opName[0].getLineNumber());
+  appendOpDecl(prefixName);
 }
 
 void
@@ -126,13 +130,29 @@ SyntacticPreModule::addVarDecl(Token varName)
       opDefs.append(OpDef());
       lastDef().symbolType.setKind(SymbolType::VARIABLE);
     }
+  appendOpDecl(varName);
+}
+
+// A name of the last group; the group's types come next.
+void
+SyntacticPreModule::appendOpDecl(const Token& prefixName)
+{
   OpDecl decl;
-  decl.prefixName = varName;
+  decl.prefixName = prefixName;
   decl.defIndex = opDefs.length() - 1;
   decl.symbol = nullptr;
   decl.bubbleSpecIndex = -1;
   opDecls.append(decl);
   lastSawOpDecl = true;
+}
+
+bool
+SyntacticPreModule::alreadyGiven(const OpDef& def, unsigned flag, const char* attributes) const
+{
+  if (!def.symbolType.hasFlag(flag))
+    return false;
+  IssueWarning(firstTypePosition(def) << ": multiple " << attributes << '.');
+  return true;
 }
 
 void
@@ -179,9 +199,7 @@ SyntacticPreModule::setPrec(Token precTok)
   int value;
   if (!precTok.getInt(value) || value < MixfixModule::MIN_PREC || value > MixfixModule::ANY)
     IssueWarning(LineNumber(precTok.getLineNumber()) << ": bad value " << quoted(precTok) << " for prec attribute.");
-  else if (def.symbolType.hasFlag(SymbolType::PREC))
-    IssueWarning(firstTypePosition(def) << ": multiple precedence attributes.");
-  else
+  else if (!alreadyGiven(def, SymbolType::PREC, "precedence attributes"))
     {
       def.prec = value;
       def.symbolType.setFlags(SymbolType::PREC);
@@ -192,11 +210,8 @@ void
 SyntacticPreModule::setGather(const Vector<Token>& gather)
 {
   OpDef& def = lastDef();
-  if (def.symbolType.hasFlag(SymbolType::GATHER))
-    {
-      IssueWarning(firstTypePosition(def) << ": multiple gather attributes.");
-      return;
-    }
+  if (alreadyGiven(def, SymbolType::GATHER, "gather attributes"))
+    return;
   if (gather.length() != arity(def))
     {
       IssueWarning(firstTypePosition(def) << ": bad gather length.");
@@ -214,8 +229,7 @@ SyntacticPreModule::setGather(const Vector<Token>& gather)
         code = MixfixModule::GATHER_AMP;
       else
         {
-          IssueWarning(LineNumber(t.getLineNumber()) << ": bad value " << quoted(t)
-                                                     << " in gather attribute. Recovering by ignoring gather attribute.");
+          warnBadListValue(t, "gather");
           def.gather.contractTo(0);
           return;
         }
@@ -228,17 +242,13 @@ void
 SyntacticPreModule::setFormat(const Vector<Token>& format)
 {
   OpDef& def = lastDef();
-  if (def.symbolType.hasFlag(SymbolType::FORMAT))
-    {
-      IssueWarning(firstTypePosition(def) << ": multiple format attributes.");
-      return;
-    }
+  if (alreadyGiven(def, SymbolType::FORMAT, "format attributes"))
+    return;
   for (const Token& t : format)
     {
       if (!checkFormatWord(Token::name(t.getCode())))
         {
-          IssueWarning(LineNumber(t.getLineNumber()) << ": bad value " << quoted(t)
-                                                     << " in format attribute. Recovering by ignoring format attribute.");
+          warnBadListValue(t, "format");
           def.format.contractTo(0);
           return;
         }
@@ -261,11 +271,8 @@ void
 SyntacticPreModule::setFrozen(const Vector<Token>& frozen)
 {
   OpDef& def = lastDef();
-  if (def.symbolType.hasFlag(SymbolType::FROZEN))
-    {
-      IssueWarning(firstTypePosition(def) << ": multiple frozen attributes.");
-      return;
-    }
+  if (alreadyGiven(def, SymbolType::FROZEN, "frozen attributes"))
+    return;
   int nrArgs = arity(def);
   if (frozen.empty())
     {
@@ -284,8 +291,7 @@ SyntacticPreModule::setFrozen(const Vector<Token>& frozen)
       long n;
       if (!readNumber(t, 1, nrArgs, n))
         {
-          IssueWarning(LineNumber(t.getLineNumber()) << ": bad value " << quoted(t)
-                                                     << " in frozen attribute. Recovering by ignoring frozen attribute.");
+          warnBadListValue(t, "frozen");
           def.frozen = NatSet();
           return;
         }
@@ -300,20 +306,15 @@ void
 SyntacticPreModule::setStrat(const Vector<Token>& strategy)
 {
   OpDef& def = lastDef();
-  if (def.symbolType.hasFlag(SymbolType::STRAT))
-    {
-      IssueWarning(firstTypePosition(def) << ": multiple strategy attributes.");
-      return;
-    }
+  if (alreadyGiven(def, SymbolType::STRAT, "strategy attributes"))
+    return;
   long m = def.types.length();
   for (const Token& t : strategy)
     {
       long n;
       if (!readNumber(t, -m, m, n))
         {
-          IssueWarning(LineNumber(t.getLineNumber())
-                       << ": bad value " << quoted(t)
-                       << " in strategy attribute. Recovering by ignoring strategy attribute.");
+          warnBadListValue(t, "strategy");
           def.strategy.contractTo(0);
           return;
         }
@@ -326,11 +327,8 @@ void
 SyntacticPreModule::setPoly(const Vector<Token>& polyArgs)
 {
   OpDef& def = lastDef();
-  if (def.symbolType.hasFlag(SymbolType::POLY))
-    {
-      IssueWarning(firstTypePosition(def) << ": multiple polymorphic attributes.");
-      return;
-    }
+  if (alreadyGiven(def, SymbolType::POLY, "polymorphic attributes"))
+    return;
   long m = def.types.length();
   for (const Token& t : polyArgs)
     {
@@ -362,9 +360,7 @@ void
 SyntacticPreModule::setLatexMacro(const std::string& latexMacro)
 {
   OpDef& def = lastDef();
-  if (def.symbolType.hasFlag(SymbolType::LATEX))
-    IssueWarning(firstTypePosition(def) << ": multiple latex attributes.");
-  else
+  if (!alreadyGiven(def, SymbolType::LATEX, "latex attributes"))
     {
       def.latexMacro = latexMacro;
       def.symbolType.setFlags(SymbolType::LATEX);

@@ -170,6 +170,9 @@ private:
   OpDef& lastDef() { return opDefs[opDefs.length() - 1]; }
   int arity(const OpDef& def) const { return def.types.length() - 1; }
   LineNumber firstTypePosition(const OpDef& def) const;
+  void appendOpDecl(const Token& prefixName);
+  // Whether the group has the attribute already, with the warning when so.
+  bool alreadyGiven(const OpDef& def, unsigned flag, const char* attributes) const;
 
   int moduleType;
   int startKeyword;
