@@ -60,36 +60,32 @@ SyntacticPreModule::process()
 {
   flatModule = new VisibleModule(id(), moduleType, this);
   flatModule->setLineNumber(getLineNumber());
+  // After each stage that can fail: a bad module goes no further.
+  auto stopped = [this]() {
+    if (!flatModule->isBad())
+      return false;
+    badModuleWarning();
+    flatModule->resetImportPhase();
+    return true;
+  };
   processImports();
   flatModule->importSorts();
   processSorts();
   checkOpTypes();
   flatModule->closeSortSet();
-  if (flatModule->isBad())
-    {
-      badModuleWarning();
-      flatModule->resetImportPhase();
-      return;
-    }
+  if (stopped())
+    return;
   flatModule->importOps();
   computeOpTypes();
   processOps();
-  if (flatModule->isBad())
-    {
-      badModuleWarning();
-      flatModule->resetImportPhase();
-      return;
-    }
+  if (stopped())
+    return;
   flatModule->closeSignature();
   flatModule->insertPotentialLabels(candidateLabels);
   flatModule->importFixUps();
   processSpecials();
-  if (flatModule->isBad())
-    {
-      badModuleWarning();
-      flatModule->resetImportPhase();
-      return;
-    }
+  if (stopped())
+    return;
   flatModule->closeFixUps();
   parseStatements();
   flatModule->closeOwnStatements();
