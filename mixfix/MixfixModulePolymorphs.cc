@@ -46,19 +46,15 @@ MixfixModule::addPolymorph(const Token& prefixName,
                            const Vector<int>& format,
                            int metadata)
 {
-  int name = prefixName.getCode();
-  int nrPolymorphs = polymorphTable.length();
-  for (int i = 0; i < nrPolymorphs; ++i)
+  int existing = findPolymorphIndex(prefixName.getCode(), sorts);
+  if (existing != -1)
     {
-      const Polymorph& p = polymorphTable[i];
-      if (p.name.getCode() == name && samePolymorphicSorts(p.sorts, sorts))
-        {
-          IssueWarning(LineNumber(prefixName.getLineNumber())
-                       << ": declaration for polymorphic operator " << quoted(prefixName) << " duplicates declaration on "
-                       << LineNumber(p.name.getLineNumber()) << '.');
-          return i;
-        }
+      IssueWarning(LineNumber(prefixName.getLineNumber())
+                   << ": declaration for polymorphic operator " << quoted(prefixName) << " duplicates declaration on "
+                   << LineNumber(polymorphTable[existing].name.getLineNumber()) << '.');
+      return existing;
     }
+  int nrPolymorphs = polymorphTable.length();
   int nrArgs = sorts.length() - 1;
   // A special class that cannot take the declaration is reported once
   // here, not at each instance.
