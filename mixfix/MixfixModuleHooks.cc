@@ -35,6 +35,18 @@ copyTerm(const Term* term, SymbolMap* map)
   copy->setLineNumber(term->getLineNumber());
   return copy;
 }
+
+// Entry nr of a polymorph's hooks of one kind: its purpose and its value.
+template<typename Hook, typename Value>
+bool
+hookAt(const Vector<Hook>& hooks, int nr, int& purpose, Value& value, Value Hook::*field)
+{
+  if (nr >= hooks.length())
+    return false;
+  purpose = hooks[nr].purpose;
+  value = hooks[nr].*field;
+  return true;
+}
 }
 
 Symbol*
@@ -91,34 +103,19 @@ MixfixModule::addTermHookToPolymorph(int polymorphIndex, int purpose, Term* term
 bool
 MixfixModule::getPolymorphDataAttachment(int polymorphIndex, int nr, int& purpose, Vector<int>& data) const
 {
-  const Vector<IdHook>& hooks = polymorphTable[polymorphIndex].idHooks;
-  if (nr >= hooks.length())
-    return false;
-  purpose = hooks[nr].purpose;
-  data = hooks[nr].data;
-  return true;
+  return hookAt(polymorphTable[polymorphIndex].idHooks, nr, purpose, data, &IdHook::data);
 }
 
 bool
 MixfixModule::getPolymorphSymbolAttachment(int polymorphIndex, int nr, int& purpose, Symbol*& symbol) const
 {
-  const Vector<OpHook>& hooks = polymorphTable[polymorphIndex].opHooks;
-  if (nr >= hooks.length())
-    return false;
-  purpose = hooks[nr].purpose;
-  symbol = hooks[nr].symbol;
-  return true;
+  return hookAt(polymorphTable[polymorphIndex].opHooks, nr, purpose, symbol, &OpHook::symbol);
 }
 
 bool
 MixfixModule::getPolymorphTermAttachment(int polymorphIndex, int nr, int& purpose, Term*& term) const
 {
-  const Vector<TermHook>& hooks = polymorphTable[polymorphIndex].termHooks;
-  if (nr >= hooks.length())
-    return false;
-  purpose = hooks[nr].purpose;
-  term = hooks[nr].term;
-  return true;
+  return hookAt(polymorphTable[polymorphIndex].termHooks, nr, purpose, term, &TermHook::term);
 }
 
 void
