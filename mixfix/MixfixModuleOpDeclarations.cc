@@ -211,33 +211,28 @@ MixfixModule::addOpDeclaration(const Token& prefixName,
   // Special symbols the module keeps itself.
   //
   int rangeKind = kindOf(range)->getIndexWithinModule();
+  // The first truth constant of each polarity is the module's; a later one
+  // is reported and stays an ordinary constant.
+  auto keepTruthConstant = [&](Symbol*& kept, const char* hookName) {
+    if (kept != nullptr)
+      {
+        IssueWarning(at(prefixName) << ": declaration for " << hookName << " symbol " << quoted(entity(symbol))
+                                    << " conflicts with " << hookName << " symbol " << quoted(entity(kept)) << " on "
+                                    << at(kept) << '.');
+      }
+    else
+      {
+        kept = symbol;
+        truthSort = sorts[0];
+      }
+  };
   switch (symbolType.getKind())
     {
     case SymbolType::SYSTEM_TRUE:
-      if (systemTrue != nullptr)
-        {
-          IssueWarning(at(prefixName) << ": declaration for SystemTrue symbol " << quoted(entity(symbol))
-                                      << " conflicts with SystemTrue symbol " << quoted(entity(systemTrue)) << " on "
-                                      << at(systemTrue) << '.');
-        }
-      else
-        {
-          systemTrue = symbol;
-          truthSort = sorts[0];
-        }
+      keepTruthConstant(systemTrue, "SystemTrue");
       break;
     case SymbolType::SYSTEM_FALSE:
-      if (systemFalse != nullptr)
-        {
-          IssueWarning(at(prefixName) << ": declaration for SystemFalse symbol " << quoted(entity(symbol))
-                                      << " conflicts with SystemFalse symbol " << quoted(entity(systemFalse)) << " on "
-                                      << at(systemFalse) << '.');
-        }
-      else
-        {
-          systemFalse = symbol;
-          truthSort = sorts[0];
-        }
+      keepTruthConstant(systemFalse, "SystemFalse");
       break;
     case SymbolType::FLOAT:
       floatSymbolByKind[rangeKind] = symbol;
