@@ -196,6 +196,7 @@ private:
 
   int writeSyntaxUntilArgument(const SymbolInfo& si, int pos, const char* colour);
   void writeSyntaxTail(const SymbolInfo& si, int pos, int repeats, bool parenBetween, const char* colour);
+  bool writeSyntaxPiece(const SymbolInfo& si, int j, bool formatOn, bool prevSpecial, const char* colour);
   void writeSyntaxToken(int code, const char* colour);
   template<typename WriteName>
   void writePrefixName(const SymbolInfo& si, WriteName writeName);
@@ -557,18 +558,8 @@ MixfixModule::Printer<Node>::writeSyntaxUntilArgument(const SymbolInfo& si, int 
   bool prevSpecial = (pos == 0);
   int nrTokens = si.syntaxTokens.length();
   int j = pos;
-  for (; j < nrTokens; ++j)
-    {
-      int code = si.syntaxTokens[j];
-      if (code == underscore)
-        break;
-      bool spaced = formatOn && applyFormatWord(s, si.format[j]);
-      bool special = isSpecialToken(code);
-      if (!(prevSpecial || special || spaced))
-        s << ' ';
-      writeSyntaxToken(code, colour);
-      prevSpecial = special;
-    }
+  for (; j < nrTokens && si.syntaxTokens[j] != underscore; ++j)
+    prevSpecial = writeSyntaxPiece(si, j, formatOn, prevSpecial, colour);
   if (j < nrTokens)
     {
       bool spaced = formatOn && applyFormatWord(s, si.format[j]);
@@ -594,15 +585,7 @@ MixfixModule::Printer<Node>::writeSyntaxTail(const SymbolInfo& si,
     {
       bool prevSpecial = (pos == 0);
       for (int j = pos; j < nrTokens; ++j)
-        {
-          int code = si.syntaxTokens[j];
-          bool spaced = formatOn && applyFormatWord(s, si.format[j]);
-          bool special = isSpecialToken(code);
-          if (!(prevSpecial || special || spaced))
-            s << ' ';
-          writeSyntaxToken(code, colour);
-          prevSpecial = special;
-        }
+        prevSpecial = writeSyntaxPiece(si, j, formatOn, prevSpecial, colour);
       if (formatOn)
         applyFormatWord(s, si.format[nrTokens]);
       if (r + 1 < repeats)
@@ -613,6 +596,26 @@ MixfixModule::Printer<Node>::writeSyntaxTail(const SymbolInfo& si,
             return;
         }
     }
+}
+
+// Token j of the syntax after its format word and, unless a special token
+// or a format word that spaced stands next to it, a blank; answers whether
+// the token is special.
+template<typename Node>
+bool
+MixfixModule::Printer<Node>::writeSyntaxPiece(const SymbolInfo& si,
+                                              int j,
+                                              bool formatOn,
+                                              bool prevSpecial,
+                                              const char* colour)
+{
+  int code = si.syntaxTokens[j];
+  bool spaced = formatOn && applyFormatWord(s, si.format[j]);
+  bool special = isSpecialToken(code);
+  if (!(prevSpecial || special || spaced))
+    s << ' ';
+  writeSyntaxToken(code, colour);
+  return special;
 }
 
 template<typename Node>
