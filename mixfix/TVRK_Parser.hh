@@ -285,6 +285,7 @@ private:
   int newItem(int production, int dot, int start, int awaited, int link, int lastChild);
   void linkItem(int item, int pos, bool atTail);
   bool alreadyWaiting(int production, int dot, int start, int pos, int lastChild, int link) const;
+  void predictTerminal(int item, int t, int pos, int stamp);
   void predictAt(int pos);
   void predictAtWithBubbles(int pos);
   void tryBubble(int production, int dot, int bubbleProduction, int start);

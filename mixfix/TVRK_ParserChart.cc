@@ -336,6 +336,22 @@ TVRK_Parser::alreadyWaiting(int production, int dot, int start, int pos, int las
 //	Prediction.
 //
 
+// The productions that terminal t starts for the item, each at most once
+// per prediction stamp.
+void
+TVRK_Parser::predictTerminal(int item, int t, int pos, int stamp)
+{
+  for (int c = tmCov(t, -items[item].awaited); c != 0; c = coverage[c].next)
+    {
+      int p = coverage[c].production;
+      if (predictionMark[p] == stamp)
+        continue;
+      predictionMark[p] = stamp;
+      advanceItem(p, 0, pos, pos, 0, 0);
+      runCompletions();
+    }
+}
+
 void
 TVRK_Parser::predictAt(int pos)
 {
@@ -343,17 +359,8 @@ TVRK_Parser::predictAt(int pos)
   int t = sentence[pos];
   for (int i = itemHead[pos]; i != 0; i = items[i].next)
     {
-      if (items[i].covered)
-        continue;
-      for (int c = tmCov(t, -items[i].awaited); c != 0; c = coverage[c].next)
-        {
-          int p = coverage[c].production;
-          if (predictionMark[p] == stamp)
-            continue;
-          predictionMark[p] = stamp;
-          advanceItem(p, 0, pos, pos, 0, 0);
-          runCompletions();
-        }
+      if (!items[i].covered)
+        predictTerminal(i, t, pos, stamp);
     }
 }
 
@@ -365,17 +372,7 @@ TVRK_Parser::predictAtWithBubbles(int pos)
   for (int i = itemHead[pos]; i != 0; i = items[i].next)
     {
       if (t < nrTerminals && !items[i].covered)
-        {
-          for (int c = tmCov(t, -items[i].awaited); c != 0; c = coverage[c].next)
-            {
-              int p = coverage[c].production;
-              if (predictionMark[p] == stamp)
-                continue;
-              predictionMark[p] = stamp;
-              advanceItem(p, 0, pos, pos, 0, 0);
-              runCompletions();
-            }
-        }
+        predictTerminal(i, t, pos, stamp);
       if (!items[i].covered)
         {
           for (int e = absoluteNonTerminals[-items[i].awaited].bubbleEv; e != 0; e = bubbleEvents[e].next)
