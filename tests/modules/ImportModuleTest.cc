@@ -1,46 +1,20 @@
 // Import modules: which importations the module types permit, parameters
 // whose theory is unfit, flattening a diamond, and destruction with
 // dependents under protection.
-#include <gtest/gtest.h>
-
 #include <string>
 
 #include "core/Sort.hh"
-#include "mixfix/SharedTokens.hh"
-#include "modules/VisibleModule.hh"
+#include "FlatModuleFixture.hh"
 
 namespace
 {
-class ImportModuleTest : public testing::Test
+class ImportModuleTest : public FlatModuleFixture
 {
 protected:
-  struct Watcher : Entity::User
-  {
-    int notices = 0;
-    void entityDying(Entity*) override { ++notices; }
-  };
-
-  void SetUp() override { SharedTokens::initialize(); }
-
   static VisibleModule*
   module(const char* name, int type, Entity::User* user = nullptr)
   {
     return new VisibleModule(Token::encode(name), type, user);
-  }
-
-  // A module with one own sort, flattened with its imports.
-  static void
-  build(VisibleModule* m, const char* sortName)
-  {
-    m->importSorts();
-    m->addSort(Token::encode(sortName));
-    m->closeSortSet();
-    m->importOps();
-    m->closeSignature();
-    m->importFixUps();
-    m->closeFixUps();
-    m->closeOwnStatements();
-    m->resetImportPhase();
   }
 };
 }
@@ -129,18 +103,18 @@ TEST_F(ImportModuleTest, ADiamondDonatesOnceAndDiesWithItsBase)
 {
   Watcher watcher;
   VisibleModule* d = module("D", MixfixModule::FUNCTIONAL_MODULE);
-  build(d, "Ds");
+  flatten(d, "Ds");
   VisibleModule* b = module("B", MixfixModule::FUNCTIONAL_MODULE);
   b->addImport(d, ImportModule::PROTECTING, LineNumber::AUTOMATIC);
-  build(b, "Bs");
+  flatten(b, "Bs");
   VisibleModule* e = module("E", MixfixModule::FUNCTIONAL_MODULE);
   e->addImport(d, ImportModule::PROTECTING, LineNumber::AUTOMATIC);
-  build(e, "Es");
+  flatten(e, "Es");
   VisibleModule* a = module("A", MixfixModule::FUNCTIONAL_MODULE, &watcher);
   a->addImport(b, ImportModule::PROTECTING, LineNumber::AUTOMATIC);
   a->addImport(e, ImportModule::PROTECTING, LineNumber::AUTOMATIC);
   testing::internal::CaptureStderr();
-  build(a, "As");
+  flatten(a, "As");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   // D's sort comes first and once, then B's, E's and A's own.
   const Vector<Sort*>& sorts = a->getSorts();

@@ -1,29 +1,18 @@
 // The module cache: summations made once under their canonical name, the
 // type of a summation, bad summations, and how cached modules leave the
 // cache (a summand dies, a purge finds them unused, the cache goes).
-#include <gtest/gtest.h>
-
 #include <sstream>
 #include <string>
 
 #include "core/Sort.hh"
-#include "mixfix/SharedTokens.hh"
 #include "modules/ModuleCache.hh"
-#include "modules/VisibleModule.hh"
+#include "FlatModuleFixture.hh"
 
 namespace
 {
-class ModuleCacheTest : public testing::Test
+class ModuleCacheTest : public FlatModuleFixture
 {
 protected:
-  struct Watcher : Entity::User
-  {
-    int notices = 0;
-    void entityDying(Entity*) override { ++notices; }
-  };
-
-  void SetUp() override { SharedTokens::initialize(); }
-
   // A module flattened with its imports, with one own sort unless
   // sortName is null.
   static VisibleModule*
@@ -35,16 +24,7 @@ protected:
     auto* m = new VisibleModule(Token::encode(name), type, nullptr);
     if (import != nullptr)
       m->addImport(import, ImportModule::INCLUDING, LineNumber::AUTOMATIC);
-    m->importSorts();
-    if (sortName != nullptr)
-      m->addSort(Token::encode(sortName));
-    m->closeSortSet();
-    m->importOps();
-    m->closeSignature();
-    m->importFixUps();
-    m->closeFixUps();
-    m->closeOwnStatements();
-    m->resetImportPhase();
+    flatten(m, sortName);
     return m;
   }
 
