@@ -588,6 +588,21 @@ void
 MixfixModule::makeSpecialProductions()
 {
   MixfixParser& p = *mixfixParser;
+  // The token classes the parser knows by a pseudo-token, and the
+  // nonterminal each class is parsed as.
+  const struct
+  {
+    int tokenClass;
+    int pseudoToken;
+    int nonTerminal;
+  } classes[] = {{Token::NONZERO_NAT, smallNatToken, P::SMALL_NAT},
+                 {Token::ZERO, zeroToken, P::ZERO},
+                 {Token::NEGATIVE_INT, smallNegToken, P::SMALL_NEG},
+                 {Token::RATIONAL, rationalToken, P::RATIONAL},
+                 {Token::FLOAT_LITERAL, floatToken, P::FLOAT_LITERAL},
+                 {Token::QUOTED_IDENTIFIER, quotedIdentifierToken, P::QUOTED_ID},
+                 {Token::STRING_LITERAL, stringToken, P::STRING_LITERAL},
+                 {Token::ENDS_IN_COLON, endsInColonToken, P::ENDS_IN_COLON}};
 
   // Literals that are terminals of their own would never reach their
   // class, because a terminal is never classified.
@@ -596,33 +611,14 @@ MixfixModule::makeSpecialProductions()
   for (int t = 0; t < nrTerminals; ++t)
     {
       int code = terminals.member(t);
-      int classNonTerminal = 0;
-      switch (Token::specialProperty(code))
+      int property = Token::specialProperty(code);
+      for (const auto& c : classes)
         {
-        case Token::NONZERO_NAT:
-          classNonTerminal = P::SMALL_NAT;
-          break;
-        case Token::NEGATIVE_INT:
-          classNonTerminal = P::SMALL_NEG;
-          break;
-        case Token::ZERO:
-          classNonTerminal = P::ZERO;
-          break;
-        case Token::QUOTED_IDENTIFIER:
-          classNonTerminal = P::QUOTED_ID;
-          break;
-        case Token::STRING_LITERAL:
-          classNonTerminal = P::STRING_LITERAL;
-          break;
-        case Token::FLOAT_LITERAL:
-          classNonTerminal = P::FLOAT_LITERAL;
-          break;
-        case Token::ENDS_IN_COLON:
-          classNonTerminal = P::ENDS_IN_COLON;
-          break;
-        case Token::RATIONAL:
-          classNonTerminal = P::RATIONAL;
-          break;
+          if (c.tokenClass == property)
+            p.insertProduction(c.nonTerminal, rhsOf({code}), 0, gatherNone);
+        }
+      switch (property)
+        {
         case Token::CONTAINS_COLON:
           {
             int prefix;
@@ -652,23 +648,8 @@ MixfixModule::makeSpecialProductions()
             break;
           }
         }
-      if (classNonTerminal != 0)
-        p.insertProduction(classNonTerminal, rhsOf({code}), 0, gatherNone);
     }
 
-  const struct
-  {
-    int tokenClass;
-    int pseudoToken;
-    int nonTerminal;
-  } classes[] = {{Token::NONZERO_NAT, smallNatToken, P::SMALL_NAT},
-                 {Token::ZERO, zeroToken, P::ZERO},
-                 {Token::NEGATIVE_INT, smallNegToken, P::SMALL_NEG},
-                 {Token::RATIONAL, rationalToken, P::RATIONAL},
-                 {Token::FLOAT_LITERAL, floatToken, P::FLOAT_LITERAL},
-                 {Token::QUOTED_IDENTIFIER, quotedIdentifierToken, P::QUOTED_ID},
-                 {Token::STRING_LITERAL, stringToken, P::STRING_LITERAL},
-                 {Token::ENDS_IN_COLON, endsInColonToken, P::ENDS_IN_COLON}};
   for (const auto& c : classes)
     {
       p.insertSpecialTerminal(c.tokenClass, c.pseudoToken);
