@@ -204,21 +204,16 @@ ImportModule::closeOwnStatements()
     labels.insert(m->labels.begin(), m->labels.end());
   // A derived module would take its base module's labels through its
   // renaming; modules read from text have only their own.
-  for (const SortConstraint* mb : getSortConstraints())
-    {
-      if (mb->getLabel() != -1)
-        labels.insert(mb->getLabel());
-    }
-  for (const Equation* eq : getEquations())
-    {
-      if (eq->getLabel() != -1)
-        labels.insert(eq->getLabel());
-    }
-  for (const Rule* rl : getRules())
-    {
-      if (rl->getLabel() != -1)
-        labels.insert(rl->getLabel());
-    }
+  auto insertLabels = [this](const auto& statements) {
+    for (const PreEquation* statement : statements)
+      {
+        if (statement->getLabel() != -1)
+          labels.insert(statement->getLabel());
+      }
+  };
+  insertLabels(getSortConstraints());
+  insertLabels(getEquations());
+  insertLabels(getRules());
 }
 
 void
