@@ -145,6 +145,9 @@ private:
   // The importer's sort named like a sort of this module (for an error
   // sort, the error sort of the corresponding kind).
   static Sort* localSort(ImportModule* importer, const Sort* sort);
+  // The importer's sorts for a declaration's; a null (polymorphic) entry
+  // stays null.
+  static Vector<Sort*> localSorts(ImportModule* importer, const Vector<Sort*>& sorts);
 
   const Origin origin;
   ImportPhase importPhase;

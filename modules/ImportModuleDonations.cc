@@ -20,6 +20,18 @@
 #include "mixfix/PrintAttribute.hh"
 #include "modules/ImportTranslation.hh"
 
+namespace
+{
+// A copy in the importer, keeping the original's line number.
+Term*
+copyTerm(const Term* term, ImportTranslation& translation)
+{
+  Term* copy = term->deepCopy(&translation);
+  copy->setLineNumber(term->getLineNumber());
+  return copy;
+}
+}  // namespace
+
 Sort*
 ImportModule::localSort(ImportModule* importer, const Sort* sort)
 {
@@ -29,6 +41,16 @@ ImportModule::localSort(ImportModule* importer, const Sort* sort)
       return importer->findSort(first->id())->getKind()->getSort(Sort::ERROR_SORT);
     }
   return importer->findSort(sort->id());
+}
+
+Vector<Sort*>
+ImportModule::localSorts(ImportModule* importer, const Vector<Sort*>& sorts)
+{
+  int nrSorts = sorts.length();
+  Vector<Sort*> local(nrSorts);
+  for (int i = 0; i < nrSorts; ++i)
+    local[i] = sorts[i] == nullptr ? nullptr : localSort(importer, sorts[i]);
+  return local;
 }
 
 void
@@ -103,11 +125,7 @@ ImportModule::donateOps(ImportModule* importer)
       const Vector<OpDeclaration>& decls = symbol->getOpDeclarations();
       for (int j = begin; j < end; ++j)
         {
-          const Vector<Sort*>& original = decls[j].getDomainAndRange();
-          int nrSorts = original.length();
-          Vector<Sort*> sorts(nrSorts);
-          for (int k = 0; k < nrSorts; ++k)
-            sorts[k] = localSort(importer, original[k]);
+          Vector<Sort*> sorts = localSorts(importer, decls[j].getDomainAndRange());
           if (decls[j].isConstructor())
             symbolType.setFlags(SymbolType::CTOR);
           else
@@ -147,12 +165,8 @@ ImportModule::donateOps(ImportModule* importer)
       gather.contractTo(0);
       if (symbolType.hasFlag(SymbolType::GATHER))
         getGather(p.info, gather);
-      int nrSorts = p.sorts.length();
-      Vector<Sort*> sorts(nrSorts);
-      for (int k = 0; k < nrSorts; ++k)
-        sorts[k] = p.sorts[k] == nullptr ? nullptr : localSort(importer, p.sorts[k]);
       int index = importer->addPolymorph(p.name,
-                                         sorts,
+                                         localSorts(importer, p.sorts),
                                          symbolType,
                                          symbolType.hasFlag(SymbolType::STRAT) ? p.strategy : noStrategy,
                                          p.frozen,
@@ -184,9 +198,7 @@ ImportModule::donateFixUps(ImportModule* importer)
           if (original != nullptr && translated != nullptr && original->getIdentity() != nullptr &&
               translated->getIdentity() == nullptr)
             {
-              Term* identity = original->getIdentity()->deepCopy(&translation);
-              identity->setLineNumber(original->getIdentity()->getLineNumber());
-              translated->setIdentity(identity);
+              translated->setIdentity(copyTerm(original->getIdentity(), translation));
             }
         }
       if (symbolType.takesHooks())
@@ -198,11 +210,7 @@ ImportModule::donateFixUps(ImportModule* importer)
   for (int i = nrImportedPolymorphs; i < nrPolymorphs; ++i)
     {
       const Polymorph& p = getPolymorph(i);
-      int nrSorts = p.sorts.length();
-      Vector<Sort*> sorts(nrSorts);
-      for (int k = 0; k < nrSorts; ++k)
-        sorts[k] = p.sorts[k] == nullptr ? nullptr : localSort(importer, p.sorts[k]);
-      int index = importer->findPolymorphIndex(p.name.getCode(), sorts);
+      int index = importer->findPolymorphIndex(p.name.getCode(), localSorts(importer, p.sorts));
       importer->copyFixUpPolymorph(index, this, i, &translation);
     }
 }
@@ -210,11 +218,7 @@ ImportModule::donateFixUps(ImportModule* importer)
 Vector<ConditionFragment*>
 ImportModule::translateCondition(ImportTranslation& translation, const Vector<ConditionFragment*>& condition)
 {
-  auto copy = [&translation](const Term* t) {
-    Term* c = t->deepCopy(&translation);
-    c->setLineNumber(t->getLineNumber());
-    return c;
-  };
+  auto copy = [&translation](const Term* t) { return copyTerm(t, translation); };
   int nrFragments = condition.length();
   Vector<ConditionFragment*> result(nrFragments);
   for (int i = 0; i < nrFragments; ++i)
@@ -244,11 +248,7 @@ ImportModule::donateStatements(ImportModule* importer)
   while (p->canonicalRenaming != nullptr)
     p = p->baseModule;
   ImportTranslation translation(importer);
-  auto copy = [&translation](const Term* t) {
-    Term* c = t->deepCopy(&translation);
-    c->setLineNumber(t->getLineNumber());
-    return c;
-  };
+  auto copy = [&translation](const Term* t) { return copyTerm(t, translation); };
 
   const Vector<SortConstraint*>& mbs = p->getSortConstraints();
   for (int i = 0; i < p->nrOriginalMembershipAxioms; ++i)
