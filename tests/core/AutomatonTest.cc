@@ -20,43 +20,15 @@
 
 namespace
 {
-// f(_, _), g(_), h(_) eager; lazy(_) with strategy (0); a; variables.
-struct Signature : TestModule
+// No stack-machine code: a right-hand side of these symbols cannot be
+// recorded.
+struct Signature : OneSortSignature
 {
-  Sort* s;
-  MiniSymbol* f;
-  MiniSymbol* g;
-  MiniSymbol* h;
-  MiniSymbol* lazy;
-  MiniSymbol* a;
-  VariableSymbol* var;
-
   Signature()
   {
-    s = sort("S");
-    closeSorts();
-    f = symbol("f", 2);
-    g = symbol("g", 1);
-    h = symbol("h", 1);
-    lazy = symbol("lazy", 1);
-    a = symbol("a", 0);
-    declare(f, {s, s, s});
-    declare(g, {s, s});
-    declare(h, {s, s});
-    declare(lazy, {s, s});
-    declare(a, {s});
-    Vector<int> lazyStrategy(1);
-    lazy->setStrategy(lazyStrategy, 1, false);
-    // No stack-machine code: a right-hand side of these cannot be recorded.
-    for (MiniSymbol* op : {f, g, h, lazy, a})
+    for (MiniSymbol* op : {f, g, h, lazy, a, b})
       op->setStackMachineSupport(false);
-    var = new VariableSymbol(Token::encode("S-var"));
-    module->insertSymbol(var);
-    declare(var, {s});
-    compileSignature();
   }
-
-  VariableTerm* variable(const char* name) { return new VariableTerm(var, Token::encode(name)); }
 };
 
 // A script of construction-index operations: "m" makes the next index,

@@ -10,42 +10,11 @@
 #include "core/VariableSymbol.hh"
 #include "foundation/Token.hh"
 
-namespace
-{
-struct Signature : TestModule
-{
-  Sort* s;
-  MiniSymbol* f;
-  MiniSymbol* g;
-  MiniSymbol* a;
-  MiniSymbol* b;
-  VariableSymbol* var;
-
-  Signature()
-  {
-    s = sort("S");
-    closeSorts();
-    f = symbol("f", 2);
-    g = symbol("g", 1);
-    a = symbol("a", 0);
-    b = symbol("b", 0);
-    declare(f, {s, s, s});
-    declare(g, {s, s});
-    declare(a, {s});
-    declare(b, {s});
-    var = new VariableSymbol(Token::encode("S-var"));
-    module->insertSymbol(var);
-    declare(var, {s});
-    compileSignature();
-  }
-};
-}  // namespace
-
 TEST(DagNode, CellLayout)
 {
   EXPECT_EQ(sizeof(DagNode), 48u);
   EXPECT_EQ(DagNode::CLONE_FLAGS, 0x1D);
-  Signature sig;
+  OneSortSignature sig;
   DagNode* d = new MiniDagNode(sig.a);
   EXPECT_EQ(d->getFlags(), 0);
   EXPECT_EQ(d->getSortIndex(), Sort::SORT_UNKNOWN);
@@ -55,7 +24,7 @@ TEST(DagNode, CellLayout)
 
 TEST(DagNode, ClonesCopyExactlyTheRewritingFlagsAndTheSort)
 {
-  Signature sig;
+  OneSortSignature sig;
   for (int flags : {0x00, 0xFF & ~DagNode::CALL_DTOR, DagNode::REDUCED | DagNode::HASH_VALID,
                     DagNode::MARKED | DagNode::GROUND, DagNode::COPIED | DagNode::UNREWRITABLE})
     {
@@ -71,7 +40,7 @@ TEST(DagNode, ClonesCopyExactlyTheRewritingFlagsAndTheSort)
 
 TEST(DagNode, ComparisonAndEquality)
 {
-  Signature sig;
+  OneSortSignature sig;
   DagNode* a1 = new MiniDagNode(sig.a);
   DagNode* a2 = new MiniDagNode(sig.a);
   DagNode* b1 = new MiniDagNode(sig.b);
@@ -92,7 +61,7 @@ TEST(DagNode, ComparisonAndEquality)
 
 TEST(DagNode, GroundSubtermSortsForUnification)
 {
-  Signature sig;
+  OneSortSignature sig;
   DagNode* ground = new MiniDagNode(sig.f, new MiniDagNode(sig.a), new MiniDagNode(sig.g, new MiniDagNode(sig.b)));
   EXPECT_EQ(ground->computeGroundSubtermSorts(), DagNode::GROUND_SORTS_DONE);
   EXPECT_TRUE(ground->isGround());
@@ -109,7 +78,7 @@ TEST(DagNode, GroundSubtermSortsForUnification)
 
 TEST(DagNode, IndexingVariablesForNarrowing)
 {
-  Signature sig;
+  OneSortSignature sig;
   // f(X, g(f(Y, X'))) with X' another node of the variable X.
   VariableDagNode* x = new VariableDagNode(sig.var, Token::encode("X"), -1);
   VariableDagNode* y = new VariableDagNode(sig.var, Token::encode("Y"), -1);
@@ -131,7 +100,7 @@ TEST(DagNode, IndexingVariablesForNarrowing)
 
 TEST(DagNode, ForwardingPointers)
 {
-  Signature sig;
+  OneSortSignature sig;
   DagNode* original = new MiniDagNode(sig.a);
   DagNode* copy = new MiniDagNode(sig.a);
   original->setForwardingPointer(copy);

@@ -1104,3 +1104,32 @@ TestModule::compileSignature()
   for (Symbol* s : symbols)
     s->finalizeSortInfo();
 }
+
+OneSortSignature::OneSortSignature()
+{
+  s = sort("S");
+  closeSorts();
+  f = symbol("f", 2);
+  g = symbol("g", 1);
+  h = symbol("h", 1);
+  lazy = symbol("lazy", 1);
+  a = symbol("a", 0);
+  b = symbol("b", 0);
+  declare(f, {s, s, s});
+  for (MiniSymbol* unary : {g, h, lazy})
+    declare(unary, {s, s});
+  declare(a, {s});
+  declare(b, {s});
+  Vector<int> lazyStrategy(1);
+  lazy->setStrategy(lazyStrategy, 1, false);
+  var = new VariableSymbol(Token::encode("S-var"));
+  module->insertSymbol(var);
+  declare(var, {s});
+  compileSignature();
+}
+
+VariableTerm*
+OneSortSignature::variable(const char* name)
+{
+  return new VariableTerm(var, Token::encode(name));
+}

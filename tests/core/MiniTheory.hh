@@ -365,6 +365,25 @@ struct TestModule
   Module* module;
 };
 
+// One sort S with f(_, _), g(_), h(_), lazy(_) (strategy (0): its argument
+// is never evaluated), a and b over it, made in that order, and variables
+// of S; the signature is compiled.
+struct OneSortSignature : TestModule
+{
+  OneSortSignature();
+
+  VariableTerm* variable(const char* name);
+
+  Sort* s;
+  MiniSymbol* f;
+  MiniSymbol* g;
+  MiniSymbol* h;
+  MiniSymbol* lazy;
+  MiniSymbol* a;
+  MiniSymbol* b;
+  VariableSymbol* var;
+};
+
 // What the code under test writes on the error stream.
 template<class Body>
 std::string

@@ -15,39 +15,8 @@
 
 namespace
 {
-// f(_, _), g(_), h(_), a, b over one sort S, and variables of S.
-struct Signature : TestModule
+struct Signature : OneSortSignature
 {
-  Sort* s;
-  MiniSymbol* f;
-  MiniSymbol* g;
-  MiniSymbol* h;
-  MiniSymbol* a;
-  MiniSymbol* b;
-  VariableSymbol* var;
-
-  Signature()
-  {
-    s = sort("S");
-    closeSorts();
-    f = symbol("f", 2);
-    g = symbol("g", 1);
-    h = symbol("h", 1);
-    a = symbol("a", 0);
-    b = symbol("b", 0);
-    declare(f, {s, s, s});
-    declare(g, {s, s});
-    declare(h, {s, s});
-    declare(a, {s});
-    declare(b, {s});
-    var = new VariableSymbol(Token::encode("S-var"));
-    module->insertSymbol(var);
-    declare(var, {s});
-    compileSignature();
-  }
-
-  VariableTerm* variable(const char* name) { return new VariableTerm(var, Token::encode(name)); }
-
   static Term*
   normalized(Term* t)
   {
