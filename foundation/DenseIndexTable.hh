@@ -11,7 +11,7 @@
 // members() (its Vector<Member>), slots, findEntry and indexOf of a Member,
 // firstSlot and probeStep of a Member, with which rehashing re-enters the
 // members without comparing them, and resize and rehash as members of its
-// own (out of line, so that the probing paths stay small).
+// own.
 #ifndef QUIVE_FOUNDATION_DENSE_INDEX_TABLE_HH
 #define QUIVE_FOUNDATION_DENSE_INDEX_TABLE_HH
 
@@ -20,7 +20,8 @@
 template<class Set, class Member>
 struct DenseIndexTable
 {
-  static void
+  // Growth and rehashing stay out of line, off the probing paths.
+  [[gnu::noinline]] static void
   resize(Set& set, int minimumSlots)
   {
     Vector<int>& slots = set.slots;
@@ -31,7 +32,7 @@ struct DenseIndexTable
     set.rehash();
   }
 
-  static void
+  [[gnu::noinline]] static void
   rehash(Set& set)
   {
     Vector<int>& slots = set.slots;
