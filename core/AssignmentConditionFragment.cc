@@ -85,22 +85,7 @@ AssignmentConditionFragment::matchRoot(RewritingContext& context, Subproblem*& s
 bool
 AssignmentConditionFragment::solve(bool findFirst, RewritingContext& solution, Vector<ConditionState*>& state)
 {
-  if (findFirst)
-    {
-      AssignmentConditionState* cs = new AssignmentConditionState(solution, matcher, makeRhsInstance(solution));
-      if (cs->solve(true, solution))
-        {
-          state.append(cs);
-          return true;
-        }
-      delete cs;
-      return false;
-    }
-  int top = state.length() - 1;
-  AssignmentConditionState* cs = static_cast<AssignmentConditionState*>(state[top]);
-  if (cs->solve(false, solution))
-    return true;
-  delete cs;
-  state.contractTo(top);
-  return false;
+  return solveWithState<AssignmentConditionState>(findFirst, solution, state, [&] {
+    return new AssignmentConditionState(solution, matcher, makeRhsInstance(solution));
+  });
 }

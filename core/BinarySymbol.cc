@@ -132,27 +132,19 @@ BinarySymbol::identityMightMatch(Term* pattern)
 void
 BinarySymbol::checkLeftIdentityCollapse()
 {
-  Term* id = identity.getTerm();
-  const ConnectedComponent* kind = rangeComponent();
-  int nrSorts = kind->getNrSorts();
-  if (id == nullptr || nrSorts < 2)
-    return;
-  int e = id->getSortIndex();
-  for (int s = 1; s < nrSorts; ++s)
-    {
-      int r = resultSort(e, s);
-      if (r != s)
-        leftIdCollapseChangesSort = true;
-      if (!leq(s, kind->getSort(r)))
-        IssueWarning("sort declarations for operator " << quoted(static_cast<const Symbol*>(this))
-                     << " with left identity " << quoted(static_cast<const Term*>(id))
-                     << " can cause collapse from sort " << quoted(kind->getSort(r)) << " to "
-                     << quoted(kind->getSort(s)) << " (collapsing to a larger or incomparable sort is illegal).");
-    }
+  checkIdentityCollapse(true);
 }
 
 void
 BinarySymbol::checkRightIdentityCollapse()
+{
+  checkIdentityCollapse(false);
+}
+
+// The two warnings differ in more than the side: "to" after a left
+// identity, "to sort" after a right one.
+void
+BinarySymbol::checkIdentityCollapse(bool leftIdentity)
 {
   Term* id = identity.getTerm();
   const ConnectedComponent* kind = rangeComponent();
@@ -160,16 +152,18 @@ BinarySymbol::checkRightIdentityCollapse()
   if (id == nullptr || nrSorts < 2)
     return;
   int e = id->getSortIndex();
+  bool& changesSort = leftIdentity ? leftIdCollapseChangesSort : rightIdCollapseChangesSort;
   for (int s = 1; s < nrSorts; ++s)
     {
-      int r = resultSort(s, e);
+      int r = leftIdentity ? resultSort(e, s) : resultSort(s, e);
       if (r != s)
-        rightIdCollapseChangesSort = true;
+        changesSort = true;
       if (!leq(s, kind->getSort(r)))
-        IssueWarning("sort declarations for operator " << quoted(static_cast<const Symbol*>(this))
-                     << " with right identity " << quoted(static_cast<const Term*>(id))
-                     << " can cause collapse from sort " << quoted(kind->getSort(r)) << " to sort "
-                     << quoted(kind->getSort(s)) << " (collapsing to a larger or incomparable sort is illegal).");
+        IssueWarning("sort declarations for operator " << quoted(static_cast<const Symbol*>(this)) << " with "
+                     << (leftIdentity ? "left" : "right") << " identity " << quoted(static_cast<const Term*>(id))
+                     << " can cause collapse from sort " << quoted(kind->getSort(r))
+                     << (leftIdentity ? " to " : " to sort ") << quoted(kind->getSort(s))
+                     << " (collapsing to a larger or incomparable sort is illegal).");
     }
 }
 

@@ -51,6 +51,7 @@ public:
 private:
   // The sort of (left, right) by the sort diagram.
   int resultSort(int left, int right) const { return traverse(traverse(0, left), right); }
+  void checkIdentityCollapse(bool leftIdentity);
 
   int permuteStrategy;
   CachedDag identity;

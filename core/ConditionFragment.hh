@@ -26,6 +26,28 @@ public:
   virtual void compileBuild(VariableInfo& variableInfo, TermBag& availableTerms) = 0;
   virtual void compileMatch(VariableInfo& variableInfo, NatSet& boundUniquely) = 0;
   virtual bool solve(bool findFirst, RewritingContext& solution, Vector<ConditionState*>& state) = 0;
+
+protected:
+  // solve of a fragment with several solutions: a first solution comes from
+  // a new state made by makeState, pushed on the stack when it has one; the
+  // next ones come from the state on top, popped and deleted when it has
+  // none left.
+  template<class State, class MakeState>
+  static bool
+  solveWithState(bool findFirst, RewritingContext& solution, Vector<ConditionState*>& stack, MakeState makeState)
+  {
+    State* cs = findFirst ? makeState() : static_cast<State*>(stack[stack.length() - 1]);
+    if (cs->solve(findFirst, solution))
+      {
+        if (findFirst)
+          stack.append(cs);
+        return true;
+      }
+    delete cs;
+    if (!findFirst)
+      stack.contractTo(stack.length() - 1);
+    return false;
+  }
 };
 
 #endif

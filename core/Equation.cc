@@ -29,14 +29,7 @@ Equation::~Equation()
 void
 Equation::checkVariables()
 {
-  NatSet boundVariables;
-  checkLhsAndCondition(boundVariables);
-  bool changed;
-  rhs = rhs->normalize(false, changed);
-  rhs->indexVariables(*this);
-  NatSet unbound(rhs->occursBelow());
-  unbound.subtractAll(boundVariables);
-  addUnboundVariables(unbound);
+  checkLhsConditionAndRhs(rhs);
   if (!isNonexec() && !getUnboundVariables().empty())
     {
       warnUnboundVariable("equation");

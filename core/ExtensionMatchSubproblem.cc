@@ -3,7 +3,6 @@
 
 #include "core/DagNode.hh"
 #include "core/ExtensionInfo.hh"
-#include "core/LhsAutomaton.hh"
 #include "core/LocalBinding.hh"
 #include "core/RewritingContext.hh"
 
@@ -24,45 +23,21 @@ ExtensionMatchSubproblem::~ExtensionMatchSubproblem()
   delete subproblem;
 }
 
-// As for variable abstraction, except that the subject is built from the
-// extension record; when the whole subject was matched it is cloned, since
+// The subject is built from the extension record; when the whole subject was matched it is cloned, since
 // a rewrite in place may later overwrite the subject's own cell.
 bool
 ExtensionMatchSubproblem::solve(bool findFirst, RewritingContext& solution)
 {
+  DagNode* subject = nullptr;
   if (findFirst)
     {
-      DagNode* subject = extensionInfo->buildMatchedPortion();
+      subject = extensionInfo->buildMatchedPortion();
       if (extensionInfo->isWholeMatched())
         subject = subject->makeClone();
       matchedPortion.setNode(subject);
-      int nrVariables = local.getSize();
-      for (int i = 0; i < nrVariables; ++i)
-        local.bind(i, solution.value(i));
-      subproblem = nullptr;
-      if (!pattern->match(subject, local, subproblem, nullptr))
-        {
-          delete subproblem;
-          subproblem = nullptr;
-          matchedPortion.setNode(nullptr);
-          return false;
-        }
-      difference = local.diffAsLocalBinding(solution);
-      if (difference != nullptr)
-        difference->assertBindings(solution);
-      if (subproblem == nullptr || subproblem->solve(true, solution))
-        return true;
     }
-  else if (subproblem != nullptr && subproblem->solve(false, solution))
+  if (solveLocalMatch(findFirst, solution, pattern, subject, local, difference, subproblem))
     return true;
-  if (difference != nullptr)
-    {
-      difference->retractBindings(solution);
-      delete difference;
-      difference = nullptr;
-    }
-  delete subproblem;
-  subproblem = nullptr;
   matchedPortion.setNode(nullptr);
   return false;
 }

@@ -50,6 +50,19 @@ PreEquation::checkLhsAndCondition(NatSet& boundVariables)
 }
 
 void
+PreEquation::checkLhsConditionAndRhs(Term*& rhs)
+{
+  NatSet boundVariables;
+  checkLhsAndCondition(boundVariables);
+  bool changed;
+  rhs = rhs->normalize(false, changed);
+  rhs->indexVariables(*this);
+  NatSet unbound(rhs->occursBelow());
+  unbound.subtractAll(boundVariables);
+  addUnboundVariables(unbound);
+}
+
+void
 PreEquation::warnUnboundVariable(const char* kind) const
 {
   Term* variable = index2Variable(getUnboundVariables().min());

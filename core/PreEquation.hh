@@ -75,6 +75,10 @@ protected:
   void setCompiled() { setFlag(COMPILED); }
 
   void checkLhsAndCondition(NatSet& boundVariables);
+  // The same, then a right-hand side: normalised and indexed, and its
+  // variables that neither the lhs nor the condition binds recorded as
+  // unbound.
+  void checkLhsConditionAndRhs(Term*& rhs);
   void preprocess();
   void compileBuild(TermBag& availableTerms, bool eagerContext);
   void compileMatch(bool compileLhs, bool withExtension);

@@ -85,22 +85,7 @@ RewriteConditionFragment::matchRoot(RewritingContext& context, Subproblem*& subp
 bool
 RewriteConditionFragment::solve(bool findFirst, RewritingContext& solution, Vector<ConditionState*>& state)
 {
-  if (findFirst)
-    {
-      RewriteConditionState* cs = new RewriteConditionState(solution, makeLhsInstance(solution), matcher);
-      if (cs->solve(true, solution))
-        {
-          state.append(cs);
-          return true;
-        }
-      delete cs;
-      return false;
-    }
-  int top = state.length() - 1;
-  RewriteConditionState* cs = static_cast<RewriteConditionState*>(state[top]);
-  if (cs->solve(false, solution))
-    return true;
-  delete cs;
-  state.contractTo(top);
-  return false;
+  return solveWithState<RewriteConditionState>(findFirst, solution, state, [&] {
+    return new RewriteConditionState(solution, makeLhsInstance(solution), matcher);
+  });
 }

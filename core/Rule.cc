@@ -27,14 +27,7 @@ Rule::~Rule()
 void
 Rule::checkVariables()
 {
-  NatSet boundVariables;
-  checkLhsAndCondition(boundVariables);
-  bool changed;
-  rhs = rhs->normalize(false, changed);
-  rhs->indexVariables(*this);
-  NatSet unbound(rhs->occursBelow());
-  unbound.subtractAll(boundVariables);
-  addUnboundVariables(unbound);
+  checkLhsConditionAndRhs(rhs);
   if (!isNonexec() && !getUnboundVariables().empty())
     {
       warnUnboundVariable("rule");

@@ -198,6 +198,60 @@ SortTable::reduceConstructorState(NatSet& state, int firstPosition) const
     }
 }
 
+// Both diagrams are built level by level, one level an argument: a state
+// is the set of declarations still viable, and each (state, sort) entry of
+// a level points at the state it leads to in the next one, equal states
+// shared. `reduce` trims a state before it is stored (last: at the final
+// argument); at the final argument `leaf` gives the entry itself.
+template<class Reduce, class Leaf>
+void
+SortTable::buildDiagram(Vector<int>& diagram, const NatSet& all, Reduce reduce, Leaf leaf)
+{
+  int nrDeclarations = opDeclarations.length();
+  Vector<NatSet> currentStates;
+  currentStates.append(all);
+  int levelStart = 0;
+  for (int a = 0; a < arity; ++a)
+    {
+      const ConnectedComponent* kind = componentVector[a];
+      int nrSorts = kind->getNrSorts();
+      int nrStates = currentStates.length();
+      int next = levelStart + nrStates * nrSorts;
+      diagram.expandTo(next);
+      bool last = (a == arity - 1);
+      int nextNrSorts = last ? 0 : componentVector[a + 1]->getNrSorts();
+      Vector<NatSet> nextStates;
+      std::map<NatSet, int> nextIndex;
+      for (int s = 0; s < nrSorts; ++s)
+        {
+          NatSet viable;
+          for (int j = 0; j < nrDeclarations; ++j)
+            {
+              if (leq(s, opDeclarations[j].getDomainAndRange()[a]))
+                viable.insert(j);
+            }
+          for (int i = 0; i < nrStates; ++i)
+            {
+              NatSet state(viable);
+              state.intersect(currentStates[i]);
+              reduce(state, a + 1, last);
+              int position = levelStart + i * nrSorts + s;
+              if (!last)
+                {
+                  auto [it, added] = nextIndex.emplace(state, nextStates.length());
+                  if (added)
+                    nextStates.append(state);
+                  diagram[position] = it->second * nextNrSorts + next;
+                }
+              else
+                diagram[position] = leaf(state, position);
+            }
+        }
+      currentStates = nextStates;
+      levelStart = next;
+    }
+}
+
 void
 SortTable::buildSortDiagram()
 {
@@ -219,63 +273,29 @@ SortTable::buildSortDiagram()
       return;
     }
 
-  Vector<NatSet> currentStates;
-  currentStates.append(all);
-  int levelStart = 0;
   std::set<int> badPositions;
   int tracker = 0;
-  for (int a = 0; a < arity; ++a)
-    {
-      const ConnectedComponent* kind = componentVector[a];
-      int nrSorts = kind->getNrSorts();
-      int nrStates = currentStates.length();
-      int next = levelStart + nrStates * nrSorts;
-      sortDiagram.expandTo(next);
-      bool last = (a == arity - 1);
-      int nextNrSorts = last ? 0 : componentVector[a + 1]->getNrSorts();
-      Vector<NatSet> nextStates;
-      std::map<NatSet, int> nextIndex;
-      for (int s = 0; s < nrSorts; ++s)
+  buildDiagram(
+    sortDiagram,
+    all,
+    [this](NatSet& state, int nextArgument, bool last) {
+      if (!last)
+        removeSubsumed(state, nextArgument);
+    },
+    [&](const NatSet& state, int position) {
+      bool unique;
+      int r = leastRangeSort(state, unique);
+      if (!unique)
+        badPositions.insert(position);
+      if (r >= 1)
         {
-          NatSet viable;
-          for (int j = 0; j < nrDeclarations; ++j)
-            {
-              if (leq(s, opDeclarations[j].getDomainAndRange()[a]))
-                viable.insert(j);
-            }
-          for (int i = 0; i < nrStates; ++i)
-            {
-              NatSet state(viable);
-              state.intersect(currentStates[i]);
-              int position = levelStart + i * nrSorts + s;
-              if (!last)
-                {
-                  removeSubsumed(state, a + 1);
-                  auto [it, added] = nextIndex.emplace(state, nextStates.length());
-                  if (added)
-                    nextStates.append(state);
-                  sortDiagram[position] = it->second * nextNrSorts + next;
-                }
-              else
-                {
-                  bool unique;
-                  int r = leastRangeSort(state, unique);
-                  if (!unique)
-                    badPositions.insert(position);
-                  sortDiagram[position] = r;
-                  if (r >= 1)
-                    {
-                      if (tracker == 0)
-                        tracker = r;
-                      else if (tracker != r)
-                        tracker = -1;
-                    }
-                }
-            }
+          if (tracker == 0)
+            tracker = r;
+          else if (tracker != r)
+            tracker = -1;
         }
-      currentStates = nextStates;
-      levelStart = next;
-    }
+      return r;
+    });
   if (tracker > 0)
     onlyNonErrorSort = range->getSort(tracker);
   if (!badPositions.empty())
@@ -301,56 +321,20 @@ SortTable::buildConstructorDiagram()
       return;
     }
 
-  Vector<NatSet> currentStates;
-  currentStates.append(all);
-  int levelStart = 0;
   std::set<int> badPositions;
-  for (int a = 0; a < arity; ++a)
-    {
-      const ConnectedComponent* kind = componentVector[a];
-      int nrSorts = kind->getNrSorts();
-      int nrStates = currentStates.length();
-      int next = levelStart + nrStates * nrSorts;
-      constructorDiagram.expandTo(next);
-      bool last = (a == arity - 1);
-      int nextNrSorts = last ? 0 : componentVector[a + 1]->getNrSorts();
-      Vector<NatSet> nextStates;
-      std::map<NatSet, int> nextIndex;
-      for (int s = 0; s < nrSorts; ++s)
-        {
-          NatSet viable;
-          for (int j = 0; j < nrDeclarations; ++j)
-            {
-              if (leq(s, opDeclarations[j].getDomainAndRange()[a]))
-                viable.insert(j);
-            }
-          for (int i = 0; i < nrStates; ++i)
-            {
-              NatSet state(viable);
-              state.intersect(currentStates[i]);
-              reduceConstructorState(state, a + 1);
-              int position = levelStart + i * nrSorts + s;
-              if (!last)
-                {
-                  auto [it, added] = nextIndex.emplace(state, nextStates.length());
-                  if (added)
-                    nextStates.append(state);
-                  constructorDiagram[position] = it->second * nextNrSorts + next;
-                }
-              else if (state.empty())
-                constructorDiagram[position] = 0;
-              else
-                {
-                  bool unique;
-                  constructorDiagram[position] = constructorStatusOfSet(state, unique) ? 1 : 0;
-                  if (!unique)
-                    badPositions.insert(position);
-                }
-            }
-        }
-      currentStates = nextStates;
-      levelStart = next;
-    }
+  buildDiagram(
+    constructorDiagram,
+    all,
+    [this](NatSet& state, int nextArgument, bool /* last */) { reduceConstructorState(state, nextArgument); },
+    [&](const NatSet& state, int position) {
+      if (state.empty())
+        return 0;
+      bool unique;
+      bool constructor = constructorStatusOfSet(state, unique);
+      if (!unique)
+        badPositions.insert(position);
+      return constructor ? 1 : 0;
+    });
   if (!badPositions.empty())
     reportBadPositions(false, badPositions);
 }

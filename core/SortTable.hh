@@ -101,6 +101,8 @@ private:
     int sortIndex;
   };
 
+  template<class Reduce, class Leaf>
+  void buildDiagram(Vector<int>& diagram, const NatSet& all, Reduce reduce, Leaf leaf);
   void buildSortDiagram();
   void buildConstructorDiagram();
   void buildMaximalOpDeclSets();

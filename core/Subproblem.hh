@@ -9,7 +9,11 @@
 #ifndef QUIVE_CORE_SUBPROBLEM_HH
 #define QUIVE_CORE_SUBPROBLEM_HH
 
+class DagNode;
+class LhsAutomaton;
+class LocalBinding;
 class RewritingContext;
+class Substitution;
 
 class Subproblem
 {
@@ -17,6 +21,15 @@ public:
   virtual ~Subproblem() = default;
 
   virtual bool solve(bool findFirst, RewritingContext& solution);
+
+protected:
+  // solve of a subproblem that matches `automaton` against `subject` (read
+  // with findFirst only) in `local`, a private copy of the solution's
+  // bindings: what the match adds is asserted into the solution as the
+  // LocalBinding `difference`, so that it can be retracted exactly when the
+  // solutions run out; `subproblem` is the match's own.
+  static bool solveLocalMatch(bool findFirst, RewritingContext& solution, LhsAutomaton* automaton, DagNode* subject,
+                              Substitution& local, LocalBinding*& difference, Subproblem*& subproblem);
 };
 
 #endif

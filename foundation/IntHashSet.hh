@@ -8,6 +8,7 @@
 #ifndef QUIVE_FOUNDATION_INT_HASH_SET_HH
 #define QUIVE_FOUNDATION_INT_HASH_SET_HH
 
+#include "foundation/DenseIndexTable.hh"
 #include "foundation/Vector.hh"
 
 class IntHashSet
@@ -38,13 +39,15 @@ public:
   int slotCount() const { return slots.length(); }
 
 private:
+  using Table = DenseIndexTable<IntHashSet, int>;
+  friend Table;
+
   // Arithmetic shifts of the signed value.
   static unsigned int firstSlot(int v) { return v ^ (v >> 4); }
   static unsigned int probeStep(int v) { return (v ^ (v >> 8)) | 1; }
 
-  // Keeps the members for which `keep` holds, in order; rehashes if any went.
-  template<class Keep>
-  void compact(Keep keep);
+  Vector<int>& members() { return values; }
+  const Vector<int>& members() const { return values; }
 
   Vector<int> values;
   Vector<int> slots;

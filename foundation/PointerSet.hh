@@ -12,6 +12,7 @@
 #ifndef QUIVE_FOUNDATION_POINTER_SET_HH
 #define QUIVE_FOUNDATION_POINTER_SET_HH
 
+#include "foundation/DenseIndexTable.hh"
 #include "foundation/Vector.hh"
 
 class PointerSet
@@ -57,12 +58,18 @@ protected:
   virtual bool isEqual(void* stored, void* pointer) const;
 
 private:
+  using Table = DenseIndexTable<PointerSet, Pair>;
+  friend Table;
+
   static unsigned int firstSlot(unsigned int h) { return h ^ (h >> 2); }
   static unsigned int probeStep(unsigned int h) { return (h ^ (h >> 16)) | 1; }
+  static unsigned int firstSlot(const Pair& p) { return firstSlot(p.hashValue); }
+  static unsigned int probeStep(const Pair& p) { return probeStep(p.hashValue); }
 
-  // Keeps the members for which `keep` holds, in order; rehashes if any went.
-  template<class Keep>
-  void compact(Keep keep);
+  Vector<Pair>& members() { return entries; }
+  const Vector<Pair>& members() const { return entries; }
+  int findEntry(const Pair& p) const { return findEntry(p.pointer, p.hashValue); }
+  int indexOf(const Pair& p) const { return indexOf(p.pointer, p.hashValue); }
 
   Vector<Pair> entries;
   Vector<int> slots;

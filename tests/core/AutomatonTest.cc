@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestTheory.hh"
+#include "MiniTheory.hh"
 #include "core/BindingLhsAutomaton.hh"
 #include "core/CopyRhsAutomaton.hh"
 #include "core/RhsBuilder.hh"
@@ -20,40 +20,15 @@
 
 namespace
 {
-// f(_, _), g(_), h(_) eager; lazy(_) with strategy (0); a; variables.
-struct Signature : TestModule
+// No stack-machine code: a right-hand side of these symbols cannot be
+// recorded.
+struct Signature : OneSortSignature
 {
-  Sort* s;
-  TestSymbol* f;
-  TestSymbol* g;
-  TestSymbol* h;
-  TestSymbol* lazy;
-  TestSymbol* a;
-  VariableSymbol* var;
-
   Signature()
   {
-    s = sort("S");
-    closeSorts();
-    f = symbol("f", 2);
-    g = symbol("g", 1);
-    h = symbol("h", 1);
-    lazy = symbol("lazy", 1);
-    a = symbol("a", 0);
-    declare(f, {s, s, s});
-    declare(g, {s, s});
-    declare(h, {s, s});
-    declare(lazy, {s, s});
-    declare(a, {s});
-    Vector<int> lazyStrategy(1);
-    lazy->setStrategy(lazyStrategy, 1, false);
-    var = new VariableSymbol(Token::encode("S-var"));
-    module->insertSymbol(var);
-    declare(var, {s});
-    compileSignature();
+    for (MiniSymbol* op : {f, g, h, lazy, a, b})
+      op->setStackMachineSupport(false);
   }
-
-  VariableTerm* variable(const char* name) { return new VariableTerm(var, Token::encode(name)); }
 };
 
 // A script of construction-index operations: "m" makes the next index,
@@ -116,7 +91,7 @@ TEST(RhsCompilation, VariableBoundAtAnEagerPositionIsTrivial)
   Signature sig;
   // f(X, a) => X
   VariableTerm* x = sig.variable("X");
-  Term* lhs = new TestTerm(sig.f, x, new TestTerm(sig.a));
+  Term* lhs = new MiniTerm(sig.f, x, new MiniTerm(sig.a));
   VariableTerm* rhs = sig.variable("X");
   VariableInfo info;
   lhs->indexVariables(info);
@@ -128,13 +103,13 @@ TEST(RhsCompilation, VariableBoundAtAnEagerPositionIsTrivial)
   EXPECT_EQ(info.computeIndexRemapping(), 1);
   builder.remapIndices(info);
 
-  DagNode* binding = new TestDagNode(sig.a);
+  DagNode* binding = new MiniDagNode(sig.a);
   binding->setReduced();
   Substitution subst(1);
   subst.clear(1);
   subst.bind(0, binding);
   EXPECT_EQ(builder.construct(subst), binding);
-  DagNode* redex = new TestDagNode(sig.f, binding, binding);
+  DagNode* redex = new MiniDagNode(sig.f, binding, binding);
   builder.replace(redex, subst);
   EXPECT_EQ(redex->symbol(), sig.a);
   EXPECT_TRUE(redex->isReduced());
@@ -147,7 +122,7 @@ TEST(RhsCompilation, VariableBoundLazilyIsCopiedOnce)
   Signature sig;
   // lazy(X) => X: the binding's unreduced eager parts are copied.
   VariableTerm* x = sig.variable("X");
-  Term* lhs = new TestTerm(sig.lazy, x);
+  Term* lhs = new MiniTerm(sig.lazy, x);
   VariableTerm* rhs = sig.variable("X");
   VariableInfo info;
   lhs->indexVariables(info);
@@ -161,19 +136,19 @@ TEST(RhsCompilation, VariableBoundLazilyIsCopiedOnce)
   builder.remapIndices(info);
 
   // X is bound to f(g(a), g(a)) with g(a) shared and nothing reduced.
-  DagNode* aNode = new TestDagNode(sig.a);
+  DagNode* aNode = new MiniDagNode(sig.a);
   aNode->setReduced();
-  DagNode* shared = new TestDagNode(sig.g, aNode);
-  TestDagNode* binding = new TestDagNode(sig.f, shared, shared);
+  DagNode* shared = new MiniDagNode(sig.g, aNode);
+  MiniDagNode* binding = new MiniDagNode(sig.f, shared, shared);
   Substitution subst(2);
   subst.clear(2);
   subst.bind(0, binding);
-  TestDagNode* copy = static_cast<TestDagNode*>(builder.construct(subst));
+  MiniDagNode* copy = static_cast<MiniDagNode*>(builder.construct(subst));
   EXPECT_NE(copy, binding);
   EXPECT_EQ(subst.value(1), copy);
   EXPECT_NE(copy->arg(0), shared);
   EXPECT_EQ(copy->arg(0), copy->arg(1));
-  EXPECT_EQ(static_cast<TestDagNode*>(copy->arg(0))->arg(0), aNode);
+  EXPECT_EQ(static_cast<MiniDagNode*>(copy->arg(0))->arg(0), aNode);
   // The forwarding pointers are gone again.
   for (DagNode* d : {static_cast<DagNode*>(binding), shared})
     {
@@ -191,8 +166,8 @@ TEST(RhsCompilation, EqualSubtermsAreBuiltOnce)
 {
   Signature sig;
   // h(X) => f(g(X), g(X))
-  Term* lhs = new TestTerm(sig.h, sig.variable("X"));
-  Term* rhs = new TestTerm(sig.f, new TestTerm(sig.g, sig.variable("X")), new TestTerm(sig.g, sig.variable("X")));
+  Term* lhs = new MiniTerm(sig.h, sig.variable("X"));
+  Term* rhs = new MiniTerm(sig.f, new MiniTerm(sig.g, sig.variable("X")), new MiniTerm(sig.g, sig.variable("X")));
   bool changed;
   lhs = lhs->normalize(true, changed);
   rhs = rhs->normalize(false, changed);
@@ -207,14 +182,14 @@ TEST(RhsCompilation, EqualSubtermsAreBuiltOnce)
   EXPECT_EQ(nrSlots, 2);
   builder.remapIndices(info);
 
-  DagNode* binding = new TestDagNode(sig.a);
+  DagNode* binding = new MiniDagNode(sig.a);
   Substitution subst(nrSlots);
   subst.clear(nrSlots);
   subst.bind(0, binding);
-  TestDagNode* result = static_cast<TestDagNode*>(builder.construct(subst));
+  MiniDagNode* result = static_cast<MiniDagNode*>(builder.construct(subst));
   EXPECT_EQ(result->symbol(), sig.f);
   EXPECT_EQ(result->arg(0), result->arg(1));
-  EXPECT_EQ(static_cast<TestDagNode*>(result->arg(0))->arg(0), binding);
+  EXPECT_EQ(static_cast<MiniDagNode*>(result->arg(0))->arg(0), binding);
   std::ostringstream out;
   out << static_cast<DagNode*>(result);
   EXPECT_EQ(out.str(), "f(g(a), g(a))");
@@ -236,7 +211,7 @@ TEST(RhsCompilation, BindingLhsAutomatonBindsTheWholeSubject)
   bool subproblemLikely;
   LhsAutomaton* automaton = x->compileLhsWithBinding(false, info, bound, subproblemLikely);
   EXPECT_NE(dynamic_cast<BindingLhsAutomaton*>(automaton), nullptr);
-  DagNode* subject = new TestDagNode(sig.a);
+  DagNode* subject = new MiniDagNode(sig.a);
   sig.a->computeBaseSort(subject);
   Substitution subst(4);
   subst.clear(4);
@@ -251,10 +226,10 @@ TEST(RhsCompilation, BindingLhsAutomatonBindsTheWholeSubject)
 TEST(RhsCompilation, TermBagKeepsEagerAndLazyTermsApart)
 {
   Signature sig;
-  Term* matched = new TestTerm(sig.g, sig.variable("X"));
-  Term* built = new TestTerm(sig.h, sig.variable("X"));
-  Term* probeMatched = new TestTerm(sig.g, sig.variable("X"));
-  Term* probeBuilt = new TestTerm(sig.h, sig.variable("X"));
+  Term* matched = new MiniTerm(sig.g, sig.variable("X"));
+  Term* built = new MiniTerm(sig.h, sig.variable("X"));
+  Term* probeMatched = new MiniTerm(sig.g, sig.variable("X"));
+  Term* probeBuilt = new MiniTerm(sig.h, sig.variable("X"));
   VariableInfo info;
   for (Term* t : {matched, built, probeMatched, probeBuilt})
     t->indexVariables(info);

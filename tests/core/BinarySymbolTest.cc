@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestTheory.hh"
+#include "MiniTheory.hh"
 #include "core/AssociativeSymbol.hh"
 #include "core/BinarySymbol.hh"
 #include "core/ConnectedComponent.hh"
@@ -34,8 +34,8 @@ public:
     subject->setSortIndex(state);
   }
   void normalizeAndComputeSort(DagNode* subject, RewritingContext&) override { computeBaseSort(subject); }
-  Term* createTerm(const Vector<Term*>& args) override { return new TestTerm(this, args); }
-  DagNode* createDagNode(const Vector<DagNode*>& args) override { return new TestDagNode(this, args[0], args[1]); }
+  Term* createTerm(const Vector<Term*>& args) override { return new MiniTerm(this, args); }
+  DagNode* createDagNode(const Vector<DagNode*>& args) override { return new MiniDagNode(this, args[0], args[1]); }
   void pushRedexPositions(DagNode*, Vector<RedexPosition>&, int) override {}
   Term* dagToTerm(DagNode*) override { return nullptr; }
   DagNode* canonicalCopy(DagNode* d, HashConsSet*) override { return d; }
@@ -59,7 +59,7 @@ struct Signature : TestModule
 {
   Sort* a;
   Sort* b;
-  TestSymbol* e;
+  MiniSymbol* e;
 
   Signature()
   {
@@ -165,7 +165,7 @@ TEST(BinarySymbol, CollapseWarnings)
     {
       Signature sig;
       Sort* sorts[2] = {sig.a, sig.b};
-      TestBinary* f = sig.add(new TestBinary(Token::encode("f"), false, new TestTerm(sig.e)));
+      TestBinary* f = sig.add(new TestBinary(Token::encode("f"), false, new MiniTerm(sig.e)));
       TestModule::declare(f, {sig.b, sig.b, k.replaceBB ? sig.a : sig.b});
       TestModule::declare(f, {sorts[k.first], sorts[k.second], sorts[k.range]});
       sig.compileSignature();
@@ -200,7 +200,7 @@ TEST(BinarySymbol, IdentityWarnings)
   for (const Case& k : cases)
     {
       Signature sig;
-      TestSymbol* kindLevel = sig.symbol("k", 0);
+      MiniSymbol* kindLevel = sig.symbol("k", 0);
       TestModule::declare(kindLevel, {sig.a->getKind()->getSort(0)});
       VariableSymbol* var = sig.add(new VariableSymbol(Token::encode("A-var")));
       TestModule::declare(var, {sig.a});
@@ -212,9 +212,9 @@ TEST(BinarySymbol, IdentityWarnings)
       if (what == "variable")
         identity = new VariableTerm(var, Token::encode("X"));
       else if (what == "error sort")
-        identity = new TestTerm(kindLevel);
+        identity = new MiniTerm(kindLevel);
       else
-        identity = new TestTerm(f, new TestTerm(sig.e), new TestTerm(sig.e));
+        identity = new MiniTerm(f, new MiniTerm(sig.e), new MiniTerm(sig.e));
       identity->setLineNumber(7);
       f->setIdentity(identity);
       std::string err = captureStderr([&] { f->processIdentity(); });
@@ -319,9 +319,9 @@ TEST(AssociativeSymbol, FlattenedSortsCollapsesAndConstructors)
   Sort* s = m.sort("S");
   m.subsort(a, s);
   m.closeSorts();
-  TestSymbol* c = m.symbol("c", 0);
+  MiniSymbol* c = m.symbol("c", 0);
   TestModule::declare(c, {a});
-  TestSymbol* d = m.symbol("d", 0);
+  MiniSymbol* d = m.symbol("d", 0);
   TestModule::declare(d, {s});
   TestAssociative* f = new TestAssociative(Token::encode("f"), Vector<int>(), false);
   m.module->insertSymbol(f);
@@ -339,17 +339,17 @@ TEST(AssociativeSymbol, FlattenedSortsCollapsesAndConstructors)
   captureStderr([&] { m.compileSignature(); });
 
   Vector<Term*> args;
-  args.append(new TestTerm(c));
-  args.append(new TestTerm(c));
-  args.append(new TestTerm(c));
-  Term* ccc = new TestTerm(g, args);
+  args.append(new MiniTerm(c));
+  args.append(new MiniTerm(c));
+  args.append(new MiniTerm(c));
+  Term* ccc = new MiniTerm(g, args);
   g->fillInSortInfo(ccc);
   EXPECT_EQ(ccc->getSort(), a);
   Vector<Term*> mixed;
-  mixed.append(new TestTerm(c));
-  mixed.append(new TestTerm(d));
-  mixed.append(new TestTerm(c));
-  Term* cdc = new TestTerm(g, mixed);
+  mixed.append(new MiniTerm(c));
+  mixed.append(new MiniTerm(d));
+  mixed.append(new MiniTerm(c));
+  Term* cdc = new MiniTerm(g, mixed);
   g->fillInSortInfo(cdc);
   EXPECT_EQ(cdc->getSort(), s);
   ccc->deepSelfDestruct();
@@ -364,13 +364,13 @@ TEST(AssociativeSymbol, FlattenedSortsCollapsesAndConstructors)
   Case cases[] = {{f, true}, {varA, false}, {varS, true}, {c, false}};
   for (const Case& k : cases)
     {
-      Term* pattern = new TestTerm(d);
+      Term* pattern = new MiniTerm(d);
       pattern->addCollapseSymbol(k.collapse);
       EXPECT_EQ(f->mightCollapseToThis(pattern), k.mightCollapse);
       pattern->deepSelfDestruct();
     }
 
-  TestDagNode x(c);
+  MiniDagNode x(c);
   EXPECT_TRUE(f->isConstructor(&x));
   EXPECT_FALSE(g->isConstructor(&x));
 }
@@ -403,9 +403,9 @@ TEST(BinarySymbol, SwappedDeclarations)
 TEST(BinarySymbol, IdentityQueries)
 {
   Signature sig;
-  TestSymbol* d = sig.symbol("d", 0);
+  MiniSymbol* d = sig.symbol("d", 0);
   TestModule::declare(d, {sig.b});
-  TestSymbol* h = sig.symbol("h", 1);
+  MiniSymbol* h = sig.symbol("h", 1);
   TestModule::declare(h, {sig.b, sig.b});
   VariableSymbol* varA = sig.add(new VariableSymbol(Token::encode("A-var")));
   TestModule::declare(varA, {sig.a});
@@ -413,11 +413,11 @@ TEST(BinarySymbol, IdentityQueries)
   TestModule::declare(varB, {sig.b});
   TestBinary* plain = sig.add(new TestBinary(Token::encode("plain"), false));
   TestModule::declare(plain, {sig.b, sig.b, sig.b});
-  TestBinary* f = sig.add(new TestBinary(Token::encode("f"), false, new TestTerm(sig.e)));
+  TestBinary* f = sig.add(new TestBinary(Token::encode("f"), false, new MiniTerm(sig.e)));
   TestModule::declare(f, {sig.b, sig.b, sig.b});
   // g's identity contains f.
   TestBinary* g =
-    sig.add(new TestBinary(Token::encode("g"), false, new TestTerm(f, new TestTerm(sig.e), new TestTerm(sig.e))));
+    sig.add(new TestBinary(Token::encode("g"), false, new MiniTerm(f, new MiniTerm(sig.e), new MiniTerm(sig.e))));
   TestModule::declare(g, {sig.b, sig.b, sig.b});
   sig.compileSignature();
   f->processIdentity();
@@ -431,13 +431,13 @@ TEST(BinarySymbol, IdentityQueries)
     Term* pattern;
     bool mightMatch;
   };
-  Term* eWithCollapse = new TestTerm(d);
+  Term* eWithCollapse = new MiniTerm(d);
   eWithCollapse->addCollapseSymbol(sig.e);
   Case cases[] = {
-    {new TestTerm(sig.e), true},
+    {new MiniTerm(sig.e), true},
     {new VariableTerm(varA, Token::encode("X")), true},
     {new VariableTerm(varB, Token::encode("Y")), true},
-    {new TestTerm(d), false},
+    {new MiniTerm(d), false},
     {eWithCollapse, true},
   };
   for (const Case& k : cases)
@@ -447,15 +447,15 @@ TEST(BinarySymbol, IdentityQueries)
     }
 
   NatSet visited;
-  Term* gdd = new TestTerm(g, new TestTerm(d), new TestTerm(d));
+  Term* gdd = new MiniTerm(g, new MiniTerm(d), new MiniTerm(d));
   EXPECT_TRUE(f->mightOccurIn(gdd, visited));
   visited.makeEmpty();
-  Term* hd = new TestTerm(h, new TestTerm(d));
+  Term* hd = new MiniTerm(h, new MiniTerm(d));
   EXPECT_FALSE(f->mightOccurIn(hd, visited));
   visited.makeEmpty();
   EXPECT_FALSE(g->mightOccurIn(hd, visited));
 
-  f->setIdentity(new TestTerm(sig.e));
+  f->setIdentity(new MiniTerm(sig.e));
   EXPECT_EQ(f->getIdentityContainsSelf(), -1);
   for (const Case& k : cases)
     k.pattern->deepSelfDestruct();

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestTheory.hh"
+#include "MiniTheory.hh"
 #include "core/DagMemory.hh"
 #include "core/DagRoot.hh"
 #include "core/RootContainer.hh"
@@ -36,7 +36,7 @@ sweepEveryArena(Symbol* symbol)
 {
   long cells = static_cast<long>(DagMemory::getNrArenas() + 1) * DagMemory::ARENA_SIZE;
   for (long i = 0; i < cells; ++i)
-    new TestDagNode(symbol);
+    new MiniDagNode(symbol);
 }
 }  // namespace
 
@@ -58,27 +58,27 @@ sweepEveryArena(Symbol* symbol)
 TEST(DagMemory, FirstArenaReserveAndNewArenas)
 {
   IN_FRESH_PROCESS({
-    TestSymbol c("c", 0);
+    MiniSymbol c("c", 0);
     EXPECT_EQ(DagMemory::getNrArenas(), 0);
-    DagNode* first = new TestDagNode(&c);
+    DagNode* first = new MiniDagNode(&c);
     EXPECT_EQ(DagMemory::getNrArenas(), 1);
     EXPECT_FALSE(DagMemory::needToCollect());
     DagNode* last = first;
     for (int i = 1; i < DagMemory::ARENA_SIZE - DagMemory::RESERVE_SIZE; ++i)
-      last = new TestDagNode(&c);
+      last = new MiniDagNode(&c);
     EXPECT_EQ(reinterpret_cast<char*>(last) - reinterpret_cast<char*>(first), 5203 * DagMemory::CELL_SIZE);
     EXPECT_FALSE(DagMemory::needToCollect());
     // The 5205th cell comes from the reserve.
-    new TestDagNode(&c);
+    new MiniDagNode(&c);
     EXPECT_TRUE(DagMemory::needToCollect());
     for (int i = 5205; i < DagMemory::ARENA_SIZE; ++i)
-      new TestDagNode(&c);
+      new MiniDagNode(&c);
     EXPECT_EQ(DagMemory::getNrArenas(), 1);
     // Then a second arena, all of whose cells are usable.
     for (int i = 0; i < DagMemory::ARENA_SIZE; ++i)
-      new TestDagNode(&c);
+      new MiniDagNode(&c);
     EXPECT_EQ(DagMemory::getNrArenas(), 2);
-    new TestDagNode(&c);
+    new MiniDagNode(&c);
     EXPECT_EQ(DagMemory::getNrArenas(), 3);
   });
 }
@@ -93,10 +93,10 @@ TEST(DagMemory, ArenasGrowToTwiceTheLiveNodes)
   for (Case k : {Case{2730, 1}, Case{2731, 2}, Case{6000, 3}})
     {
       IN_FRESH_PROCESS({
-        TestSymbol c("c", 0);
+        MiniSymbol c("c", 0);
         Roots roots;
         for (int i = 0; i < k.live; ++i)
-          roots.nodes.append(new TestDagNode(&c));
+          roots.nodes.append(new MiniDagNode(&c));
         DagMemory::collectGarbage();
         EXPECT_EQ(DagMemory::getNrNodesInUse(), k.live);
         EXPECT_EQ(DagMemory::getNrArenas(), k.arenas);
@@ -114,12 +114,12 @@ TEST(DagMemory, StatisticsLine)
     DagMemory::collectGarbage();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
-    TestSymbol c("c", 0);
-    TestSymbol array("array", 0);
+    MiniSymbol c("c", 0);
+    MiniSymbol array("array", 0);
     Roots roots;
     for (int i = 0; i < 100; ++i)
       {
-        DagNode* d = new TestDagNode(&c);
+        DagNode* d = new MiniDagNode(&c);
         if (i % 10 == 0)
           roots.nodes.append(d);
       }
@@ -153,10 +153,10 @@ TEST(DagMemory, StatisticsLine)
 
 TEST(DagMemory, BucketTargetGrowsWithLiveStorage)
 {
-  TestSymbol array("array", 0);
-  TestSymbol c("c", 0);
+  MiniSymbol array("array", 0);
+  MiniSymbol c("c", 0);
   Roots roots;
-  DagNode* leaf = new TestDagNode(&c);
+  DagNode* leaf = new MiniDagNode(&c);
   // 400,000 bytes of live arrays: the target becomes eight times that.
   for (int i = 0; i < 40; ++i)
     {
@@ -176,8 +176,8 @@ TEST(DagMemory, BucketTargetGrowsWithLiveStorage)
 
 TEST(DagMemory, DestructorsOfFlaggedNodesRunExactlyOnce)
 {
-  TestSymbol flagged("flagged", 0);
-  TestSymbol plain("plain", 0);
+  MiniSymbol flagged("flagged", 0);
+  MiniSymbol plain("plain", 0);
   DtorDagNode::destroyed.clear();
   const int n = 30000;
   Roots roots;
@@ -219,12 +219,12 @@ TEST(DagMemory, DestructorsOfFlaggedNodesRunExactlyOnce)
 
 TEST(DagMemory, OverwritingACellKeepsItsMarkAndRunsItsDestructor)
 {
-  TestSymbol flagged("flagged", 0);
-  TestSymbol plain("plain", 0);
+  MiniSymbol flagged("flagged", 0);
+  MiniSymbol plain("plain", 0);
   DtorDagNode::destroyed.clear();
   DagNode* target = new DtorDagNode(&flagged, 7);
   target->setFlags(DagNode::MARKED | DagNode::UNREWRITABLE);
-  TestDagNode source(&plain);
+  MiniDagNode source(&plain);
   source.setFlags(DagNode::REDUCED | DagNode::GROUND | DagNode::HASH_VALID);
   source.setSortIndex(3);
   source.overwriteWithClone(target);
@@ -238,8 +238,8 @@ TEST(DagMemory, OverwritingACellKeepsItsMarkAndRunsItsDestructor)
 
 TEST(DagMemory, DagRootsLinkOnlyWhileHoldingANode)
 {
-  TestSymbol flagged("flagged", 0);
-  TestSymbol plain("plain", 0);
+  MiniSymbol flagged("flagged", 0);
+  MiniSymbol plain("plain", 0);
   DtorDagNode::destroyed.clear();
   DagNode* kept = new DtorDagNode(&flagged, 1);
   {
@@ -267,14 +267,14 @@ TEST(DagMemory, DagRootsLinkOnlyWhileHoldingANode)
 
 TEST(DagMemory, LongChainsAreMarkedWithoutDeepRecursion)
 {
-  TestSymbol cons("cons", 2);
+  MiniSymbol cons("cons", 2);
   IntSymbol number("n");
   DagRoot root;
   DagNode* list = new IntDagNode(&number, -1);
   const int length = 500000;
   for (int i = 0; i < length; ++i)
     {
-      list = new TestDagNode(&cons, new IntDagNode(&number, i), list);
+      list = new MiniDagNode(&cons, new IntDagNode(&number, i), list);
       if (i % 100000 == 0)
         {
           root.setNode(list);
@@ -287,7 +287,7 @@ TEST(DagMemory, LongChainsAreMarkedWithoutDeepRecursion)
   DagNode* d = root.getNode();
   for (int i = length - 1; i >= 0; --i)
     {
-      TestDagNode* c = static_cast<TestDagNode*>(d);
+      MiniDagNode* c = static_cast<MiniDagNode*>(d);
       ASSERT_EQ(static_cast<IntDagNode*>(c->arg(0))->getValue(), i);
       d = c->arg(1);
     }
@@ -354,10 +354,10 @@ struct Hasher
 
 TEST(DagMemory, StressManyCollectionsOfARootedStructure)
 {
-  TestSymbol pair("pair", 2);
-  TestSymbol triple("triple", 3);
-  TestSymbol array("array", 0);
-  TestSymbol flagged("flagged", 0);
+  MiniSymbol pair("pair", 2);
+  MiniSymbol triple("triple", 3);
+  MiniSymbol array("array", 0);
+  MiniSymbol flagged("flagged", 0);
   IntSymbol number("n");
   const int nrSlots = 4096;
   const int maxDepth = 40;
@@ -411,7 +411,7 @@ TEST(DagMemory, StressManyCollectionsOfARootedStructure)
           std::uint64_t ch;
           DagNode* rest = child(static_cast<int>(random() % nrSlots), cd, ch);
           std::int64_t v = static_cast<std::int64_t>(random() % 100000);
-          made = new TestDagNode(&pair, new IntDagNode(&number, v), rest);
+          made = new MiniDagNode(&pair, new IntDagNode(&number, v), rest);
           allocated += 2;
           h = Hasher::combine(Hasher::combine(pair.getHashValue(), Hasher::leaf(&number, v)), ch);
           d = cd + 1;
@@ -423,7 +423,7 @@ TEST(DagMemory, StressManyCollectionsOfARootedStructure)
           DagNode* a0 = child(static_cast<int>(random() % nrSlots), d0, h0);
           DagNode* a1 = child(static_cast<int>(random() % nrSlots), d1, h1);
           std::int64_t v = static_cast<std::int64_t>(random() % 7);
-          made = new TestDagNode(&triple, a0, a1, new IntDagNode(&number, v));
+          made = new MiniDagNode(&triple, a0, a1, new IntDagNode(&number, v));
           allocated += 2;
           h = Hasher::combine(Hasher::combine(Hasher::combine(triple.getHashValue(), h0), h1), Hasher::leaf(&number, v));
           d = std::max(d0, d1) + 1;
@@ -456,7 +456,7 @@ TEST(DagMemory, StressManyCollectionsOfARootedStructure)
       // Garbage that nothing keeps.
       for (int g = static_cast<int>(random() % 8); g > 0; --g)
         {
-          new TestDagNode(&pair, new IntDagNode(&number, g), roots.nodes[random() % nrSlots]);
+          new MiniDagNode(&pair, new IntDagNode(&number, g), roots.nodes[random() % nrSlots]);
           allocated += 2;
         }
       if (random() % 64 == 0)

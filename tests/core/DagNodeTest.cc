@@ -4,49 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include "TestTheory.hh"
+#include "MiniTheory.hh"
 #include "core/NarrowingVariableInfo.hh"
 #include "core/VariableDagNode.hh"
 #include "core/VariableSymbol.hh"
 #include "foundation/Token.hh"
 
-namespace
-{
-struct Signature : TestModule
-{
-  Sort* s;
-  TestSymbol* f;
-  TestSymbol* g;
-  TestSymbol* a;
-  TestSymbol* b;
-  VariableSymbol* var;
-
-  Signature()
-  {
-    s = sort("S");
-    closeSorts();
-    f = symbol("f", 2);
-    g = symbol("g", 1);
-    a = symbol("a", 0);
-    b = symbol("b", 0);
-    declare(f, {s, s, s});
-    declare(g, {s, s});
-    declare(a, {s});
-    declare(b, {s});
-    var = new VariableSymbol(Token::encode("S-var"));
-    module->insertSymbol(var);
-    declare(var, {s});
-    compileSignature();
-  }
-};
-}  // namespace
-
 TEST(DagNode, CellLayout)
 {
   EXPECT_EQ(sizeof(DagNode), 48u);
   EXPECT_EQ(DagNode::CLONE_FLAGS, 0x1D);
-  Signature sig;
-  DagNode* d = new TestDagNode(sig.a);
+  OneSortSignature sig;
+  DagNode* d = new MiniDagNode(sig.a);
   EXPECT_EQ(d->getFlags(), 0);
   EXPECT_EQ(d->getSortIndex(), Sort::SORT_UNKNOWN);
   d->setFlags(DagNode::GROUND | DagNode::UNSTACKABLE);
@@ -55,11 +24,11 @@ TEST(DagNode, CellLayout)
 
 TEST(DagNode, ClonesCopyExactlyTheRewritingFlagsAndTheSort)
 {
-  Signature sig;
+  OneSortSignature sig;
   for (int flags : {0x00, 0xFF & ~DagNode::CALL_DTOR, DagNode::REDUCED | DagNode::HASH_VALID,
                     DagNode::MARKED | DagNode::GROUND, DagNode::COPIED | DagNode::UNREWRITABLE})
     {
-      DagNode* d = new TestDagNode(sig.g, new TestDagNode(sig.a));
+      DagNode* d = new MiniDagNode(sig.g, new MiniDagNode(sig.a));
       d->setFlags(flags);
       d->setSortIndex(1);
       DagNode* clone = d->makeClone();
@@ -71,13 +40,13 @@ TEST(DagNode, ClonesCopyExactlyTheRewritingFlagsAndTheSort)
 
 TEST(DagNode, ComparisonAndEquality)
 {
-  Signature sig;
-  DagNode* a1 = new TestDagNode(sig.a);
-  DagNode* a2 = new TestDagNode(sig.a);
-  DagNode* b1 = new TestDagNode(sig.b);
-  DagNode* ga = new TestDagNode(sig.g, a1);
-  DagNode* ga2 = new TestDagNode(sig.g, a2);
-  DagNode* gb = new TestDagNode(sig.g, b1);
+  OneSortSignature sig;
+  DagNode* a1 = new MiniDagNode(sig.a);
+  DagNode* a2 = new MiniDagNode(sig.a);
+  DagNode* b1 = new MiniDagNode(sig.b);
+  DagNode* ga = new MiniDagNode(sig.g, a1);
+  DagNode* ga2 = new MiniDagNode(sig.g, a2);
+  DagNode* gb = new MiniDagNode(sig.g, b1);
   EXPECT_EQ(a1->compare(a1), 0);
   EXPECT_EQ(a1->compare(a2), 0);
   EXPECT_TRUE(ga->equal(ga2));
@@ -92,14 +61,14 @@ TEST(DagNode, ComparisonAndEquality)
 
 TEST(DagNode, GroundSubtermSortsForUnification)
 {
-  Signature sig;
-  DagNode* ground = new TestDagNode(sig.f, new TestDagNode(sig.a), new TestDagNode(sig.g, new TestDagNode(sig.b)));
+  OneSortSignature sig;
+  DagNode* ground = new MiniDagNode(sig.f, new MiniDagNode(sig.a), new MiniDagNode(sig.g, new MiniDagNode(sig.b)));
   EXPECT_EQ(ground->computeGroundSubtermSorts(), DagNode::GROUND_SORTS_DONE);
   EXPECT_TRUE(ground->isGround());
   EXPECT_EQ(ground->getSort(), sig.s);
 
   DagNode* x = new VariableDagNode(sig.var, Token::encode("X"), 0);
-  DagNode* nonGround = new TestDagNode(sig.g, new TestDagNode(sig.f, new TestDagNode(sig.a), x));
+  DagNode* nonGround = new MiniDagNode(sig.g, new MiniDagNode(sig.f, new MiniDagNode(sig.a), x));
   std::string err = captureStderr([&] {
     EXPECT_EQ(nonGround->computeGroundSubtermSorts(), DagNode::UNIFICATION_UNSUPPORTED);
   });
@@ -109,14 +78,14 @@ TEST(DagNode, GroundSubtermSortsForUnification)
 
 TEST(DagNode, IndexingVariablesForNarrowing)
 {
-  Signature sig;
+  OneSortSignature sig;
   // f(X, g(f(Y, X'))) with X' another node of the variable X.
   VariableDagNode* x = new VariableDagNode(sig.var, Token::encode("X"), -1);
   VariableDagNode* y = new VariableDagNode(sig.var, Token::encode("Y"), -1);
   VariableDagNode* x2 = new VariableDagNode(sig.var, Token::encode("X"), -1);
-  DagNode* inner = new TestDagNode(sig.f, y, x2);
-  DagNode* ground = new TestDagNode(sig.g, new TestDagNode(sig.a));
-  DagNode* top = new TestDagNode(sig.f, x, new TestDagNode(sig.g, inner));
+  DagNode* inner = new MiniDagNode(sig.f, y, x2);
+  DagNode* ground = new MiniDagNode(sig.g, new MiniDagNode(sig.a));
+  DagNode* top = new MiniDagNode(sig.f, x, new MiniDagNode(sig.g, inner));
   NarrowingVariableInfo table;
   EXPECT_FALSE(top->indexVariables(table, 10));
   EXPECT_EQ(x->getIndex(), 10);
@@ -124,16 +93,16 @@ TEST(DagNode, IndexingVariablesForNarrowing)
   EXPECT_EQ(x2->getIndex(), 10);
   EXPECT_EQ(table.getNrVariables(), 2);
   EXPECT_TRUE(ground->indexVariables(table, 0));
-  EXPECT_TRUE(static_cast<TestDagNode*>(ground)->arg(0)->isGround());
+  EXPECT_TRUE(static_cast<MiniDagNode*>(ground)->arg(0)->isGround());
   NatSet occurs;
   top->insertVariables(occurs);
 }
 
 TEST(DagNode, ForwardingPointers)
 {
-  Signature sig;
-  DagNode* original = new TestDagNode(sig.a);
-  DagNode* copy = new TestDagNode(sig.a);
+  OneSortSignature sig;
+  DagNode* original = new MiniDagNode(sig.a);
+  DagNode* copy = new MiniDagNode(sig.a);
   original->setForwardingPointer(copy);
   EXPECT_TRUE(original->isCopied());
   EXPECT_EQ(original->getForwardingPointer(), copy);

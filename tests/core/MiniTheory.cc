@@ -15,12 +15,19 @@
 #include "core/StackMachineRhsCompiler.hh"
 #include "core/SubproblemCollector.hh"
 #include "core/Substitution.hh"
+#include "core/SymbolMap.hh"
 #include "core/TermBag.hh"
 #include "core/VariableInfo.hh"
 #include "foundation/Token.hh"
 
 namespace
 {
+std::uint64_t
+mix(std::uint64_t h, std::uint64_t v)
+{
+  return (h * 0x9E3779B97F4A7C15ull) ^ (v + 0x7F4A7C15ull + (h << 6) + (h >> 2));
+}
+
 class MiniDagArguments : public RawDagArgumentIterator
 {
 public:
@@ -31,6 +38,19 @@ public:
 
 private:
   const MiniDagNode* node;
+  int position;
+};
+
+class ArrayDagArguments : public RawDagArgumentIterator
+{
+public:
+  explicit ArrayDagArguments(const ArrayDagNode* node) : node(node), position(0) {}
+  bool valid() const override { return position < node->nrArgs(); }
+  DagNode* argument() const override { return node->arg(position); }
+  void next() override { ++position; }
+
+private:
+  const ArrayDagNode* node;
   int position;
 };
 
@@ -78,6 +98,11 @@ reduceDag(DagNode* dagNode, RewritingContext& context)
 
 MiniSymbol::MiniSymbol(int id, int arity, bool memoFlag)
   : Symbol(id, arity, memoFlag)
+{
+}
+
+MiniSymbol::MiniSymbol(const char* name, int arity, bool memoFlag)
+  : Symbol(Token::encode(name), arity, memoFlag)
 {
 }
 
@@ -199,6 +224,15 @@ MiniSymbol::generateInstruction(int destination, const Vector<int>& argumentSlot
 
 // ---------------------------------------------------------------- dag nodes
 
+MiniDagNode::MiniDagNode(Symbol* symbol, DagNode* a0, DagNode* a1, DagNode* a2)
+  : DagNode(symbol)
+{
+  static_assert(sizeof(MiniDagNode) == sizeof(DagNode));
+  setArg(0, a0);
+  setArg(1, a1);
+  setArg(2, a2);
+}
+
 MiniDagNode::MiniDagNode(Symbol* symbol, const Vector<DagNode*>& args)
   : DagNode(symbol)
 {
@@ -236,7 +270,7 @@ MiniDagNode::hashValue()
 {
   std::uint64_t h = symbol()->getHashValue();
   for (int i = 0; i < arity(); ++i)
-    h = h * 31 + arg(i)->hashValue();
+    h = mix(h, arg(i)->hashValue());
   return h;
 }
 
@@ -353,6 +387,14 @@ MiniTerm::MiniTerm(Symbol* symbol, const Vector<Term*>& args)
 {
 }
 
+MiniTerm::MiniTerm(Symbol* symbol, Term* a0, Term* a1, Term* a2)
+  : Term(symbol)
+{
+  Term* all[3] = {a0, a1, a2};
+  for (int i = 0; i < symbol->getArity(); ++i)
+    args.append(all[i]);
+}
+
 RawArgumentIterator*
 MiniTerm::arguments() const
 {
@@ -368,12 +410,15 @@ MiniTerm::deepSelfDestruct()
 }
 
 Term*
-MiniTerm::deepCopy(SymbolMap* /* translator */) const
+MiniTerm::deepCopy(SymbolMap* translator) const
 {
   Vector<Term*> copies;
   for (Term* t : args)
-    copies.append(t->deepCopy());
-  return new MiniTerm(symbol(), copies);
+    copies.append(t->deepCopy(translator));
+  Symbol* s = translator == nullptr ? symbol() : translator->translateSymbol(symbol());
+  Term* copy = new MiniTerm(s, copies);
+  copy->setLineNumber(getLineNumber());
+  return copy;
 }
 
 Term*
@@ -385,7 +430,8 @@ MiniTerm::normalize(bool full, bool& changed)
     {
       bool c;
       t = t->normalize(full, c);
-      h = h * 31 + t->getHashValue();
+      changed = changed || c;
+      h = static_cast<std::uint32_t>(mix(h, t->getHashValue()));
     }
   setHashValue(h);
   return this;
@@ -431,8 +477,11 @@ MiniTerm::findAvailableTerms(TermBag& availableTerms, bool eagerContext, bool at
 void
 MiniTerm::findEagerVariables(bool /* atTop */, NatSet& eagerVariables) const
 {
-  for (Term* t : args)
-    t->findEagerVariables(false, eagerVariables);
+  for (int i = 0; i < args.length(); ++i)
+    {
+      if (symbol()->eagerArgument(i))
+        args[i]->findEagerVariables(false, eagerVariables);
+    }
 }
 
 void
@@ -469,10 +518,16 @@ MiniTerm::compileLhs(bool /* matchAtTop */,
 }
 
 void
-MiniTerm::markEagerArguments(int /* nrVariables */,
-                             const NatSet& /* eagerVariables */,
-                             const NatSet& /* problemVariables */)
+MiniTerm::markEagerArguments(int nrVariables, const NatSet& eagerVariables, const NatSet& problemVariables)
 {
+  for (int i = 0; i < args.length(); ++i)
+    {
+      if (symbol()->eagerArgument(i))
+        {
+          args[i]->markEager();
+          args[i]->markEagerArguments(nrVariables, eagerVariables, problemVariables);
+        }
+    }
 }
 
 int
@@ -495,6 +550,8 @@ MiniTerm::compileRhsConstruction(RhsBuilder& rhsBuilder,
 DagNode*
 MiniTerm::dagify()
 {
+  if (dagifyHook != nullptr)
+    dagifyHook(this);
   DagNode* dags[3] = {nullptr, nullptr, nullptr};
   for (int i = 0; i < args.length(); ++i)
     dags[i] = args[i]->dagifySubterm();
@@ -505,7 +562,8 @@ void
 MiniTerm::analyseArgumentCollapses()
 {
   Term::analyseArgumentCollapses();
-  if (static_cast<MiniSymbol*>(symbol())->getCollapses() && !args.empty())
+  MiniSymbol* s = dynamic_cast<MiniSymbol*>(symbol());
+  if (s != nullptr && s->getCollapses() && !args.empty())
     {
       addCollapseSymbol(args[0]->symbol());
       addCollapseSymbols(args[0]->collapseSymbols());
@@ -577,6 +635,9 @@ MiniRhsAutomaton::replace(DagNode* old, Substitution& matcher)
 bool
 MiniRhsAutomaton::recordInfo(StackMachineRhsCompiler& compiler)
 {
+  MiniSymbol* s = dynamic_cast<MiniSymbol*>(topSymbol);
+  if (s == nullptr || !s->getStackMachineSupport())
+    return false;
   compiler.recordFunctionEval(topSymbol, destination, sources);
   return true;
 }
@@ -628,6 +689,233 @@ ChoiceSubproblem::solve(bool findFirst, RewritingContext& solution)
   if (log != nullptr)
     *log += std::string(findFirst ? "+" : "-") + (found ? "y" : "n");
   return found;
+}
+
+// ---------------------------------------------------------------- valued constants and special nodes
+
+IntSymbol::IntSymbol(const char* name)
+  : NA_Symbol(Token::encode(name))
+{
+}
+
+Term*
+IntSymbol::dagToTerm(DagNode* dagNode)
+{
+  return new IntTerm(this, static_cast<IntDagNode*>(dagNode)->getValue());
+}
+
+Term*
+IntTerm::deepCopy(SymbolMap* /* translator */) const
+{
+  return new IntTerm(static_cast<IntSymbol*>(symbol()), value);
+}
+
+Term*
+IntTerm::normalize(bool /* full */, bool& changed)
+{
+  changed = false;
+  setHashValue(static_cast<std::uint32_t>(IntDagNode::hash(symbol()->getHashValue(), value)));
+  return this;
+}
+
+int
+IntTerm::compareArguments(const Term* other) const
+{
+  std::int64_t v = static_cast<const IntTerm*>(other)->value;
+  return value < v ? -1 : (value > v ? 1 : 0);
+}
+
+int
+IntTerm::compareArgumentsToDag(const DagNode* other) const
+{
+  std::int64_t v = static_cast<const IntDagNode*>(other)->getValue();
+  return value < v ? -1 : (value > v ? 1 : 0);
+}
+
+void
+IntTerm::overwriteWithDagNode(DagNode* old) const
+{
+  new (old) IntDagNode(static_cast<IntSymbol*>(symbol()), value);
+}
+
+DagNode*
+IntTerm::makeDagNode() const
+{
+  return new IntDagNode(static_cast<IntSymbol*>(symbol()), value);
+}
+
+IntDagNode::IntDagNode(IntSymbol* symbol, std::int64_t value)
+  : NA_DagNode(symbol)
+{
+  static_assert(sizeof(IntDagNode) == sizeof(DagNode));
+  theoryWord(0).integer = value;
+}
+
+std::uint64_t
+IntDagNode::hash(std::uint32_t symbolHash, std::int64_t value)
+{
+  return mix(symbolHash, static_cast<std::uint64_t>(value));
+}
+
+std::uint64_t
+IntDagNode::hashValue()
+{
+  return hash(symbol()->getHashValue(), getValue());
+}
+
+int
+IntDagNode::compareArguments(const DagNode* other) const
+{
+  std::int64_t v = static_cast<const IntDagNode*>(other)->getValue();
+  return getValue() < v ? -1 : (getValue() > v ? 1 : 0);
+}
+
+void
+IntDagNode::overwriteWithClone(DagNode* old)
+{
+  std::int64_t value = getValue();
+  std::uint8_t marked = prepareToOverwrite(old);
+  IntDagNode* d = new (old) IntDagNode(static_cast<IntSymbol*>(symbol()), value);
+  d->copyCloneInfo(this, marked);
+}
+
+DagNode*
+IntDagNode::makeClone()
+{
+  IntDagNode* d = new IntDagNode(static_cast<IntSymbol*>(symbol()), getValue());
+  d->copyCloneInfo(this);
+  return d;
+}
+
+DtorDagNode::DtorDagNode(Symbol* symbol, int id)
+  : MiniDagNode(symbol)
+{
+  static_assert(sizeof(DtorDagNode) == sizeof(DagNode));
+  theoryWord(0).pointer = new int(id);
+  setCallDtor();
+  ++made;
+}
+
+DtorDagNode::~DtorDagNode()
+{
+  int* owned = static_cast<int*>(theoryWord(0).pointer);
+  destroyed.push_back(*owned);
+  delete owned;
+}
+
+DagNode*
+DtorDagNode::makeClone()
+{
+  return new DtorDagNode(symbol(), getId());
+}
+
+ArrayDagNode::ArrayDagNode(Symbol* symbol, int nrArgs)
+  : DagNode(symbol)
+{
+  static_assert(sizeof(ArrayDagNode) == sizeof(DagNode));
+  theoryWord(0).nodes = static_cast<DagNode**>(DagMemory::allocateStorage(nrArgs * sizeof(DagNode*)));
+  theoryWord(1).integer = nrArgs;
+}
+
+RawDagArgumentIterator*
+ArrayDagNode::arguments()
+{
+  return nrArgs() == 0 ? nullptr : new ArrayDagArguments(this);
+}
+
+std::uint64_t
+ArrayDagNode::hashValue()
+{
+  std::uint64_t h = symbol()->getHashValue();
+  for (int i = 0; i < nrArgs(); ++i)
+    h = mix(h, arg(i)->hashValue());
+  return h;
+}
+
+int
+ArrayDagNode::compareArguments(const DagNode* other) const
+{
+  const ArrayDagNode* o = static_cast<const ArrayDagNode*>(other);
+  if (nrArgs() != o->nrArgs())
+    return nrArgs() - o->nrArgs();
+  for (int i = 0; i < nrArgs(); ++i)
+    {
+      int r = arg(i)->compare(o->arg(i));
+      if (r != 0)
+        return r;
+    }
+  return 0;
+}
+
+void
+ArrayDagNode::overwriteWithClone(DagNode* old)
+{
+  int n = nrArgs();
+  DagNode** source = theoryWord(0).nodes;
+  std::uint8_t marked = prepareToOverwrite(old);
+  ArrayDagNode* d = new (old) ArrayDagNode(symbol(), n);
+  for (int i = 0; i < n; ++i)
+    d->setArg(i, source[i]);
+  d->copyCloneInfo(this, marked);
+}
+
+DagNode*
+ArrayDagNode::makeClone()
+{
+  ArrayDagNode* d = new ArrayDagNode(symbol(), nrArgs());
+  for (int i = 0; i < nrArgs(); ++i)
+    d->setArg(i, arg(i));
+  d->copyCloneInfo(this);
+  return d;
+}
+
+DagNode*
+ArrayDagNode::copyWithReplacement(int argIndex, DagNode* replacement)
+{
+  ArrayDagNode* d = static_cast<ArrayDagNode*>(makeClone());
+  d->setArg(argIndex, replacement);
+  return d;
+}
+
+DagNode*
+ArrayDagNode::copyWithRedexReplacements(const Vector<RedexPosition>& redexStack, int first, int count)
+{
+  ArrayDagNode* d = static_cast<ArrayDagNode*>(makeClone());
+  for (int i = first; i < first + count; ++i)
+    d->setArg(redexStack[i].getArgIndex(), redexStack[i].getNode());
+  return d;
+}
+
+void
+ArrayDagNode::stackArguments(Vector<RedexPosition>& /* redexStack */, int /* parentIndex */, bool /* respectFrozen */)
+{
+}
+
+DagNode*
+ArrayDagNode::markArguments()
+{
+  int n = nrArgs();
+  if (n == 0)
+    return nullptr;
+  DagNode** old = theoryWord(0).nodes;
+  DagNode** copy = static_cast<DagNode**>(DagMemory::allocateStorage(n * sizeof(DagNode*)));
+  for (int i = 0; i < n; ++i)
+    copy[i] = old[i];
+  theoryWord(0).nodes = copy;
+  for (int i = 0; i < n - 1; ++i)
+    copy[i]->mark();
+  return copy[n - 1];
+}
+
+DagNode*
+ArrayDagNode::copyEagerUnreduced()
+{
+  return makeClone();
+}
+
+void
+ArrayDagNode::clearCopyPointers()
+{
 }
 
 // ---------------------------------------------------------------- modules
@@ -758,4 +1046,90 @@ MiniModule::text(const DagNode* dagNode)
   std::ostringstream s;
   s << dagNode;
   return s.str();
+}
+
+TestModule::TestModule(const char* name)
+  : module(new Module(Token::encode(name)))
+{
+}
+
+Sort*
+TestModule::sort(const char* name)
+{
+  Sort* s = new Sort(Token::encode(name));
+  module->insertSort(s);
+  return s;
+}
+
+MiniSymbol*
+TestModule::symbol(const char* name, int arity, bool memoFlag)
+{
+  MiniSymbol* s = new MiniSymbol(name, arity, memoFlag);
+  module->insertSymbol(s);
+  return s;
+}
+
+void
+TestModule::declare(Symbol* symbol, std::initializer_list<Sort*> domainAndRange, bool constructor)
+{
+  Vector<Sort*> sorts;
+  for (Sort* s : domainAndRange)
+    sorts.append(s);
+  symbol->addOpDeclaration(sorts, constructor);
+}
+
+void
+TestModule::compileSignature()
+{
+  const Vector<Symbol*>& symbols = module->getSymbols();
+  for (Symbol* s : symbols)
+    s->compileOpDeclarations();
+  bool changed;
+  do
+    {
+      changed = false;
+      for (Symbol* s : symbols)
+        {
+          if (s->specialSortHandling())
+            continue;
+          ConnectedComponent* kind = s->rangeComponent();
+          if (kind->isErrorFree() && s->canYieldErrorSort())
+            {
+              kind->clearErrorFree();
+              changed = true;
+            }
+        }
+    }
+  while (changed);
+  for (Symbol* s : symbols)
+    s->finalizeSortInfo();
+}
+
+OneSortSignature::OneSortSignature()
+{
+  s = sort("S");
+  closeSorts();
+  f = symbol("f", 2);
+  g = symbol("g", 1);
+  h = symbol("h", 1);
+  lazy = symbol("lazy", 1);
+  a = symbol("a", 0);
+  b = symbol("b", 0);
+  declare(f, {s, s, s});
+  for (MiniSymbol* unary : {g, h, lazy})
+    declare(unary, {s, s});
+  declare(a, {s});
+  declare(b, {s});
+  Vector<int> lazyStrategy(1);
+  lazy->setStrategy(lazyStrategy, 1, false);
+  var = new VariableSymbol(Token::encode("S-var"));
+  module->insertSymbol(var);
+  declare(var, {s});
+  compileSignature();
+}
+
+VariableTerm*
+OneSortSignature::variable(const char* name)
+{
+  return new VariableTerm(var, Token::encode(name));
 }

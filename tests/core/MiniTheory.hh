@@ -1,24 +1,34 @@
 // A small free theory for the core's tests: symbols of arity 0 to 3 whose
-// terms and dags keep their arguments in order, matched syntactically,
-// built by one construction automaton per node, and compiled into simple
-// constructor instructions for the stack machine. Arguments are always
-// evaluated first (the standard strategy), unless the symbol is memoised.
+// terms and dags keep their arguments in order (in the dag node's cell),
+// matched syntactically, built by one construction automaton per node, and
+// compiled into simple constructor instructions for the stack machine.
+// Arguments are always evaluated first (the standard strategy), unless the
+// symbol is memoised. Beside it: a valued constant, a node that owns heap
+// memory (CALL_DTOR), and a node whose arguments live in bucket storage.
 //
 // MiniModule builds a module through the core's API: sorts, subsorts,
-// operators, variables and statements, and closes it.
+// operators, variables and statements, and closes it. TestModule wraps a
+// bare module whose signature the test compiles by hand.
 #ifndef QUIVE_TESTS_CORE_MINI_THEORY_HH
 #define QUIVE_TESTS_CORE_MINI_THEORY_HH
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/DagNode.hh"
 #include "core/FinalInstruction.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/Module.hh"
+#include "core/NA_DagNode.hh"
+#include "core/NA_Symbol.hh"
+#include "core/NA_Term.hh"
 #include "core/NonFinalCtor.hh"
 #include "core/RhsAutomaton.hh"
+#include "core/Sort.hh"
 #include "core/Subproblem.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
@@ -34,12 +44,14 @@ class MiniSymbol : public Symbol
 {
 public:
   MiniSymbol(int id, int arity, bool memoFlag = false);
+  MiniSymbol(const char* name, int arity, bool memoFlag = false);
 
   // A collapsing symbol's terms may collapse to their first argument.
   void setCollapses() { collapses = true; }
   bool getCollapses() const { return collapses; }
   // Whether the symbol makes stack-machine instructions.
   void setStackMachineSupport(bool flag) { stackMachineSupport = flag; }
+  bool getStackMachineSupport() const { return stackMachineSupport; }
 
   bool eqRewrite(DagNode* subject, RewritingContext& context) override;
   void computeBaseSort(DagNode* subject) override;
@@ -62,7 +74,9 @@ private:
 class MiniDagNode : public DagNode
 {
 public:
+  explicit MiniDagNode(Symbol* symbol, DagNode* a0 = nullptr, DagNode* a1 = nullptr, DagNode* a2 = nullptr);
   MiniDagNode(Symbol* symbol, const Vector<DagNode*>& args);
+  // The first arity entries of `args`.
   MiniDagNode(Symbol* symbol, DagNode* const* args);
 
   int arity() const { return symbol()->getArity(); }
@@ -89,6 +103,9 @@ class MiniTerm : public Term
 {
 public:
   MiniTerm(Symbol* symbol, const Vector<Term*>& args);
+  MiniTerm(Symbol* symbol, Term* a0 = nullptr, Term* a1 = nullptr, Term* a2 = nullptr);
+
+  Term* arg(int i) const { return args[i]; }
 
   RawArgumentIterator* arguments() const override;
   void deepSelfDestruct() override;
@@ -110,6 +127,9 @@ public:
                              bool eagerContext) override;
   DagNode* dagify() override;
   void analyseArgumentCollapses() override;
+
+  // Called by dagify before it converts the arguments (nested conversions).
+  static inline void (*dagifyHook)(MiniTerm* term) = nullptr;
 
 private:
   Vector<Term*> args;
@@ -151,6 +171,7 @@ public:
   int remapIndices(VariableInfo& variableInfo) override;
   DagNode* construct(Substitution& matcher) override;
   void replace(DagNode* old, Substitution& matcher) override;
+  // Fails for a symbol that makes no stack-machine instructions.
   bool recordInfo(StackMachineRhsCompiler& compiler) override;
 
 private:
@@ -245,5 +266,132 @@ public:
 private:
   std::vector<VariableSymbol*> variableSymbols;
 };
+
+// A valued constant holding an int.
+class IntSymbol : public NA_Symbol
+{
+public:
+  explicit IntSymbol(const char* name);
+  Term* dagToTerm(DagNode* dagNode) override;
+};
+
+class IntTerm : public NA_Term
+{
+public:
+  IntTerm(IntSymbol* symbol, std::int64_t value) : NA_Term(symbol), value(value) {}
+
+  std::int64_t getValue() const { return value; }
+
+  Term* deepCopy(SymbolMap* translator = nullptr) const override;
+  Term* normalize(bool full, bool& changed) override;
+  int compareArguments(const Term* other) const override;
+  int compareArgumentsToDag(const DagNode* other) const override;
+  void overwriteWithDagNode(DagNode* old) const override;
+  DagNode* makeDagNode() const override;
+
+private:
+  std::int64_t value;
+};
+
+class IntDagNode : public NA_DagNode
+{
+public:
+  IntDagNode(IntSymbol* symbol, std::int64_t value);
+
+  std::int64_t getValue() const { return theoryWord(0).integer; }
+
+  std::uint64_t hashValue() override;
+  int compareArguments(const DagNode* other) const override;
+  void overwriteWithClone(DagNode* old) override;
+  DagNode* makeClone() override;
+
+  static std::uint64_t hash(std::uint32_t symbolHash, std::int64_t value);
+};
+
+// A constant that owns a heap block; records its destruction.
+class DtorDagNode : public MiniDagNode
+{
+public:
+  DtorDagNode(Symbol* symbol, int id);
+  ~DtorDagNode() override;
+
+  int getId() const { return *static_cast<int*>(theoryWord(0).pointer); }
+  DagNode* makeClone() override;
+
+  static inline std::vector<int> destroyed;
+  static inline int made = 0;
+};
+
+// A node with any number of arguments kept in bucket storage; marking
+// copies the array, as every theory with such storage must.
+class ArrayDagNode : public DagNode
+{
+public:
+  ArrayDagNode(Symbol* symbol, int nrArgs);
+
+  int nrArgs() const { return static_cast<int>(theoryWord(1).integer); }
+  DagNode* arg(int i) const { return theoryWord(0).nodes[i]; }
+  void setArg(int i, DagNode* d) { theoryWord(0).nodes[i] = d; }
+
+  RawDagArgumentIterator* arguments() override;
+  std::uint64_t hashValue() override;
+  int compareArguments(const DagNode* other) const override;
+  void overwriteWithClone(DagNode* old) override;
+  DagNode* makeClone() override;
+  DagNode* copyWithReplacement(int argIndex, DagNode* replacement) override;
+  DagNode* copyWithRedexReplacements(const Vector<RedexPosition>& redexStack, int first, int count) override;
+  void stackArguments(Vector<RedexPosition>& redexStack, int parentIndex, bool respectFrozen) override;
+  DagNode* markArguments() override;
+  DagNode* copyEagerUnreduced() override;
+  void clearCopyPointers() override;
+};
+
+// Helpers for building small signatures.
+struct TestModule
+{
+  explicit TestModule(const char* name = "TEST");
+  ~TestModule() { delete module; }
+
+  Sort* sort(const char* name);
+  // "A < B"
+  void subsort(Sort* smaller, Sort* larger) { larger->insertSubsort(smaller); }
+  void closeSorts() { module->closeSortSet(); }
+  MiniSymbol* symbol(const char* name, int arity, bool memoFlag = false);
+  static void declare(Symbol* symbol, std::initializer_list<Sort*> domainAndRange, bool constructor = true);
+  // Compiles the declarations of every symbol, computes the error-free
+  // kinds and finalises the symbols' sort information.
+  void compileSignature();
+
+  Module* module;
+};
+
+// One sort S with f(_, _), g(_), h(_), lazy(_) (strategy (0): its argument
+// is never evaluated), a and b over it, made in that order, and variables
+// of S; the signature is compiled.
+struct OneSortSignature : TestModule
+{
+  OneSortSignature();
+
+  VariableTerm* variable(const char* name);
+
+  Sort* s;
+  MiniSymbol* f;
+  MiniSymbol* g;
+  MiniSymbol* h;
+  MiniSymbol* lazy;
+  MiniSymbol* a;
+  MiniSymbol* b;
+  VariableSymbol* var;
+};
+
+// What the code under test writes on the error stream.
+template<class Body>
+std::string
+captureStderr(Body body)
+{
+  testing::internal::CaptureStderr();
+  body();
+  return testing::internal::GetCapturedStderr();
+}
 
 #endif

@@ -1,7 +1,7 @@
 // Valued constants: sorts, matching by value, building by value.
 #include <gtest/gtest.h>
 
-#include "TestTheory.hh"
+#include "MiniTheory.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/RhsBuilder.hh"
 #include "core/Substitution.hh"
@@ -15,7 +15,7 @@ struct Signature : TestModule
   Sort* number;
   IntSymbol* n;
   IntSymbol* m;
-  TestSymbol* f;
+  MiniSymbol* f;
 
   Signature()
   {
@@ -73,7 +73,7 @@ TEST(NATheory, MatchingComparesValues)
     {new IntDagNode(sig.n, 5), true},
     {new IntDagNode(sig.n, 6), false},
     {new IntDagNode(sig.m, 5), false},
-    {new TestDagNode(sig.f, new IntDagNode(sig.n, 5)), false},
+    {new MiniDagNode(sig.f, new IntDagNode(sig.n, 5)), false},
   };
   for (const Case& k : cases)
     {
@@ -108,7 +108,7 @@ TEST(NATheory, ConstantsAreBuiltAnewAndInPlace)
   EXPECT_EQ(subst.value(0), second);
   EXPECT_EQ(static_cast<IntDagNode*>(second)->getValue(), 42);
 
-  DagNode* redex = new TestDagNode(sig.f, first);
+  DagNode* redex = new MiniDagNode(sig.f, first);
   builder.replace(redex, subst);
   EXPECT_EQ(redex->symbol(), sig.n);
   EXPECT_EQ(static_cast<IntDagNode*>(redex)->getValue(), 42);

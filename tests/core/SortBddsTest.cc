@@ -1,7 +1,7 @@
 // The BDD encoding of sorts and of operators' sort functions.
 #include <gtest/gtest.h>
 
-#include "TestTheory.hh"
+#include "MiniTheory.hh"
 #include "core/ConnectedComponent.hh"
 #include "core/SortBdds.hh"
 #include "foundation/BddSession.hh"
@@ -29,15 +29,15 @@ decode(const Vector<Bdd>& bits)
   return value;
 }
 
-class CountingSymbol : public TestSymbol
+class CountingSymbol : public MiniSymbol
 {
 public:
-  CountingSymbol(const char* name, int arity) : TestSymbol(name, arity) {}
+  CountingSymbol(const char* name, int arity) : MiniSymbol(name, arity) {}
   void
   computeSortFunctionBdds(const SortBdds& sortBdds, Vector<Bdd>& sortFunctionBdds) const override
   {
     ++calls;
-    TestSymbol::computeSortFunctionBdds(sortBdds, sortFunctionBdds);
+    MiniSymbol::computeSortFunctionBdds(sortBdds, sortFunctionBdds);
   }
   mutable int calls = 0;
 };

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestTheory.hh"
+#include "MiniTheory.hh"
 #include "core/ConnectedComponent.hh"
 
 namespace
@@ -41,8 +41,8 @@ TEST(SortTable, DiagramEntriesFollowTheDeclarations)
   m.subsort(a1, a);
   m.subsort(b1, b);
   m.closeSorts();
-  TestSymbol* f = m.symbol("f", 1);
-  TestSymbol* g = m.symbol("g", 1);
+  MiniSymbol* f = m.symbol("f", 1);
+  MiniSymbol* g = m.symbol("g", 1);
   TestModule::declare(f, {a, b});
   TestModule::declare(f, {a1, b1});
   TestModule::declare(g, {a, b});
@@ -75,7 +75,7 @@ TEST(SortTable, PreregularityFailureIsCountedAndReported)
   m.subsort(e, x);
   m.subsort(e1, x);
   m.closeSorts();
-  TestSymbol* f = m.symbol("f", 2);
+  MiniSymbol* f = m.symbol("f", 2);
   TestModule::declare(f, {a, b, e});
   TestModule::declare(f, {b, a, e1});
   std::string err = captureStderr([&] { m.compileSignature(); });
@@ -103,7 +103,7 @@ TEST(SortTable, ReportedTupleUsesKindsForErrorSorts)
   m.subsort(d, k);
   m.closeSorts();
   Sort* kindA = a->getKind()->getSort(0);
-  TestSymbol* g = m.symbol("g", 2);
+  MiniSymbol* g = m.symbol("g", 2);
   TestModule::declare(g, {kindA, a, c});
   TestModule::declare(g, {kindA, a, d});
   std::string err = captureStderr([&] { m.compileSignature(); });
@@ -121,13 +121,13 @@ TEST(SortTable, ConstantWarnings)
   m.subsort(a, c);
   m.subsort(b, c);
   m.closeSorts();
-  TestSymbol* k = m.symbol("k", 0);
+  MiniSymbol* k = m.symbol("k", 0);
   TestModule::declare(k, {b});
   TestModule::declare(k, {a});
-  TestSymbol* z = m.symbol("z", 0);
+  MiniSymbol* z = m.symbol("z", 0);
   TestModule::declare(z, {c}, true);
   TestModule::declare(z, {c}, false);
-  TestSymbol* lower = m.symbol("lower", 0);
+  MiniSymbol* lower = m.symbol("lower", 0);
   TestModule::declare(lower, {c});
   TestModule::declare(lower, {a});
   std::string err = captureStderr([&] { m.compileSignature(); });
@@ -137,7 +137,7 @@ TEST(SortTable, ConstantWarnings)
   EXPECT_EQ(walk(k, {}), b->getIndexInKind());
   EXPECT_EQ(k->getSingleNonErrorSort(), b);
   EXPECT_EQ(walk(lower, {}), a->getIndexInKind());
-  TestDagNode zNode(z);
+  MiniDagNode zNode(z);
   EXPECT_EQ(z->getConstructorStatus(), SortTable::IS_COMPLEX);
   EXPECT_TRUE(z->isConstructor(&zNode));
 }
@@ -156,10 +156,10 @@ TEST(SortTable, ConstructorDiagram)
   m.subsort(d, b);
   m.subsort(e, a);
   m.closeSorts();
-  TestSymbol* f = m.symbol("f", 1);
+  MiniSymbol* f = m.symbol("f", 1);
   TestModule::declare(f, {a, s}, true);
   TestModule::declare(f, {b, s}, false);
-  TestSymbol* argument = m.symbol("x", 0);
+  MiniSymbol* argument = m.symbol("x", 0);
   TestModule::declare(argument, {a});
   std::string err = captureStderr([&] { m.compileSignature(); });
   EXPECT_EQ(err,
@@ -173,9 +173,9 @@ TEST(SortTable, ConstructorDiagram)
   Case cases[] = {{a, true}, {e, true}, {b, false}};
   for (const Case& k : cases)
     {
-      TestDagNode x(argument);
+      MiniDagNode x(argument);
       x.setSortIndex(k.argumentSort->getIndexInKind());
-      TestDagNode fx(f, &x);
+      MiniDagNode fx(f, &x);
       EXPECT_EQ(f->isConstructor(&fx), k.constructor) << k.argumentSort;
     }
 }
@@ -186,13 +186,13 @@ TEST(SortTable, CanYieldErrorSortDependsOnErrorFreeKinds)
   Sort* a = m.sort("A");
   Sort* b = m.sort("B");
   m.closeSorts();
-  TestSymbol* f = m.symbol("f", 1);
+  MiniSymbol* f = m.symbol("f", 1);
   TestModule::declare(f, {a, a});
-  TestSymbol* g = m.symbol("g", 1);
+  MiniSymbol* g = m.symbol("g", 1);
   TestModule::declare(g, {b, b});
-  TestSymbol* h = m.symbol("h", 1);
+  MiniSymbol* h = m.symbol("h", 1);
   TestModule::declare(h, {a, b});
-  TestSymbol* c = m.symbol("c", 0);
+  MiniSymbol* c = m.symbol("c", 0);
   TestModule::declare(c, {a->getKind()->getSort(0)});
   for (Symbol* s : m.module->getSymbols())
     s->compileOpDeclarations();
@@ -218,7 +218,7 @@ TEST(SortTable, MaximalDeclarationSets)
   m.subsort(a1, b);
   m.subsort(c1, c);
   m.closeSorts();
-  TestSymbol* f = m.symbol("f", 1);
+  MiniSymbol* f = m.symbol("f", 1);
   TestModule::declare(f, {a, c});
   TestModule::declare(f, {a1, c1});
   TestModule::declare(f, {b, c});
@@ -237,7 +237,7 @@ struct RandomSignature
 {
   TestModule m;
   Vector<Vector<Sort*>> kindSorts;
-  TestSymbol* f = nullptr;
+  MiniSymbol* f = nullptr;
   Vector<int> argumentKinds;
   int rangeKind = 0;
 

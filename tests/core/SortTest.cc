@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestTheory.hh"
+#include "MiniTheory.hh"
 #include "core/ConnectedComponent.hh"
 #include "foundation/TermAttribute.hh"
 

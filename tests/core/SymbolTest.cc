@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestTheory.hh"
+#include "MiniTheory.hh"
 #include "core/ConnectedComponent.hh"
 #include "core/VariableSymbol.hh"
 #include "core/VariableTerm.hh"
@@ -32,11 +32,11 @@ show(const NatSet& s)
 
 TEST(Symbol, OrderIsByArityThenByCreation)
 {
-  TestSymbol binary("f", 2);
-  TestSymbol constant("c", 0);
-  TestSymbol wide("w", 200);
-  TestSymbol wider("v", 300);
-  TestSymbol binary2("g", 2);
+  MiniSymbol binary("f", 2);
+  MiniSymbol constant("c", 0);
+  MiniSymbol wide("w", 200);
+  MiniSymbol wider("v", 300);
+  MiniSymbol binary2("g", 2);
   EXPECT_LT(constant.compare(&binary), 0);
   EXPECT_GT(binary.compare(&constant), 0);
   EXPECT_LT(binary.compare(&binary2), 0);
@@ -77,7 +77,7 @@ TEST(Symbol, StrategyNormalisation)
   };
   for (const Case& k : cases)
     {
-      TestSymbol s("f", k.nrArgs);
+      MiniSymbol s("f", k.nrArgs);
       Vector<int> user;
       for (int i : k.user)
         user.append(i);
@@ -96,8 +96,8 @@ TEST(Symbol, HookRefusalsWarnAndDeleteTheTerm)
   TestModule m;
   Sort* a = m.sort("A");
   m.closeSorts();
-  TestSymbol* f = m.symbol("f", 1);
-  TestSymbol* g = m.symbol("g", 0);
+  MiniSymbol* f = m.symbol("f", 1);
+  MiniSymbol* g = m.symbol("g", 0);
   TestModule::declare(g, {a});
   f->setLineNumber(5);
   Vector<const char*> data;
@@ -105,7 +105,7 @@ TEST(Symbol, HookRefusalsWarnAndDeleteTheTerm)
   std::string err = captureStderr([&] {
     EXPECT_FALSE(f->attachIdHook("foo", data));
     EXPECT_FALSE(f->attachOpHook("bar", g));
-    EXPECT_FALSE(f->attachTermHook("baz", new TestTerm(g)));
+    EXPECT_FALSE(f->attachTermHook("baz", new MiniTerm(g)));
   });
   EXPECT_EQ(err,
             "Warning: line 5: failed to attach id-hook foo to f.\n"
@@ -124,28 +124,28 @@ TEST(Symbol, UniqueSortIndexAndSortOfTerms)
   Sort* b = m.sort("B");
   m.subsort(a, b);
   m.closeSorts();
-  TestSymbol* c = m.symbol("c", 0);
+  MiniSymbol* c = m.symbol("c", 0);
   TestModule::declare(c, {a});
-  TestSymbol* f = m.symbol("f", 1);
+  MiniSymbol* f = m.symbol("f", 1);
   TestModule::declare(f, {b, b});
   TestModule::declare(f, {a, a});
-  TestSymbol* g = m.symbol("g", 1);
+  MiniSymbol* g = m.symbol("g", 1);
   TestModule::declare(g, {b, b});
   m.compileSignature();
   EXPECT_EQ(c->getUniqueSortIndex(), a->getIndexInKind());
   EXPECT_EQ(f->getUniqueSortIndex(), -1);
   EXPECT_EQ(g->getUniqueSortIndex(), b->getIndexInKind());
 
-  Term* t = new TestTerm(g, new TestTerm(f, new TestTerm(c)));
+  Term* t = new MiniTerm(g, new MiniTerm(f, new MiniTerm(c)));
   g->fillInSortInfo(t);
-  TestTerm* tt = static_cast<TestTerm*>(t);
+  MiniTerm* tt = static_cast<MiniTerm*>(t);
   EXPECT_EQ(tt->getSort(), b);
   EXPECT_EQ(tt->arg(0)->getSort(), a);
   EXPECT_EQ(tt->arg(0)->getComponent(), a->getKind());
   t->deepSelfDestruct();
 
-  TestDagNode cNode(c);
-  TestDagNode fNode(f, &cNode);
+  MiniDagNode cNode(c);
+  MiniDagNode fNode(f, &cNode);
   cNode.setSortIndex(a->getIndexInKind());
   f->computeBaseSort(&fNode);
   EXPECT_EQ(fNode.getSortIndex(), a->getIndexInKind());
@@ -157,15 +157,15 @@ TEST(Symbol, ConstructorStatus)
   TestModule m;
   Sort* a = m.sort("A");
   m.closeSorts();
-  TestSymbol* ctor = m.symbol("ctor", 0);
+  MiniSymbol* ctor = m.symbol("ctor", 0);
   TestModule::declare(ctor, {a}, true);
-  TestSymbol* defined = m.symbol("defined", 0);
+  MiniSymbol* defined = m.symbol("defined", 0);
   TestModule::declare(defined, {a}, false);
-  TestSymbol* undeclared = m.symbol("undeclared", 0);
+  MiniSymbol* undeclared = m.symbol("undeclared", 0);
   m.compileSignature();
-  TestDagNode x(ctor);
-  TestDagNode y(defined);
-  TestDagNode z(undeclared);
+  MiniDagNode x(ctor);
+  MiniDagNode y(defined);
+  MiniDagNode z(undeclared);
   EXPECT_TRUE(ctor->isConstructor(&x));
   EXPECT_FALSE(defined->isConstructor(&y));
   EXPECT_FALSE(undeclared->isConstructor(&z));
@@ -177,9 +177,9 @@ TEST(Symbol, MightMatchSymbolLooksAtVariableKinds)
   Sort* a = m.sort("A");
   Sort* b = m.sort("B");
   m.closeSorts();
-  TestSymbol* f = m.symbol("f", 1);
+  MiniSymbol* f = m.symbol("f", 1);
   TestModule::declare(f, {a, a});
-  TestSymbol* g = m.symbol("g", 0);
+  MiniSymbol* g = m.symbol("g", 0);
   TestModule::declare(g, {a});
   VariableSymbol* varA = new VariableSymbol(Token::encode("VA"));
   m.module->insertSymbol(varA);
@@ -196,7 +196,7 @@ TEST(Symbol, MightMatchSymbolLooksAtVariableKinds)
 
   m.compileSignature();
   VariableTerm* x = new VariableTerm(varA, Token::encode("X"));
-  Term* gTerm = new TestTerm(g);
+  Term* gTerm = new MiniTerm(g);
   EXPECT_TRUE(f->mightMatchPattern(x));
   EXPECT_FALSE(f->mightMatchPattern(gTerm));
   gTerm->addCollapseSymbol(f);
@@ -214,7 +214,7 @@ TEST(Symbol, RangeAndDomainSortQueries)
   m.subsort(a, b);
   m.subsort(c, b);
   m.closeSorts();
-  TestSymbol* f = m.symbol("f", 1);
+  MiniSymbol* f = m.symbol("f", 1);
   TestModule::declare(f, {a, a});
   TestModule::declare(f, {b, b});
   EXPECT_TRUE(f->rangeSortAlwaysLeq(b));

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestTheory.hh"
+#include "MiniTheory.hh"
 #include "core/ConnectedComponent.hh"
 #include "core/TermSet.hh"
 #include "core/VariableDagNode.hh"
@@ -15,39 +15,8 @@
 
 namespace
 {
-// f(_, _), g(_), h(_), a, b over one sort S, and variables of S.
-struct Signature : TestModule
+struct Signature : OneSortSignature
 {
-  Sort* s;
-  TestSymbol* f;
-  TestSymbol* g;
-  TestSymbol* h;
-  TestSymbol* a;
-  TestSymbol* b;
-  VariableSymbol* var;
-
-  Signature()
-  {
-    s = sort("S");
-    closeSorts();
-    f = symbol("f", 2);
-    g = symbol("g", 1);
-    h = symbol("h", 1);
-    a = symbol("a", 0);
-    b = symbol("b", 0);
-    declare(f, {s, s, s});
-    declare(g, {s, s});
-    declare(h, {s, s});
-    declare(a, {s});
-    declare(b, {s});
-    var = new VariableSymbol(Token::encode("S-var"));
-    module->insertSymbol(var);
-    declare(var, {s});
-    compileSignature();
-  }
-
-  VariableTerm* variable(const char* name) { return new VariableTerm(var, Token::encode(name)); }
-
   static Term*
   normalized(Term* t)
   {
@@ -79,7 +48,7 @@ struct Nested
   static inline bool done = false;
 
   static void
-  convertOther(TestTerm*)
+  convertOther(MiniTerm*)
   {
     if (!done)
       {
@@ -94,11 +63,11 @@ TEST(Term, TermToDagSharesEqualSubterms)
 {
   Signature sig;
   // f(g(a), g(a)) and f(a, a).
-  Term* t1 = Signature::normalized(new TestTerm(sig.f, new TestTerm(sig.g, new TestTerm(sig.a)),
-                                                new TestTerm(sig.g, new TestTerm(sig.a))));
-  Term* t2 = Signature::normalized(new TestTerm(sig.f, new TestTerm(sig.a), new TestTerm(sig.a)));
-  TestDagNode* d1 = static_cast<TestDagNode*>(t1->termToDag(false));
-  TestDagNode* d2 = static_cast<TestDagNode*>(t2->termToDag(false));
+  Term* t1 = Signature::normalized(new MiniTerm(sig.f, new MiniTerm(sig.g, new MiniTerm(sig.a)),
+                                                new MiniTerm(sig.g, new MiniTerm(sig.a))));
+  Term* t2 = Signature::normalized(new MiniTerm(sig.f, new MiniTerm(sig.a), new MiniTerm(sig.a)));
+  MiniDagNode* d1 = static_cast<MiniDagNode*>(t1->termToDag(false));
+  MiniDagNode* d2 = static_cast<MiniDagNode*>(t2->termToDag(false));
   EXPECT_EQ(d1->arg(0), d1->arg(1));
   EXPECT_EQ(d2->arg(0), d2->arg(1));
   EXPECT_NE(d1->arg(0), d2->arg(0));
@@ -110,8 +79,8 @@ TEST(Term, TermToDagSharesEqualSubterms)
   // With the set-sort flag every node, shared ones included, is reduced and
   // carries its term's sort.
   sig.f->fillInSortInfo(t1);
-  TestDagNode* d3 = static_cast<TestDagNode*>(t1->termToDag(true));
-  for (DagNode* d : {static_cast<DagNode*>(d3), d3->arg(0), static_cast<TestDagNode*>(d3->arg(0))->arg(0)})
+  MiniDagNode* d3 = static_cast<MiniDagNode*>(t1->termToDag(true));
+  for (DagNode* d : {static_cast<DagNode*>(d3), d3->arg(0), static_cast<MiniDagNode*>(d3->arg(0))->arg(0)})
     {
       EXPECT_TRUE(d->isReduced());
       EXPECT_EQ(d->getSort(), sig.s);
@@ -124,20 +93,20 @@ TEST(Term, NestedConversionsKeepTheirOwnSubterms)
 {
   Signature sig;
   // While f(g(a), g(a)) is converted, its dagify converts another g(a).
-  Term* outer = Signature::normalized(new TestTerm(sig.f, new TestTerm(sig.g, new TestTerm(sig.a)),
-                                                   new TestTerm(sig.g, new TestTerm(sig.a))));
-  Nested::other = Signature::normalized(new TestTerm(sig.g, new TestTerm(sig.a)));
+  Term* outer = Signature::normalized(new MiniTerm(sig.f, new MiniTerm(sig.g, new MiniTerm(sig.a)),
+                                                   new MiniTerm(sig.g, new MiniTerm(sig.a))));
+  Nested::other = Signature::normalized(new MiniTerm(sig.g, new MiniTerm(sig.a)));
   sig.g->fillInSortInfo(Nested::other);
   Nested::done = false;
-  TestTerm::dagifyHook = Nested::convertOther;
-  TestDagNode* d = static_cast<TestDagNode*>(outer->termToDag(false));
-  TestTerm::dagifyHook = nullptr;
+  MiniTerm::dagifyHook = Nested::convertOther;
+  MiniDagNode* d = static_cast<MiniDagNode*>(outer->termToDag(false));
+  MiniTerm::dagifyHook = nullptr;
   ASSERT_NE(Nested::otherDag, nullptr);
   EXPECT_TRUE(Nested::otherDag->isReduced());
   EXPECT_EQ(d->arg(0), d->arg(1));
   EXPECT_NE(d->arg(0), Nested::otherDag);
   EXPECT_FALSE(d->arg(0)->isReduced());
-  EXPECT_FALSE(static_cast<TestDagNode*>(d->arg(0))->arg(0)->isReduced());
+  EXPECT_FALSE(static_cast<MiniDagNode*>(d->arg(0))->arg(0)->isReduced());
   EXPECT_EQ(print(d), "f(g(a), g(a))");
   outer->deepSelfDestruct();
   Nested::other->deepSelfDestruct();
@@ -147,15 +116,15 @@ TEST(Term, TermSetSeparatesEagerAndLazyOccurrences)
 {
   Signature sig;
   TermSet set;
-  Term* lazy = Signature::normalized(new TestTerm(sig.g, new TestTerm(sig.a)));
-  Term* eager = Signature::normalized(new TestTerm(sig.g, new TestTerm(sig.a)));
-  Term* other = Signature::normalized(new TestTerm(sig.g, new TestTerm(sig.b)));
+  Term* lazy = Signature::normalized(new MiniTerm(sig.g, new MiniTerm(sig.a)));
+  Term* eager = Signature::normalized(new MiniTerm(sig.g, new MiniTerm(sig.a)));
+  Term* other = Signature::normalized(new MiniTerm(sig.g, new MiniTerm(sig.b)));
   eager->markEager();
   EXPECT_EQ(set.termIndex(lazy), -1);
   EXPECT_EQ(set.insertTerm(lazy), 0);
   EXPECT_EQ(set.insertTerm(eager), 1);
   EXPECT_EQ(set.insertTerm(other), 2);
-  Term* lazyCopy = Signature::normalized(new TestTerm(sig.g, new TestTerm(sig.a)));
+  Term* lazyCopy = Signature::normalized(new MiniTerm(sig.g, new MiniTerm(sig.a)));
   EXPECT_EQ(set.termIndex(lazyCopy), 0);
   EXPECT_EQ(set.insertTerm(lazyCopy), 0);
   EXPECT_EQ(set.termAt(1), eager);
@@ -170,9 +139,9 @@ TEST(Term, VariablesContextsAndSizes)
   VariableTerm* x1 = sig.variable("X");
   VariableTerm* x2 = sig.variable("X");
   VariableTerm* y = sig.variable("Y");
-  TestTerm* gx = new TestTerm(sig.g, x1);
-  TestTerm* fxy = new TestTerm(sig.f, x2, y);
-  TestTerm* t = new TestTerm(sig.f, gx, fxy);
+  MiniTerm* gx = new MiniTerm(sig.g, x1);
+  MiniTerm* fxy = new MiniTerm(sig.f, x2, y);
+  MiniTerm* t = new MiniTerm(sig.f, gx, fxy);
   VariableInfo variables;
   t->indexVariables(variables);
   t->computeContextVariables();
@@ -202,10 +171,10 @@ TEST(Term, CollapseAndGroundOutAnalysis)
 {
   Signature sig;
   // f(g(a), X): g(a) and a are stable, the variable is not.
-  TestTerm* a = new TestTerm(sig.a);
-  TestTerm* ga = new TestTerm(sig.g, a);
+  MiniTerm* a = new MiniTerm(sig.a);
+  MiniTerm* ga = new MiniTerm(sig.g, a);
   VariableTerm* x = sig.variable("X");
-  TestTerm* t = new TestTerm(sig.f, ga, x);
+  MiniTerm* t = new MiniTerm(sig.f, ga, x);
   t->analyseCollapses();
   EXPECT_TRUE(t->isStable());
   EXPECT_TRUE(ga->isStable());
@@ -215,7 +184,7 @@ TEST(Term, CollapseAndGroundOutAnalysis)
   EXPECT_FALSE(ga->cannotMatchInstanceOf(x));
 
   // A term with a collapse symbol is not stable.
-  TestTerm* h = new TestTerm(sig.h, new TestTerm(sig.b));
+  MiniTerm* h = new MiniTerm(sig.h, new MiniTerm(sig.b));
   h->addCollapseSymbol(sig.b);
   h->analyseCollapses();
   EXPECT_FALSE(h->isStable());
@@ -232,9 +201,9 @@ TEST(Term, CommonCollapseSymbols)
 {
   Signature sig;
   // g(a) may collapse to a; a is a; so a tops both, g does not top a.
-  Term* ga = new TestTerm(sig.g, new TestTerm(sig.a));
+  Term* ga = new MiniTerm(sig.g, new MiniTerm(sig.a));
   ga->addCollapseSymbol(sig.a);
-  Term* a = new TestTerm(sig.a);
+  Term* a = new MiniTerm(sig.a);
   Vector<Term*> terms;
   terms.append(ga);
   terms.append(a);
@@ -261,7 +230,7 @@ TEST(Term, PrintingDispatchesThroughTheModule)
 {
   Signature sig;
   VariableTerm* x = sig.variable("X");
-  Term* t = new TestTerm(sig.f, new TestTerm(sig.g, new TestTerm(sig.a)), x);
+  Term* t = new MiniTerm(sig.f, new MiniTerm(sig.g, new MiniTerm(sig.a)), x);
   EXPECT_EQ(print(t), "f(g(a), X:S)");
   DagNode* d = t->termToDag(false);
   EXPECT_EQ(print(d), "f(g(a), X:S)");
@@ -271,10 +240,10 @@ TEST(Term, PrintingDispatchesThroughTheModule)
   EXPECT_EQ(name.str(), "f (null)");
 
   PrintingModule printer;
-  TestSymbol* p = new TestSymbol("p", 0);
+  MiniSymbol* p = new MiniSymbol("p", 0);
   printer.insertSymbol(p);
-  Term* pt = new TestTerm(p);
-  TestDagNode pd(p);
+  Term* pt = new MiniTerm(p);
+  MiniDagNode pd(p);
   EXPECT_EQ(print(pt), "<term>");
   EXPECT_EQ(print(&pd), "<dag>");
   pt->deepSelfDestruct();

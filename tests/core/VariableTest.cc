@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestTheory.hh"
+#include "MiniTheory.hh"
 #include "core/ConnectedComponent.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/Substitution.hh"
@@ -21,9 +21,9 @@ struct Signature : TestModule
 {
   Sort* a;
   Sort* b;
-  TestSymbol* c;
-  TestSymbol* d;
-  TestSymbol* f;
+  MiniSymbol* c;
+  MiniSymbol* d;
+  MiniSymbol* f;
   VariableSymbol* varA;
   VariableSymbol* varB;
 
@@ -54,9 +54,9 @@ struct Signature : TestModule
   }
 
   DagNode*
-  constant(TestSymbol* s)
+  constant(MiniSymbol* s)
   {
-    DagNode* n = new TestDagNode(s);
+    DagNode* n = new MiniDagNode(s);
     s->computeBaseSort(n);
     return n;
   }
@@ -164,7 +164,7 @@ TEST(Variable, BindingChainsEndAtTheLastVariable)
   VariableDagNode* x = new VariableDagNode(sig.varB, Token::encode("X"), 0);
   VariableDagNode* y = new VariableDagNode(sig.varB, Token::encode("Y"), 1);
   VariableDagNode* z = new VariableDagNode(sig.varB, Token::encode("Z"), 2);
-  DagNode* fc = new TestDagNode(sig.f, sig.constant(sig.c));
+  DagNode* fc = new MiniDagNode(sig.f, sig.constant(sig.c));
   Substitution s(3);
   s.clear(3);
   EXPECT_EQ(x->followBindingChain(s), x);
@@ -198,8 +198,8 @@ TEST(Variable, SubsumptionAndPartialComparison)
   Signature sig;
   VariableTerm* x = new VariableTerm(sig.varA, Token::encode("X"));
   VariableTerm* y = new VariableTerm(sig.varB, Token::encode("Y"));
-  Term* c = new TestTerm(sig.c);
-  Term* d = new TestTerm(sig.d);
+  Term* c = new MiniTerm(sig.c);
+  Term* d = new MiniTerm(sig.d);
   sig.c->fillInSortInfo(c);
   sig.d->fillInSortInfo(d);
   sig.varB->fillInSortInfo(y);

@@ -2,7 +2,8 @@
 #include "theories/free/FreeLhsAutomaton.hh"
 
 #include "core/Substitution.hh"
-#include "core/SubproblemSequence.hh"
+#include "core/Subproblem.hh"
+#include "core/SubproblemCollector.hh"
 #include "core/Term.hh"
 #include "core/VariableTerm.hh"
 #include "foundation/Diagnostics.hh"
@@ -143,32 +144,17 @@ FreeLhsAutomaton::match(DagNode* subject,
       if (g.alien->symbol() != d->symbol() || g.alien->compareArgumentsToDag(d) != 0)
         return false;
     }
-  Subproblem* subproblem = nullptr;
-  SubproblemSequence* sequence = nullptr;
+  SubproblemCollector subproblems;
   for (const AlienAutomaton& a : alienAutomata)
     {
       Subproblem* sp = nullptr;
       if (!a.automaton->match(stack[a.position][a.argIndex], solution, sp, nullptr))
         {
           delete sp;
-          if (sequence != nullptr)
-            delete sequence;
-          else
-            delete subproblem;
           return false;
         }
-      if (sp == nullptr)
-        continue;
-      if (subproblem == nullptr)
-        subproblem = sp;
-      else if (sequence == nullptr)
-        {
-          sequence = new SubproblemSequence(subproblem, sp);
-          subproblem = sequence;
-        }
-      else
-        sequence->append(sp);
+      subproblems.add(sp);
     }
-  returnedSubproblem = subproblem;
+  returnedSubproblem = subproblems.extract();
   return true;
 }

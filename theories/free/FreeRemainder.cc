@@ -5,7 +5,7 @@
 #include "core/ConnectedComponent.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/Subproblem.hh"
-#include "core/SubproblemSequence.hh"
+#include "core/SubproblemCollector.hh"
 #include "core/VariableTerm.hh"
 #include "foundation/Diagnostics.hh"
 #include "theories/free/FreeTerm.hh"
@@ -183,31 +183,18 @@ FreeRemainder::slowMatchReplace2(DagNode* subject, RewritingContext& context, Ve
           if (g.alien->symbol() != d->symbol() || g.alien->compareArgumentsToDag(d) != 0)
             return false;
         }
-      SubproblemSequence* sequence = nullptr;
+      SubproblemCollector subproblems;
       for (const AlienAutomaton& a : alienAutomata)
         {
           Subproblem* sp = nullptr;
           if (!a.automaton->match(s[a.position][a.argIndex], context, sp, nullptr))
             {
               delete sp;
-              if (sequence != nullptr)
-                delete sequence;
-              else
-                delete subproblem;
               return false;
             }
-          if (sp == nullptr)
-            continue;
-          if (subproblem == nullptr)
-            subproblem = sp;
-          else if (sequence == nullptr)
-            {
-              sequence = new SubproblemSequence(subproblem, sp);
-              subproblem = sequence;
-            }
-          else
-            sequence->append(sp);
+          subproblems.add(sp);
         }
+      subproblem = subproblems.extract();
       if (subproblem != nullptr && !subproblem->solve(true, context))
         {
           delete subproblem;

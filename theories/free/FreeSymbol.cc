@@ -424,16 +424,15 @@ reducibleCopy(DagNode* original)
 }
 }  // namespace
 
+// The walk of a user strategy: each argument it names is reduced in turn
+// (once the equations have been tried, through a copy, so that dags sharing
+// it keep their form); at each 0 the arguments' sorts are computed, the
+// first time only, and `atZero` (told whether this 0 ends the strategy)
+// tries the equations, ending the walk when it answers true.
+template<class AtZero>
 bool
-FreeSymbol::rewriteWithStrategy(DagNode* subject, RewritingContext& context)
+FreeSymbol::walkStrategy(DagNode* subject, RewritingContext& context, AtZero atZero)
 {
-  if (isMemoized())
-    {
-      MemoTable::SourceSet from;
-      rewriteWithStrategyMemo(from, subject, context);
-      memoEnter(from, subject);
-      return false;
-    }
   FreeDagNode* d = static_cast<FreeDagNode*>(subject);
   int arity = getArity();
   const Vector<int>& strategy = getStrategy();
@@ -455,9 +454,7 @@ FreeSymbol::rewriteWithStrategy(DagNode* subject, RewritingContext& context)
                 }
               seenZero = true;
             }
-          if (!equationNet.empty() &&
-              (i + 1 == length ? equationNet.matchAndRewrite(subject, context)
-                               : equationNet.matchAndRewriteNonOwise(subject, context)))
+          if (atZero(i + 1 == length))
             return true;
         }
       else
@@ -476,53 +473,36 @@ FreeSymbol::rewriteWithStrategy(DagNode* subject, RewritingContext& context)
   return false;
 }
 
+bool
+FreeSymbol::rewriteWithStrategy(DagNode* subject, RewritingContext& context)
+{
+  if (isMemoized())
+    {
+      MemoTable::SourceSet from;
+      rewriteWithStrategyMemo(from, subject, context);
+      memoEnter(from, subject);
+      return false;
+    }
+  return walkStrategy(subject, context, [&](bool last) {
+    return !equationNet.empty() &&
+           (last ? equationNet.matchAndRewrite(subject, context) : equationNet.matchAndRewriteNonOwise(subject, context));
+  });
+}
+
 void
 FreeSymbol::rewriteWithStrategyMemo(Vector<int>& memoIndices, DagNode* subject, RewritingContext& context)
 {
-  FreeDagNode* d = static_cast<FreeDagNode*>(subject);
-  int arity = getArity();
-  const Vector<int>& strategy = getStrategy();
-  int length = strategy.length();
-  bool seenZero = false;
-  for (int i = 0; i < length; ++i)
-    {
-      int a = strategy[i];
-      if (a == 0)
-        {
-          if (!seenZero)
-            {
-              DagNode** args = d->argumentArray(arity);
-              for (int j = 0; j < arity; ++j)
-                {
-                  DagNode* arg = args[j];
-                  if (arg->getSortIndex() == Sort::SORT_UNKNOWN)
-                    arg->symbol()->normalizeAndComputeSort(arg, context);
-                }
-              seenZero = true;
-            }
-          if (memoLookup(memoIndices, subject, context))
-            return;
-          if (!equationNet.empty() &&
-              (i + 1 == length ? equationNet.matchAndRewrite(subject, context)
-                               : equationNet.matchAndRewriteNonOwise(subject, context)))
-            {
-              reduceArgument(subject, context);
-              return;
-            }
-        }
-      else
-        {
-          DagNode** args = d->argumentArray(arity);
-          int k = a - 1;
-          if (seenZero)
-            {
-              args[k] = reducibleCopy(args[k]);
-              subject->setSortIndex(Sort::SORT_UNKNOWN);
-              d->invalidateHash();
-            }
-          reduceArgument(args[k], context);
-        }
-    }
+  walkStrategy(subject, context, [&](bool last) {
+    if (memoLookup(memoIndices, subject, context))
+      return true;
+    if (!equationNet.empty() &&
+        (last ? equationNet.matchAndRewrite(subject, context) : equationNet.matchAndRewriteNonOwise(subject, context)))
+      {
+        reduceArgument(subject, context);
+        return true;
+      }
+    return false;
+  });
 }
 
 //

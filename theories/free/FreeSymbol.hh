@@ -121,6 +121,8 @@ private:
   };
 
   static void reduceIteratively(DagNode* subject, RewritingContext& context);
+  template<class AtZero>
+  bool walkStrategy(DagNode* subject, RewritingContext& context, AtZero atZero);
   static void analyseStackMachineSupport(Module* module);
   static bool compilableRhs(Term* term, const Equation* equation, Vector<FreeSymbol*>& needed);
   bool locallyCompilable() const;
