@@ -23,12 +23,12 @@ public:
   void
   computeBaseSort(DagNode* subject) override
   {
-    TestDagNode* d = static_cast<TestDagNode*>(subject);
+    MiniDagNode* d = static_cast<MiniDagNode*>(subject);
     subject->setSortIndex(traverse(traverse(0, d->arg(0)->getSortIndex()), d->arg(1)->getSortIndex()));
   }
   void normalizeAndComputeSort(DagNode* subject, RewritingContext&) override { computeBaseSort(subject); }
-  Term* createTerm(const Vector<Term*>& args) override { return new TestTerm(this, args); }
-  DagNode* createDagNode(const Vector<DagNode*>& args) override { return new TestDagNode(this, args[0], args[1]); }
+  Term* createTerm(const Vector<Term*>& args) override { return new MiniTerm(this, args); }
+  DagNode* createDagNode(const Vector<DagNode*>& args) override { return new MiniDagNode(this, args[0], args[1]); }
   void pushRedexPositions(DagNode*, Vector<RedexPosition>&, int) override {}
   Term* dagToTerm(DagNode*) override { return nullptr; }
   DagNode* canonicalCopy(DagNode* d, HashConsSet*) override { return d; }
@@ -36,10 +36,10 @@ public:
 };
 
 // A node whose theory answers unification by a script.
-class ScriptedDagNode : public TestDagNode
+class ScriptedDagNode : public MiniDagNode
 {
 public:
-  using TestDagNode::TestDagNode;
+  using MiniDagNode::MiniDagNode;
 
   bool
   computeTheorySolvedForm(DagNode* other, UnificationContext& solution, PendingUnificationStack& pending) override
@@ -170,12 +170,12 @@ TEST_F(CycleTest, TheNextVariableIsMadeAnIdentityThatContainsItsSymbol)
     {true, false, true, {}, ""},
     {false, true, true, {}, ""},
   };
-  TestSymbol* s = sig.symbol("s", 1);
+  MiniSymbol* s = sig.symbol("s", 1);
   for (const Case& c : cases)
     {
       reset();
-      e->setIdentity(c.identityContainsSelf ? new TestTerm(e, new TestTerm(sig.k), new TestTerm(sig.k))
-                                            : new TestTerm(sig.k));
+      e->setIdentity(c.identityContainsSelf ? new MiniTerm(e, new MiniTerm(sig.k), new MiniTerm(sig.k))
+                                            : new MiniTerm(sig.k));
       e->getIdentityCachedDag().normalize();
       std::string calls;
       ScriptedDagNode::script = [&](DagNode* other, UnificationContext& solution, PendingUnificationStack& stack) {

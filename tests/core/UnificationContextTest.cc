@@ -83,7 +83,7 @@ TEST(UnificationContext, MarksActiveBindingsAndRecordedVariablesOnly)
   ASSERT_EQ(context.getActiveLength(), 2);
 
   context.markReachableNodes();
-  std::vector<DagNode*> nodes{active, static_cast<TestDagNode*>(active)->arg(0), x, fresh, inactive};
+  std::vector<DagNode*> nodes{active, static_cast<MiniDagNode*>(active)->arg(0), x, fresh, inactive};
   std::vector<bool> marked;
   for (DagNode* d : nodes)
     {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "TestTheory.hh"
+#include "MiniTheory.hh"
 #include "core/ConnectedComponent.hh"
 #include "core/FreshVariableGenerator.hh"
 #include "core/PendingUnificationStack.hh"
@@ -22,11 +22,11 @@
 
 // A theory whose symbols can resolve clashes (or not) and whose solver has
 // a fixed number of solutions; every call is written to a shared log.
-class ScriptedSymbol : public TestSymbol
+class ScriptedSymbol : public MiniSymbol
 {
 public:
   ScriptedSymbol(const char* name, int arity, std::string& log, int priority = 100, bool resolvesClashes = true)
-    : TestSymbol(name, arity),
+    : MiniSymbol(name, arity),
       log(log),
       priority(priority),
       resolvesClashes(resolvesClashes)
@@ -109,12 +109,12 @@ struct UnificationSignature : TestModule
   Sort* s;
   Sort* error;
   ConnectedComponent* kind;
-  TestSymbol* a;
-  TestSymbol* b;
-  TestSymbol* k;
-  TestSymbol* g;
-  TestSymbol* h;
-  TestSymbol* f;
+  MiniSymbol* a;
+  MiniSymbol* b;
+  MiniSymbol* k;
+  MiniSymbol* g;
+  MiniSymbol* h;
+  MiniSymbol* f;
   VariableSymbol* sVariable;
   VariableSymbol* errorVariable;
   TestFreshVariables fresh;
@@ -138,10 +138,10 @@ struct UnificationSignature : TestModule
     errorVariable = variableSymbol(error);
   }
 
-  TestSymbol*
+  MiniSymbol*
   constant(const char* name)
   {
-    TestSymbol* c = symbol(name, 0);
+    MiniSymbol* c = symbol(name, 0);
     declare(c, {s});
     return c;
   }
@@ -166,7 +166,7 @@ struct UnificationSignature : TestModule
   VariableDagNode* var(const char* name, int index) { return new VariableDagNode(sVariable, Token::encode(name), index); }
   static DagNode* node(Symbol* symbol, DagNode* a0 = nullptr, DagNode* a1 = nullptr)
   {
-    return new TestDagNode(symbol, a0, a1);
+    return new MiniDagNode(symbol, a0, a1);
   }
 };
 
