@@ -29,6 +29,7 @@ class PreModule;
 class RewritingContext;
 class Term;
 class UserLevelRewritingContext;
+class View;
 
 class Interpreter : public ModuleDatabase, public ModuleCache
 {
@@ -116,6 +117,10 @@ public:
   void setCurrentModule(PreModule* module);
   PreModule* getCurrentModule() const { return currentModule; }
   bool setCurrentView(const Vector<Token>& viewExpr);
+  // A view that is being read becomes current; an incomplete view that
+  // was current is deleted.
+  void setCurrentView(View* view);
+  View* getCurrentView() const { return currentView; }
   void discardIncomplete(int lineNumber);
   void showModule(bool all);
   void showSortsAndSubsorts();
@@ -191,6 +196,7 @@ private:
   NameSet traceExcluded;
   NameSet concealed;
   PreModule* currentModule = nullptr;
+  View* currentView = nullptr;
   UserLevelRewritingContext* savedContext = nullptr;
   ImportModule* savedModule = nullptr;
   ContinueFunc continueFunc = nullptr;

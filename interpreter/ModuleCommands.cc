@@ -6,6 +6,7 @@
 #include "foundation/LineNumber.hh"
 #include "interpreter/Interpreter.hh"
 #include "modules/SyntacticPreModule.hh"
+#include "modules/View.hh"
 #include "modules/VisibleModule.hh"
 
 namespace
@@ -79,6 +80,20 @@ Interpreter::discardIncomplete(int lineNumber)
       delete currentModule;
       currentModule = nullptr;
     }
+  else if (currentView != nullptr && !currentView->isCompleted())
+    {
+      IssueAdvisory(LineNumber(lineNumber) << ": discarding incomplete view.");
+      delete currentView;
+      currentView = nullptr;
+    }
+}
+
+void
+Interpreter::setCurrentView(View* view)
+{
+  if (currentView != nullptr && currentView != view && !currentView->isCompleted())
+    delete currentView;
+  currentView = view;
 }
 
 void

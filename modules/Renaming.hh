@@ -1,16 +1,107 @@
 // A renaming of sorts, labels and operators, as written in a module
-// expression M * (...). Only the owner's side exists so far: module
-// expressions hold and delete renamings; reading, applying and printing
-// their mappings arrive with renamed modules.
+// expression M * (...) or as the mappings of a view.
+//
+// Sort and label mappings map one source name code to one target name
+// code; a source keeps its first mapping. Operator mappings may share a
+// source name: they are kept in insertion order, and each may be generic
+// (no types: it applies to every operator of the name) or specific (one
+// type per argument, then one for the range; a type is the set of sort
+// names that stands for a kind). Every mapping is also reachable by its
+// number, 0-based in insertion order, through the three mapping lists.
+// The grammar fills an operator mapping through addOpMapping() and then
+// the setters that act on the last one.
 #ifndef QUIVE_MODULES_RENAMING_HH
 #define QUIVE_MODULES_RENAMING_HH
 
 #include <iosfwd>
+#include <map>
+#include <set>
+#include <string>
 
-class Renaming
+#include "foundation/Rope.hh"
+#include "foundation/Token.hh"
+#include "foundation/Vector.hh"
+#include "modules/SyntaxContainer.hh"
+
+class Term;
+
+class Renaming : public SyntaxContainer
 {
 public:
+  using TypeSet = std::set<int>;
+
+  struct OpMapping
+  {
+    Vector<TypeSet> types;
+    int name;  // -1 when the operator maps to a term
+    Term* term;  // not owned
+    int prec;  // -1 when not given
+    Vector<int> gather;
+    Vector<int> format;
+    std::string latexMacro;
+    int index;  // position in the op mapping list
+  };
+
+  Renaming() = default;
+  Renaming(const Renaming&) = delete;
+  Renaming& operator=(const Renaming&) = delete;
+
+  // A plain renaming has no variables.
+  void addVarDecl(Token) override {}
+  // A type of the last op mapping; the kind flag is not used.
+  void addType(bool kind, const Vector<Token>& tokens) override;
   virtual ~Renaming() = default;
+
+  void addSortMapping(Token from, Token to);
+  void addLabelMapping(Token from, Token to);
+  void addOpMapping(const Vector<Token>& tokens);
+  void addOpTarget(const Vector<Token>& tokens);
+  void setPrec(Token precTok);
+  void setGather(const Vector<Token>& gather);
+  void setFormat(const Vector<Token>& format);
+  void setLatexMacro(const std::string& latexMacro);
+
+  int getNrSortMappings() const { return sortMapList.length(); }
+  int getSortFrom(int i) const { return sortMapList[i]->first; }
+  int getSortTo(int i) const { return sortMapList[i]->second; }
+  int getNrLabelMappings() const { return labelMapList.length(); }
+  int getLabelFrom(int i) const { return labelMapList[i]->first; }
+  int getLabelTo(int i) const { return labelMapList[i]->second; }
+  int getNrOpMappings() const { return opMapList.length(); }
+  int getOpFrom(int i) const { return opMapList[i]->first; }
+  int getOpTo(int i) const { return opMapList[i]->second.name; }
+  Term* getOpTargetTerm(int i) const { return opMapList[i]->second.term; }
+  int getNrTypes(int i) const { return opMapList[i]->second.types.length(); }
+  const TypeSet& getTypeSorts(int i, int typeNr) const { return opMapList[i]->second.types[typeNr]; }
+  int getPrec(int i) const { return opMapList[i]->second.prec; }
+  const Vector<int>& getGather(int i) const { return opMapList[i]->second.gather; }
+  const Vector<int>& getFormat(int i) const { return opMapList[i]->second.format; }
+  const std::string& getLatexMacro(int i) const { return opMapList[i]->second.latexMacro; }
+
+  // The text from which the name of a module renamed by this renaming is
+  // made: sort and label mappings in source-code order, then the op
+  // mapping texts in text order, joined by ", ".
+  Rope canonicalText() const;
+  // Sort, then op, then label mappings, each in insertion order; `first`
+  // before the first item and `later` before every other.
+  void printRenaming(std::ostream& s, const char* first, const char* later) const;
+  // "[" + the sort names of a type + "]".
+  static void printType(std::ostream& s, const TypeSet& type);
+
+private:
+  using IdMap = std::map<int, int>;
+  using OpMap = std::multimap<int, OpMapping>;
+
+  static void addMapping(IdMap& map, Vector<IdMap::const_iterator>& list, Token from, Token to, const char* what);
+  static void printOpMapping(std::ostream& s, int from, const OpMapping& mapping, bool withLatex);
+
+  IdMap sortMap;
+  Vector<IdMap::const_iterator> sortMapList;
+  IdMap labelMap;
+  Vector<IdMap::const_iterator> labelMapList;
+  OpMap opMap;
+  Vector<OpMap::const_iterator> opMapList;
+  OpMapping* lastOpMapping = nullptr;
 };
 
 // The mappings in parentheses, separated by ", ".
