@@ -1,6 +1,7 @@
 // The command grammar: what each command hands on (module part, numbers
-// and term), the result codes, settings, name lists, and recovery from
-// syntax errors.
+// and term), the result codes, settings, name lists, what a view and a
+// renaming receive, and recovery from syntax errors.
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 #include "interpreter/CommandParser.hh"
 #include "interpreter/EngineSwitches.hh"
 #include "interpreter/Interpreter.hh"
+#include "modules/ModuleExpression.hh"
+#include "modules/SyntacticPreModule.hh"
+#include "modules/View.hh"
 #include "LexerInput.hh"
 
 namespace
@@ -239,4 +243,89 @@ TEST_F(CommandGrammarTest, SeveralItemsInOneFile)
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Warning: \"input.quive\", line 2: syntax error\n"
             "Warning: can't continue.\n");
+}
+
+// A view that never reaches its end keyword stays current until the
+// command loop discards it, so what the grammar handed it can be seen.
+TEST_F(CommandGrammarTest, AViewReceivesItsMappings)
+{
+  read("view V from T * (sort A to B) to M + N is\n"
+       "  sort Elt to Nat .\n"
+       "  vars X Y : Elt .\n"
+       "  op f : Elt Elt -> [Elt] to (_+_) .\n"
+       "  op (g) to h .\n"
+       "  op k(X) to term X + 1 .\n"
+       "  sort A B to C .\n"
+       "  var Z : .\n"
+       "  op c : -> Elt to d .\n"
+       "  sort S to T.\n");
+  testing::internal::CaptureStderr();
+  int result = NORMAL;
+  EXPECT_NE(yyparse(result), 0);
+  err = testing::internal::GetCapturedStderr();
+  // The end of input comes where no view can end.
+  EXPECT_EQ(err,
+            "Warning: \"input.quive\", line 7 (view V): syntax error\n"
+            "Warning: \"input.quive\", line 8 (view V): syntax error\n"
+            "Warning: \"input.quive\", line 10 (view V): missing space between T. and period.\n"
+            "Warning: <standard input>, line 1 (view V): syntax error\n");
+
+  View* view = interpreter->getCurrentView();
+  ASSERT_TRUE(view != nullptr);
+  EXPECT_FALSE(view->isCompleted());
+  std::ostringstream s;
+  s << view->getFromExpression() << " | " << view->getTargetExpression() << " | ";
+  view->printRenaming(s, "", ", ");
+  EXPECT_EQ(s.str(), "T * (sort A to B) | M + N | sort Elt to Nat, sort S to T, "
+                     "op f : [Elt] [Elt] -> [Elt] to _+_, op g to h, op c : -> [Elt] to d");
+  // The variables of the declaration that went wrong were never handed over.
+  ASSERT_EQ(view->getVarDecls().length(), 2);
+  EXPECT_EQ(view->getVarTypes().length(), 1);
+  ASSERT_EQ(view->getOpTermMappings().length(), 1);
+  EXPECT_EQ(text(view->getOpTermMappings()[0].fromTokens), "k ( X )");
+  EXPECT_EQ(text(view->getOpTermMappings()[0].toTokens), "term X + 1");
+
+  advisoryEnabled = true;
+  testing::internal::CaptureStderr();
+  interpreter->discardIncomplete(20);
+  err = testing::internal::GetCapturedStderr();
+  advisoryEnabled = false;
+  EXPECT_NE(err.find(": discarding incomplete view.\n"), std::string::npos) << err;
+  EXPECT_TRUE(interpreter->getCurrentView() == nullptr);
+}
+
+TEST_F(CommandGrammarTest, RenamingsInImports)
+{
+  struct Case
+  {
+    const char* import;
+    const char* printed;
+    bool syntaxError;
+  };
+  const Case cases[] = {
+    {"pr N * (sort A to B, op f to g [prec 20]) .", "N * (sort A to B, op f to g [prec 20])", false},
+    {"pr N * (op _+_ : A [B,C] -> A to (_plus_) [gather (e E) format (d d)], label l to m) .",
+     "N * (op _+_ : [A] [B,C] -> [A] to _plus_ [gather (e E) format (d d)], label l to m)", false},
+    {"pr A + B * (op f to g) * (sort S to T) + C .", "A + B * (op f to g) * (sort S to T) + C", false},
+    {"pr (A + B) * (op f to g [latex (\\f{#1})]) .", "(A + B) * (op f to g)", false},
+    // The item list is recovered at its closing parenthesis.
+    {"pr N * (op f to g, sort A B to C, op h to k) .", "N * (op f to g)", true},
+  };
+  for (const Case& c : cases)
+    {
+      std::string input = std::string("fmod R is\n  ") + c.import + "\n  sort S .\nendfm\n";
+      read(input);
+      int result = NORMAL;
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(yyparse(result), 0) << input;
+      err = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(err.find("line 2 (fmod R): syntax error") != std::string::npos, c.syntaxError) << err;
+      auto* module = dynamic_cast<SyntacticPreModule*>(interpreter->getModule(Token::encode("R")));
+      ASSERT_NE(module, nullptr);
+      ASSERT_EQ(module->getImportCount(), 1) << input;
+      std::ostringstream s;
+      s << module->getImportExpression(0);
+      EXPECT_EQ(s.str(), c.printed);
+      TearDown();
+    }
 }

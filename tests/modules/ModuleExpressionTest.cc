@@ -1,11 +1,13 @@
-// Module expression trees: summations stay flat, and printing puts
-// parentheses where an operand would otherwise read differently.
+// Module expression trees: summations stay flat, printing puts
+// parentheses where an operand would otherwise read differently, and a
+// tree takes its renamings with it when it goes.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
 #include "modules/ModuleExpression.hh"
+#include "modules/Renaming.hh"
 
 namespace
 {
@@ -28,6 +30,17 @@ arguments(std::initializer_list<const char*> texts)
       v.append(t);
     }
   return v;
+}
+
+Renaming*
+renaming()
+{
+  auto* r = new Renaming;
+  r->addSortMapping(arguments({"X"})[0], arguments({"Y"})[0]);
+  r->addOpMapping(arguments({"f"}));
+  r->addOpTarget(arguments({"g"}));
+  r->setPrec(arguments({"20"})[0]);
+  return r;
 }
 
 std::string
@@ -66,6 +79,11 @@ TEST(ModuleExpressionTest, Printing)
     {new ModuleExpression(name("M"), arguments({"X", "Y"})), "M{X, Y}"},
     {new ModuleExpression(new ModuleExpression(name("A"), name("B")), arguments({"X"})), "(A + B){X}"},
     {new ModuleExpression(new ModuleExpression(name("L"), arguments({"V"})), name("B")), "L{V} + B"},
+    {new ModuleExpression(new ModuleExpression(name("A"), name("B")), renaming()),
+     "(A + B) * (sort X to Y, op f to g [prec 20])"},
+    {new ModuleExpression(new ModuleExpression(new ModuleExpression(name("M"), renaming()), renaming()),
+                          arguments({"Z"})),
+     "(M * (sort X to Y, op f to g [prec 20]) * (sort X to Y, op f to g [prec 20])){Z}"},
   };
   for (const Case& c : cases)
     {
