@@ -52,6 +52,22 @@ waitFor() {
   return 1
 }
 
+# waitForPrompt NAME: in a session with the line editor, until the last
+# line on the screen is a bare prompt. The line editor may discard what is
+# typed before it has set up the terminal for the next line, so there a new
+# line is typed only at a prompt; without it the terminal keeps type-ahead.
+editingSessions=" terminal editing banner "
+waitForPrompt() {
+  case "$editingSessions" in *" $1 "*) ;; *) return 0 ;; esac
+  for _ in $(seq 600); do
+    [ "$(screen "$1" | grep -v '^$' | tail -n 1)" = "Quive>" ] && return 0
+    sleep 0.05
+  done
+  fail "session $1: no prompt on the last line:"
+  screen "$1"
+  return 1
+}
+
 waitForExit() {
   for _ in $(seq 600); do
     [ -s "$scratch/$1.status" ] && return 0
@@ -70,9 +86,12 @@ warningColoured() { screenWithColours "$1" | grep -F "Warning" | grep -q $'\e\['
 # line editing the history recalls pwd and /usr is printed twice.
 checkEditing() {
   local name=$1 expected=$2
+  waitForPrompt "$name"
   keys "$name" 'pwd' Enter
   waitFor "$name" "/usr" 1
+  waitForPrompt "$name"
   keys "$name" Up Enter
+  waitForPrompt "$name"
   keys "$name" 'stray .' Enter
   waitFor "$name" "skipped unexpected token: stray"
   local count
@@ -91,6 +110,7 @@ checkColour() {
 }
 
 quitSession() {
+  waitForPrompt "$1"
   keys "$1" 'quit' Enter
   waitFor "$1" "Bye."
   waitForExit "$1" && [ "$(exitStatus "$1")" = 0 ] || fail "$1: quit did not end with status 0"
@@ -112,10 +132,13 @@ done
 # At a terminal: line editing, history and colour.
 checkEditing terminal on
 checkColour terminal on
+waitForPrompt terminal
 keys terminal 'p' 'd' Left 'w' Enter
 waitFor terminal "/usr" 3
 # Control-C abandons the line being typed, and the session goes on.
+waitForPrompt terminal
 keys terminal 'red 1 +' C-c
+waitForPrompt terminal
 keys terminal 'pwd' Enter
 waitFor terminal "/usr" 4
 [ -s "$scratch/terminal.status" ] && fail "terminal: Control-C at the prompt ended the session"
@@ -125,6 +148,7 @@ checkEditing options off
 checkColour options off
 # Without the line editor Control-C at the prompt does not end the session
 # either.
+waitForPrompt options
 keys options 'red 1 +' C-c
 keys options 'pwd' Enter
 waitFor options "/usr" 2
