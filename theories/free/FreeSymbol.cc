@@ -88,17 +88,48 @@ FreeSymbol::setSortOfReduced(DagNode* dag, RewritingContext& context)
     s->computeBaseSort(dag);
 }
 
+namespace
+{
+// Nesting of normalizeAndComputeSort calls; past the limit the arguments'
+// dags are sorted bottom up on an explicit stack, each node by its own
+// symbol once everything below it is sorted, which is the order the
+// recursion takes.
+constexpr int SORT_RECURSION_LIMIT = 1000;
+int sortDepth = 0;
+
+bool
+sortUnknown(const DagNode* d)
+{
+  return d->getSortIndex() == Sort::SORT_UNKNOWN;
+}
+}  // namespace
+
 void
 FreeSymbol::normalizeAndComputeSort(DagNode* subject, RewritingContext& context)
 {
   FreeDagNode* d = static_cast<FreeDagNode*>(subject);
   int arity = getArity();
   DagNode** args = d->argumentArray(arity);
-  for (int i = 0; i < arity; ++i)
+  if (sortDepth < SORT_RECURSION_LIMIT)
     {
-      DagNode* a = args[i];
-      if (a->getSortIndex() == Sort::SORT_UNKNOWN)
-        a->symbol()->normalizeAndComputeSort(a, context);
+      ++sortDepth;
+      for (int i = 0; i < arity; ++i)
+        {
+          DagNode* a = args[i];
+          if (sortUnknown(a))
+            a->symbol()->normalizeAndComputeSort(a, context);
+        }
+      --sortDepth;
+    }
+  else
+    {
+      for (int i = 0; i < arity; ++i)
+        {
+          if (sortUnknown(args[i]))
+            DagNode::visitBottomUp(args[i], sortUnknown, [&context](DagNode* n) {
+              n->symbol()->normalizeAndComputeSort(n, context);
+            });
+        }
     }
   setSortOfReduced(subject, context);
 }
