@@ -34,6 +34,11 @@ struct ConversionState
 
 ConversionState outermostConversion;
 ConversionState* currentConversion = nullptr;
+// Nesting of dagify calls; past the limit the subterms below are converted
+// bottom up on an explicit stack first, so that each dagify finds its
+// arguments converted already.
+constexpr int DAGIFY_RECURSION_LIMIT = 1000;
+int dagifyDepth = 0;
 // Intersecting with the empty set empties a set but keeps its storage.
 const PointerSet noTerms;
 }  // namespace
@@ -202,7 +207,26 @@ Term::dagifySubterm()
   int index = state->subterms.termIndex(this);
   if (index != -1)
     return state->dags[index];
+  if (dagifyDepth >= DAGIFY_RECURSION_LIMIT)
+    {
+      int savedDepth = dagifyDepth;
+      dagifyDepth = 0;
+      auto unconverted = [state](Term* t) { return state->subterms.termIndex(t) == -1; };
+      RawArgumentIterator* a = arguments();
+      for (; a != nullptr && a->valid(); a->next())
+        {
+          if (unconverted(a->argument()))
+            visitBottomUp(a->argument(), unconverted, [unconverted](Term* t) {
+              if (unconverted(t))
+                t->dagifySubterm();
+            });
+        }
+      delete a;
+      dagifyDepth = savedDepth;
+    }
+  ++dagifyDepth;
   DagNode* d = dagify();
+  --dagifyDepth;
   if (state->setSortInfo)
     {
       d->setSortIndex(sortIndex);
