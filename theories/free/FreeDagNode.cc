@@ -20,10 +20,21 @@ int compareDepth = 0;
 int copyDepth = 0;
 int clearDepth = 0;
 
+// Mixes an argument's hash value into the node's hash value so far: a
+// bijection of their exclusive or, the 64-bit form of the term hash's
+// mixing, so that the hash values of nested applications (the tails of a
+// list of equal elements among them) are spread rather than cycling, and
+// the hashed sets of dags do not degrade on them.
 inline std::uint64_t
 mixHash(std::uint64_t h, std::uint64_t argumentHash)
 {
-  return (h * h) ^ (h >> 16) ^ argumentHash;
+  std::uint64_t x = h ^ argumentHash;
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdULL;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ULL;
+  x ^= x >> 33;
+  return x;
 }
 
 // Whether a node is handled by the explicit-stack walks of this file rather

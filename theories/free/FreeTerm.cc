@@ -37,10 +37,24 @@ isFreeTerm(const Term* t)
   return typeid(*t) == typeid(FreeTerm);
 }
 
+// Mixes an argument's hash value into the hash value of the term so far:
+// a bijection of their exclusive or, so that along a chain of nested
+// applications the hash values do not fall into a short cycle (combining
+// the argument by a final exclusive or alone makes the tails of a list of
+// equal elements alternate between two values, and a squaring step makes
+// chains through other arguments cycle within about 2^16 steps), which
+// would make the sets of subterms that termToDag keeps degrade to
+// quadratic probing.
 inline std::uint32_t
 mixHash(std::uint32_t h, std::uint32_t argumentHash)
 {
-  return (h * h) ^ (h >> 16) ^ argumentHash;
+  std::uint32_t x = h ^ argumentHash;
+  x ^= x >> 16;
+  x *= 0x85ebca6bU;
+  x ^= x >> 13;
+  x *= 0xc2b2ae35U;
+  x ^= x >> 16;
+  return x;
 }
 }  // namespace
 
