@@ -9,10 +9,12 @@
 //   before the cell is reused.
 // Wherever word 2 holds no argument (every arity but exactly 3) it caches
 // the node's 64-bit hash value, and HASH_VALID says that it is filled.
-// Marking follows the last argument by iteration; hashing, comparison and
-// the eager copies recurse to a bounded depth and continue on an explicit
+// Marking follows the last argument by iteration; hashing, comparison, the
+// eager copies, ground sorts, variable collection and indexing and
+// instantiation recurse to a bounded depth and continue on an explicit
 // stack below it, so dags nested deeply in any argument position need no
-// deep machine stack.
+// deep machine stack. (The solved forms and the occurs check of
+// unification still recurse.)
 #ifndef QUIVE_THEORIES_FREE_FREE_DAG_NODE_HH
 #define QUIVE_THEORIES_FREE_FREE_DAG_NODE_HH
 
@@ -124,6 +126,8 @@ private:
   int compareArgumentsIteratively(const DagNode* other) const;
   DagNode* copyEagerUnreducedIteratively();
   void clearCopyPointersIteratively();
+  int computeGroundSubtermSortsRecursively();
+  int computeGroundSubtermSortsIteratively();
 
   void
   cacheHash(std::uint64_t h, int arity)
