@@ -65,12 +65,12 @@ AssociativeSymbol::fillInSortInfo(Term* subject)
 {
   RawArgumentIterator* a = subject->arguments();
   Term* first = a->argument();
-  first->symbol()->fillInSortInfo(first);
+  fillInArgumentSortInfo(first);
   int state = first->getSortIndex();
   for (a->next(); a->valid(); a->next())
     {
       Term* t = a->argument();
-      t->symbol()->fillInSortInfo(t);
+      fillInArgumentSortInfo(t);
       state = resultSort(state, t->getSortIndex());
     }
   delete a;

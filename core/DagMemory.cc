@@ -179,6 +179,33 @@ DagMemory::tidyArenas()
 }
 
 void
+DagMemory::deferMark(DagNode* node)
+{
+  if (nrDeferredMarks == deferredMarksCapacity)
+    {
+      int newCapacity = deferredMarksCapacity == 0 ? 1024 : 2 * deferredMarksCapacity;
+      DagNode** bigger = new DagNode*[newCapacity];
+      for (int i = 0; i < nrDeferredMarks; ++i)
+        bigger[i] = deferredMarks[i];
+      delete[] deferredMarks;
+      deferredMarks = bigger;
+      deferredMarksCapacity = newCapacity;
+    }
+  deferredMarks[nrDeferredMarks++] = node;
+}
+
+// Runs as one more level of marking, so that the calls made here return
+// to it rather than starting another pass over the set-aside nodes.
+void
+DagMemory::markDeferred()
+{
+  ++markDepth;
+  while (nrDeferredMarks > 0)
+    deferredMarks[--nrDeferredMarks]->mark();
+  --markDepth;
+}
+
+void
 DagMemory::collectGarbage()
 {
   if (firstArena == nullptr)

@@ -22,6 +22,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class DagNode;
+
 class DagMemory
 {
 public:
@@ -35,6 +37,8 @@ public:
   static constexpr int FLAGS_OFFSET = 43;
   static constexpr std::uint8_t MARKED = 0x40;
   static constexpr std::uint8_t CALL_DTOR = 0x80;
+  // Nested DagNode::mark calls beyond this many set the node aside.
+  static constexpr int MARK_DEPTH_LIMIT = 1000;
 
   union Cell
   {
@@ -89,6 +93,8 @@ private:
   static void runDestructor(Cell* cell);
   static void* scanArea(Cell* from);
   static void openArena(CellArena* arena, int areaSize);
+  static void deferMark(DagNode* node);
+  static void markDeferred();
 
   static inline CellArena* firstArena = nullptr;
   static inline CellArena* lastArena = nullptr;
@@ -104,6 +110,12 @@ private:
   static inline bool needToCollectFlag = false;
   static inline int nrNodesInUse = 0;
   static inline bool showGcStatistics = false;
+  // Marking: the nesting of DagNode::mark calls, and the nodes set aside
+  // when it got too deep, still to be marked.
+  static inline int markDepth = 0;
+  static inline DagNode** deferredMarks = nullptr;
+  static inline int nrDeferredMarks = 0;
+  static inline int deferredMarksCapacity = 0;
 
   static inline StorageBucket* bucketList = nullptr;
   static inline StorageBucket* spareBucketList = nullptr;

@@ -166,6 +166,15 @@ public:
   // Marks this node and everything below it as live.
   void mark();
 
+  // Calls visit(d) on `root` and on every node d below it for which
+  // needsVisit(d) holds, arguments before the nodes above them and left to
+  // right, keeping the walk on an explicit stack; the walk does not go
+  // below a node that needs no visit. For operations that recurse and
+  // remember their result in each node: once everything below a node is
+  // visited, the operation on the node recurses no deeper than one level.
+  template<class NeedsVisit, class Visit>
+  static void visitBottomUp(DagNode* root, NeedsVisit needsVisit, Visit visit);
+
   bool checkSortOrDefer(const Sort* boundSort, Subproblem*& returnedSubproblem);
   bool checkSortApplyingMemberships(const Sort* boundSort, RewritingContext& context);
   bool matchVariable(int index,
@@ -218,19 +227,66 @@ DagNode::equal(const DagNode* other) const
   return this == other || (topSymbol == other->topSymbol && compareArguments(other) == 0);
 }
 
+// A theory's markArguments marks all but one argument through mark() and
+// hands the last one back, so that chains through last arguments are
+// followed here by iteration. Depth in any other argument makes nested
+// calls; past DagMemory::MARK_DEPTH_LIMIT of them a node is set aside
+// instead, and the outermost call marks what was set aside before it
+// returns.
 inline void
 DagNode::mark()
 {
+  if (flags & MARKED)
+    return;
+  if (DagMemory::markDepth >= DagMemory::MARK_DEPTH_LIMIT)
+    {
+      DagMemory::deferMark(this);
+      return;
+    }
+  ++DagMemory::markDepth;
   DagNode* d = this;
   do
     {
-      if (d->flags & MARKED)
-        return;
       ++DagMemory::nrNodesInUse;
       d->flags |= MARKED;
       d = d->markArguments();
     }
-  while (d != nullptr);
+  while (d != nullptr && !(d->flags & MARKED));
+  if (--DagMemory::markDepth == 0 && DagMemory::nrDeferredMarks != 0)
+    DagMemory::markDeferred();
+}
+
+// A node reached twice before its visit (shared below two nodes on the
+// stack) is visited once: the test is made again just before the visit.
+template<class NeedsVisit, class Visit>
+void
+DagNode::visitBottomUp(DagNode* root, NeedsVisit needsVisit, Visit visit)
+{
+  struct Frame
+  {
+    DagNode* node;
+    RawDagArgumentIterator* arguments;
+  };
+  Vector<Frame> stack;
+  stack.append({root, root->arguments()});
+  while (!stack.empty())
+    {
+      int top = stack.length() - 1;
+      RawDagArgumentIterator* a = stack[top].arguments;
+      if (a != nullptr && a->valid())
+        {
+          DagNode* d = a->argument();
+          a->next();
+          if (needsVisit(d))
+            stack.append({d, d->arguments()});
+          continue;
+        }
+      DagNode* d = stack[top].node;
+      delete a;
+      stack.contractTo(top);
+      if (d == root || needsVisit(d))
+        visit(d);
+    }
 }
 
 inline void

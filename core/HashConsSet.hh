@@ -23,6 +23,9 @@ public:
 protected:
   unsigned int hash(void* pointer) const override;
   bool isEqual(void* stored, void* pointer) const override;
+
+private:
+  int insertBottomUp(DagNode* dagNode, unsigned int hashValue, bool fresh);
 };
 
 #endif

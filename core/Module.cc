@@ -500,40 +500,88 @@ Module::printSortConstraintPlain(std::ostream& s, const SortConstraint* sortCons
 
 // Prefix form: the operator's name, then the arguments in parentheses,
 // separated by ", "; variables as name:sort.
-void
-Module::printTermPlain(std::ostream& s, const Term* term)
+namespace
+{
+// Writes a node's head: the whole of a variable, else the operator name and
+// an opening parenthesis when arguments follow, whose iterator is answered.
+RawArgumentIterator*
+writeHead(std::ostream& s, const Term* term)
 {
   if (const VariableTerm* v = dynamic_cast<const VariableTerm*>(term))
     {
       s << Token::name(v->id()) << ':' << v->getSort();
-      return;
+      return nullptr;
     }
   s << static_cast<const NamedEntity*>(term->symbol());
   RawArgumentIterator* a = term->arguments();
-  if (a == nullptr)
-    return;
-  s << '(';
-  for (bool first = true; a->valid(); a->next(), first = false)
-    s << (first ? "" : ", ") << static_cast<const Term*>(a->argument());
-  s << ')';
-  delete a;
+  if (a != nullptr)
+    s << '(';
+  return a;
+}
+
+RawDagArgumentIterator*
+writeHead(std::ostream& s, const DagNode* dagNode)
+{
+  if (const VariableDagNode* v = dynamic_cast<const VariableDagNode*>(dagNode))
+    {
+      s << Token::name(v->id()) << ':' << v->symbol()->getSort();
+      return nullptr;
+    }
+  s << static_cast<const NamedEntity*>(dagNode->symbol());
+  RawDagArgumentIterator* a = const_cast<DagNode*>(dagNode)->arguments();
+  if (a != nullptr)
+    s << '(';
+  return a;
+}
+
+// The plain form of a term or dag: prefix syntax with parenthesised
+// arguments, variables as name:sort. The walk keeps its own stack of
+// argument iterators; a subterm of a module with a printer is printed by
+// that module.
+template<class Node, class Iterator>
+void
+printPlain(std::ostream& s, Node root)
+{
+  struct Frame
+  {
+    Iterator* arguments;
+    bool first;
+  };
+  Vector<Frame> stack;
+  if (Iterator* a = writeHead(s, root))
+    stack.append({a, true});
+  while (!stack.empty())
+    {
+      int top = stack.length() - 1;
+      Iterator* a = stack[top].arguments;
+      if (!a->valid())
+        {
+          s << ')';
+          delete a;
+          stack.contractTo(top);
+          continue;
+        }
+      Node n = a->argument();
+      a->next();
+      if (!stack[top].first)
+        s << ", ";
+      stack[top].first = false;
+      if (n->symbol()->getModule() != nullptr)
+        s << n;
+      else if (Iterator* b = writeHead(s, n))
+        stack.append({b, true});
+    }
+}
+}  // namespace
+
+void
+Module::printTermPlain(std::ostream& s, const Term* term)
+{
+  printPlain<const Term*, RawArgumentIterator>(s, term);
 }
 
 void
 Module::printDagPlain(std::ostream& s, const DagNode* dagNode)
 {
-  if (const VariableDagNode* v = dynamic_cast<const VariableDagNode*>(dagNode))
-    {
-      s << Token::name(v->id()) << ':' << v->symbol()->getSort();
-      return;
-    }
-  s << static_cast<const NamedEntity*>(dagNode->symbol());
-  RawDagArgumentIterator* a = const_cast<DagNode*>(dagNode)->arguments();
-  if (a == nullptr)
-    return;
-  s << '(';
-  for (bool first = true; a->valid(); a->next(), first = false)
-    s << (first ? "" : ", ") << static_cast<const DagNode*>(a->argument());
-  s << ')';
-  delete a;
+  printPlain<const DagNode*, RawDagArgumentIterator>(s, dagNode);
 }

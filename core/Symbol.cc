@@ -106,6 +106,31 @@ Symbol::finalizeSortInfo()
   uniqueSortIndex = (single == nullptr || canYieldErrorSort()) ? -1 : single->getIndexInKind();
 }
 
+namespace
+{
+constexpr int FILL_RECURSION_LIMIT = 1000;
+int fillDepth = 0;
+bool fillingBottomUp = false;
+}  // namespace
+
+void
+Symbol::fillInArgumentSortInfo(Term* argument)
+{
+  if (fillingBottomUp)
+    return;
+  if (fillDepth < FILL_RECURSION_LIMIT)
+    {
+      ++fillDepth;
+      argument->symbol()->fillInSortInfo(argument);
+      --fillDepth;
+      return;
+    }
+  fillingBottomUp = true;
+  Term::visitBottomUp(
+    argument, [](Term*) { return true; }, [](Term* t) { t->symbol()->fillInSortInfo(t); });
+  fillingBottomUp = false;
+}
+
 void
 Symbol::fillInSortInfo(Term* subject)
 {
@@ -120,7 +145,7 @@ Symbol::fillInSortInfo(Term* subject)
       for (; a->valid(); a->next())
         {
           Term* t = a->argument();
-          t->symbol()->fillInSortInfo(t);
+          fillInArgumentSortInfo(t);
           state = diagram[state + t->getSortIndex()];
         }
       delete a;

@@ -64,6 +64,12 @@ public:
   virtual void reset();
   void finalizeSortInfo() override;
   void fillInSortInfo(Term* subject) override;
+  // What a fillInSortInfo calls for each argument of its subject: the
+  // argument's own fillInSortInfo, to a bounded nesting depth; below it the
+  // argument's subterms are filled in bottom up on an explicit stack, and
+  // the call for an argument made while that runs does nothing, as the
+  // argument is filled in already.
+  static void fillInArgumentSortInfo(Term* argument);
   virtual bool attachIdHook(const char* purpose, const Vector<const char*>& data);
   virtual bool attachOpHook(const char* purpose, Symbol* op);
   virtual bool attachTermHook(const char* purpose, Term* term);

@@ -34,6 +34,11 @@ struct ConversionState
 
 ConversionState outermostConversion;
 ConversionState* currentConversion = nullptr;
+// Nesting of dagify calls; past the limit the subterms below are converted
+// bottom up on an explicit stack first, so that each dagify finds its
+// arguments converted already.
+constexpr int DAGIFY_RECURSION_LIMIT = 1000;
+int dagifyDepth = 0;
 // Intersecting with the empty set empties a set but keeps its storage.
 const PointerSet noTerms;
 }  // namespace
@@ -152,26 +157,44 @@ Term::instantiate(const Vector<Term*>& varBindings, SymbolMap* translator)
   return translator->findTargetSymbol(topSymbol)->createTerm(args);
 }
 
+// Arguments first, each one not yet visited recorded before its parent
+// learns its slot; the walk keeps one frame per term whose arguments are
+// being recorded, with the slots found so far.
 int
 Term::recordFunctionEvals(StackMachineRhsCompiler& compiler, TermSet& visited)
 {
-  Vector<int> argumentSlots;
-  RawArgumentIterator* a = arguments();
-  if (a != nullptr)
+  struct Frame
+  {
+    Term* term;
+    RawArgumentIterator* arguments;
+    Vector<int> argumentSlots;
+  };
+  Vector<Frame> stack;
+  stack.append({this, arguments(), Vector<int>()});
+  for (;;)
     {
-      for (; a->valid(); a->next())
+      int top = stack.length() - 1;
+      RawArgumentIterator* a = stack[top].arguments;
+      if (a != nullptr && a->valid())
         {
           Term* t = a->argument();
+          a->next();
           int index = visited.termIndex(t);
           if (index == -1)
-            index = t->recordFunctionEvals(compiler, visited);
-          argumentSlots.append(index);
+            stack.append({t, t->arguments(), Vector<int>()});
+          else
+            stack[top].argumentSlots.append(index);
+          continue;
         }
       delete a;
+      Term* t = stack[top].term;
+      int destination = visited.insertTerm(t);
+      compiler.recordFunctionEval(t->topSymbol, destination, stack[top].argumentSlots);
+      if (top == 0)
+        return destination;
+      stack.contractTo(top);
+      stack[top - 1].argumentSlots.append(destination);
     }
-  int destination = visited.insertTerm(this);
-  compiler.recordFunctionEval(topSymbol, destination, argumentSlots);
-  return destination;
 }
 
 DagNode*
@@ -202,7 +225,26 @@ Term::dagifySubterm()
   int index = state->subterms.termIndex(this);
   if (index != -1)
     return state->dags[index];
+  if (dagifyDepth >= DAGIFY_RECURSION_LIMIT)
+    {
+      int savedDepth = dagifyDepth;
+      dagifyDepth = 0;
+      auto unconverted = [state](Term* t) { return state->subterms.termIndex(t) == -1; };
+      RawArgumentIterator* a = arguments();
+      for (; a != nullptr && a->valid(); a->next())
+        {
+          if (unconverted(a->argument()))
+            visitBottomUp(a->argument(), unconverted, [unconverted](Term* t) {
+              if (unconverted(t))
+                t->dagifySubterm();
+            });
+        }
+      delete a;
+      dagifyDepth = savedDepth;
+    }
+  ++dagifyDepth;
   DagNode* d = dagify();
+  --dagifyDepth;
   if (state->setSortInfo)
     {
       d->setSortIndex(sortIndex);
@@ -216,46 +258,53 @@ Term::dagifySubterm()
 void
 Term::indexVariables(VariableInfo& variableInfo)
 {
-  if (VariableTerm* v = dynamic_cast<VariableTerm*>(this))
-    {
-      int index = variableInfo.variable2Index(v);
-      v->setIndex(index);
-      occursSet.insert(index);
-      return;
-    }
-  RawArgumentIterator* a = arguments();
-  if (a == nullptr)
-    return;
-  for (; a->valid(); a->next())
-    {
-      Term* t = a->argument();
-      t->indexVariables(variableInfo);
-      occursSet.insertAll(t->occursSet);
-    }
-  delete a;
+  visitBottomUp(
+    this,
+    [](Term*) { return true; },
+    [&variableInfo](Term* t) {
+      if (VariableTerm* v = dynamic_cast<VariableTerm*>(t))
+        {
+          int index = variableInfo.variable2Index(v);
+          v->setIndex(index);
+          t->occursSet.insert(index);
+          return;
+        }
+      RawArgumentIterator* a = t->arguments();
+      for (; a != nullptr && a->valid(); a->next())
+        t->occursSet.insertAll(a->argument()->occursSet);
+      delete a;
+    });
 }
 
+// Top down: a term's context set is complete before its arguments' sets
+// are made from it.
 void
 Term::computeContextVariables()
 {
-  RawArgumentIterator* a = arguments();
-  if (a == nullptr)
-    return;
+  Vector<Term*> pending;
+  pending.append(this);
   Vector<Term*> args;
-  for (; a->valid(); a->next())
-    args.append(a->argument());
-  delete a;
-  int nrArgs = args.length();
-  for (int i = 0; i < nrArgs; ++i)
+  while (!pending.empty())
     {
-      NatSet& context = args[i]->contextSet;
-      context.insertAll(contextSet);
-      for (int j = 0; j < nrArgs; ++j)
+      Term* t = pending[pending.length() - 1];
+      pending.contractTo(pending.length() - 1);
+      args.contractTo(0);
+      RawArgumentIterator* a = t->arguments();
+      for (; a != nullptr && a->valid(); a->next())
+        args.append(a->argument());
+      delete a;
+      int nrArgs = args.length();
+      for (int i = 0; i < nrArgs; ++i)
         {
-          if (j != i)
-            context.insertAll(args[j]->occursSet);
+          NatSet& context = args[i]->contextSet;
+          context.insertAll(t->contextSet);
+          for (int j = 0; j < nrArgs; ++j)
+            {
+              if (j != i)
+                context.insertAll(args[j]->occursSet);
+            }
+          pending.append(args[i]);
         }
-      args[i]->computeContextVariables();
     }
 }
 
@@ -272,15 +321,17 @@ Term::computeSize()
 {
   if (cachedSize == -1)
     {
-      int size = 1;
-      RawArgumentIterator* a = arguments();
-      if (a != nullptr)
-        {
-          for (; a->valid(); a->next())
-            size += a->argument()->computeSize();
+      visitBottomUp(
+        this,
+        [](Term* t) { return t->cachedSize == -1; },
+        [](Term* t) {
+          int size = 1;
+          RawArgumentIterator* a = t->arguments();
+          for (; a != nullptr && a->valid(); a->next())
+            size += a->argument()->cachedSize;
           delete a;
-        }
-      cachedSize = size;
+          t->cachedSize = size;
+        });
     }
   return cachedSize;
 }

@@ -101,6 +101,14 @@ public:
   std::uint32_t getHashValue() const { return hashValue; }
   void setHashValue(std::uint32_t value) { hashValue = value; }
 
+  // Calls visit(t) on `root` and on every term t below it for which
+  // needsVisit(t) holds, arguments before the terms above them and left to
+  // right, keeping the walk on an explicit stack; the walk does not go
+  // below a term that needs no visit. Deep terms are handled this way by
+  // operations that recurse and remember their result in each term.
+  template<class NeedsVisit, class Visit>
+  static void visitBottomUp(Term* root, NeedsVisit needsVisit, Visit visit);
+
   int compare(const Term* other) const;
   int compare(const DagNode* other) const;
   bool equal(const Term* other) const { return compare(other) == 0; }
@@ -145,6 +153,36 @@ private:
 // The symbols (variable symbols included) that could top every term of the
 // vector after collapses.
 void collectCommonCollapseSymbols(const Vector<Term*>& terms, PointerSet& commonSymbols);
+
+template<class NeedsVisit, class Visit>
+void
+Term::visitBottomUp(Term* root, NeedsVisit needsVisit, Visit visit)
+{
+  struct Frame
+  {
+    Term* term;
+    RawArgumentIterator* arguments;
+  };
+  Vector<Frame> stack;
+  stack.append({root, root->arguments()});
+  while (!stack.empty())
+    {
+      int top = stack.length() - 1;
+      RawArgumentIterator* a = stack[top].arguments;
+      if (a != nullptr && a->valid())
+        {
+          Term* t = a->argument();
+          a->next();
+          if (needsVisit(t))
+            stack.append({t, t->arguments()});
+          continue;
+        }
+      Term* t = stack[top].term;
+      delete a;
+      stack.contractTo(top);
+      visit(t);
+    }
+}
 
 inline int
 Term::compare(const Term* other) const

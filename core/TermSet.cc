@@ -32,5 +32,9 @@ TermSet::isEqual(void* stored, void* pointer) const
 {
   const Term* t1 = static_cast<const Term*>(stored);
   const Term* t2 = static_cast<const Term*>(pointer);
+  // A term is looked up again once it is a member (termToDag does so for
+  // the subterms of a deep term); comparing it with itself would walk it.
+  if (t1 == t2)
+    return true;
   return t1->isEagerContext() == t2->isEagerContext() && t1->symbol() == t2->symbol() && t1->compareArguments(t2) == 0;
 }

@@ -1,21 +1,48 @@
 // Free dag nodes: hashing, ordering, copies and the collector protocol.
 #include "theories/free/FreeDagNode.hh"
 
+#include <typeinfo>
+
 #include "core/RedexPosition.hh"
 #include "foundation/Diagnostics.hh"
 #include "theories/free/FreeSymbol.hh"
 
 namespace
 {
-// Hashing recurses into arguments until this depth; past it a chain of last
-// arguments is walked with an explicit list instead.
-constexpr int HASH_RECURSION_LIMIT = 1000;
+// Hashing, comparison and the eager copies recurse into arguments until
+// this depth; past it the rest of the dag is walked on an explicit stack,
+// which costs an allocation but no machine stack. Each traversal counts its
+// own nesting, across every node class, so a theory that calls back into
+// this one from the deep part finds the count still high.
+constexpr int RECURSION_LIMIT = 1000;
 int hashDepth = 0;
+int compareDepth = 0;
+int copyDepth = 0;
+int clearDepth = 0;
 
+// Mixes an argument's hash value into the node's hash value so far: a
+// bijection of their exclusive or, the 64-bit form of the term hash's
+// mixing, so that the hash values of nested applications (the tails of a
+// list of equal elements among them) are spread rather than cycling, and
+// the hashed sets of dags do not degrade on them.
 inline std::uint64_t
 mixHash(std::uint64_t h, std::uint64_t argumentHash)
 {
-  return (h * h) ^ (h >> 16) ^ argumentHash;
+  std::uint64_t x = h ^ argumentHash;
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdULL;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ULL;
+  x ^= x >> 33;
+  return x;
+}
+
+// Whether a node is handled by the explicit-stack walks of this file rather
+// than by a call of its own class's operation.
+inline bool
+isFreeNode(const DagNode* d)
+{
+  return typeid(*d) == typeid(FreeDagNode);
 }
 }  // namespace
 
@@ -45,10 +72,10 @@ FreeDagNode::hashValue()
 std::uint64_t
 FreeDagNode::computeHash()
 {
-  if (hashDepth >= HASH_RECURSION_LIMIT)
-    return hashLongChain();
-  ++hashDepth;
   int arity = getArity();
+  if (arity != 0 && hashDepth >= RECURSION_LIMIT)
+    return computeHashIteratively();
+  ++hashDepth;
   std::uint64_t h = DagNode::symbol()->getHashValue();
   DagNode** args = argumentArray(arity);
   for (int i = 0; i < arity; ++i)
@@ -58,54 +85,60 @@ FreeDagNode::computeHash()
   return h;
 }
 
-// The hash of this node's arguments before the last, mixed into h, then the
-// last argument's hash.
+// The same hash, free nodes below without a cached hash taking a frame of
+// an explicit stack each: a frame holds the hash of the arguments mixed in
+// so far.
 std::uint64_t
-FreeDagNode::combineArgumentsFrom(std::uint64_t h, int nrArgs, std::uint64_t lastHash)
+FreeDagNode::computeHashIteratively()
 {
-  DagNode** args = argumentArray(nrArgs);
-  for (int i = 0; i < nrArgs - 1; ++i)
-    h = mixHash(h, args[i]->hashValue());
-  return mixHash(h, lastHash);
-}
-
-// Walks down the last arguments while they are free nodes without a cached
-// hash, then hashes the chain from its far end back to this node.
-std::uint64_t
-FreeDagNode::hashLongChain()
-{
-  Vector<FreeDagNode*> chain;
-  FreeDagNode* n = this;
+  struct Frame
+  {
+    FreeDagNode* node;
+    int nextArgument;
+    std::uint64_t hash;
+  };
+  Vector<Frame> stack;
+  stack.append({this, 0, DagNode::symbol()->getHashValue()});
   for (;;)
     {
-      chain.append(n);
+      int top = stack.length() - 1;
+      FreeDagNode* n = stack[top].node;
       int arity = n->getArity();
-      if (arity == 0)
-        break;
-      FreeDagNode* next = dynamic_cast<FreeDagNode*>(n->argumentArray(arity)[arity - 1]);
-      if (next == nullptr || next->isFlagged(HASH_VALID) || next->getArity() == 0)
-        break;
-      n = next;
+      int i = stack[top].nextArgument;
+      if (i < arity)
+        {
+          stack[top].nextArgument = i + 1;
+          DagNode* a = n->argumentArray(arity)[i];
+          if (isFreeNode(a) && !a->isFlagged(HASH_VALID) && a->symbol()->getArity() != 0)
+            stack.append({static_cast<FreeDagNode*>(a), 0, a->symbol()->getHashValue()});
+          else
+            stack[top].hash = mixHash(stack[top].hash, a->hashValue());
+          continue;
+        }
+      std::uint64_t h = stack[top].hash;
+      n->cacheHash(h, arity);
+      if (top == 0)
+        return h;
+      stack.contractTo(top);
+      stack[top - 1].hash = mixHash(stack[top - 1].hash, h);
     }
-  int k = chain.length() - 1;
-  FreeDagNode* bottom = chain[k];
-  int arity = bottom->getArity();
-  std::uint64_t h = bottom->DagNode::symbol()->getHashValue();
-  if (arity > 0)
-    h = bottom->combineArgumentsFrom(h, arity, bottom->argumentArray(arity)[arity - 1]->hashValue());
-  bottom->cacheHash(h, arity);
-  for (--k; k >= 0; --k)
-    {
-      FreeDagNode* m = chain[k];
-      int a = m->getArity();
-      h = m->combineArgumentsFrom(m->DagNode::symbol()->getHashValue(), a, h);
-      m->cacheHash(h, a);
-    }
-  return h;
 }
 
 int
 FreeDagNode::compareArguments(const DagNode* other) const
+{
+  if (compareDepth >= RECURSION_LIMIT)
+    return compareArgumentsIteratively(other);
+  ++compareDepth;
+  int r = compareArgumentsRecursively(other);
+  --compareDepth;
+  return r;
+}
+
+// Arguments before the last are compared by recursion; a chain of last
+// arguments of one symbol is followed by iteration.
+int
+FreeDagNode::compareArgumentsRecursively(const DagNode* other) const
 {
   Symbol* s = DagNode::symbol();
   int arity = s->getArity();
@@ -144,6 +177,51 @@ FreeDagNode::compareArguments(const DagNode* other) const
       p = static_cast<const FreeDagNode*>(a);
       q = static_cast<const FreeDagNode*>(b);
     }
+}
+
+// The same order on an explicit stack of pairs of free nodes of one symbol
+// whose arguments are being compared, left to right; a pair leaves the
+// stack as its last arguments are reached.
+int
+FreeDagNode::compareArgumentsIteratively(const DagNode* other) const
+{
+  struct Frame
+  {
+    const FreeDagNode* left;
+    const FreeDagNode* right;
+    int nextArgument;
+  };
+  if (getArity() == 0)
+    return 0;
+  Vector<Frame> stack;
+  stack.append({this, static_cast<const FreeDagNode*>(other), 0});
+  while (!stack.empty())
+    {
+      int top = stack.length() - 1;
+      Frame& f = stack[top];
+      int arity = f.left->getArity();
+      int i = f.nextArgument++;
+      DagNode* a = f.left->argumentArray()[i];
+      DagNode* b = f.right->argumentArray()[i];
+      if (i == arity - 1)
+        stack.contractTo(top);
+      if (a == b)
+        continue;
+      Symbol* as = a->symbol();
+      Symbol* bs = b->symbol();
+      if (as != bs)
+        return as->compare(bs);
+      if (isFreeNode(a))
+        {
+          if (as->getArity() != 0)
+            stack.append({static_cast<const FreeDagNode*>(a), static_cast<const FreeDagNode*>(b), 0});
+          continue;
+        }
+      int r = a->compareArguments(b);
+      if (r != 0)
+        return r;
+    }
+  return 0;
 }
 
 void
@@ -243,6 +321,9 @@ FreeDagNode::markArguments()
 DagNode*
 FreeDagNode::copyEagerUnreduced()
 {
+  if (copyDepth >= RECURSION_LIMIT)
+    return copyEagerUnreducedIteratively();
+  ++copyDepth;
   Symbol* s = DagNode::symbol();
   int arity = s->getArity();
   FreeDagNode* d = new FreeDagNode(s);
@@ -264,12 +345,70 @@ FreeDagNode::copyEagerUnreduced()
         }
       to[i] = a;
     }
+  --copyDepth;
   return d;
+}
+
+// The same copies, made before their arguments are filled in: each free
+// node copied waits on an explicit stack with its copy until its arguments
+// are copied in turn. The original's symbol word already forwards to the
+// copy by then, so its symbol is read from the copy.
+DagNode*
+FreeDagNode::copyEagerUnreducedIteratively()
+{
+  struct Pending
+  {
+    FreeDagNode* original;
+    FreeDagNode* copy;
+  };
+  FreeDagNode* result = new FreeDagNode(DagNode::symbol());
+  Vector<Pending> stack;
+  stack.append({this, result});
+  while (!stack.empty())
+    {
+      Pending p = stack[stack.length() - 1];
+      stack.contractTo(stack.length() - 1);
+      Symbol* s = p.copy->DagNode::symbol();
+      int arity = s->getArity();
+      DagNode** from = p.original->argumentArray(arity);
+      DagNode** to = p.copy->argumentArray(arity);
+      for (int i = 0; i < arity; ++i)
+        {
+          DagNode* a = from[i];
+          if (s->eagerArgument(i) && !a->isReduced())
+            {
+              if (a->isCopied())
+                a = a->getForwardingPointer();
+              else
+                {
+                  DagNode* c;
+                  if (isFreeNode(a))
+                    {
+                      FreeDagNode* f = new FreeDagNode(a->symbol());
+                      stack.append({static_cast<FreeDagNode*>(a), f});
+                      c = f;
+                    }
+                  else
+                    c = a->copyEagerUnreduced();
+                  a->setForwardingPointer(c);
+                  a = c;
+                }
+            }
+          to[i] = a;
+        }
+    }
+  return result;
 }
 
 void
 FreeDagNode::clearCopyPointers()
 {
+  if (clearDepth >= RECURSION_LIMIT)
+    {
+      clearCopyPointersIteratively();
+      return;
+    }
+  ++clearDepth;
   int arity = getArity();
   DagNode** args = argumentArray(arity);
   for (int i = 0; i < arity; ++i)
@@ -279,6 +418,33 @@ FreeDagNode::clearCopyPointers()
         {
           a->restoreFromCopy();
           a->clearCopyPointers();
+        }
+    }
+  --clearDepth;
+}
+
+void
+FreeDagNode::clearCopyPointersIteratively()
+{
+  Vector<FreeDagNode*> stack;
+  stack.append(this);
+  while (!stack.empty())
+    {
+      FreeDagNode* n = stack[stack.length() - 1];
+      stack.contractTo(stack.length() - 1);
+      int arity = n->getArity();
+      DagNode** args = n->argumentArray(arity);
+      for (int i = 0; i < arity; ++i)
+        {
+          DagNode* a = args[i];
+          if (a->isCopied())
+            {
+              a->restoreFromCopy();
+              if (isFreeNode(a))
+                stack.append(static_cast<FreeDagNode*>(a));
+              else
+                a->clearCopyPointers();
+            }
         }
     }
 }

@@ -9,8 +9,12 @@
 //   before the cell is reused.
 // Wherever word 2 holds no argument (every arity but exactly 3) it caches
 // the node's 64-bit hash value, and HASH_VALID says that it is filled.
-// Comparison, hashing and marking follow the last argument by iteration, so
-// long right-nested lists of one symbol need no deep recursion.
+// Marking follows the last argument by iteration; hashing, comparison, the
+// eager copies, ground sorts, variable collection and indexing and
+// instantiation recurse to a bounded depth and continue on an explicit
+// stack below it, so dags nested deeply in any argument position need no
+// deep machine stack. (The solved forms and the occurs check of
+// unification still recurse.)
 #ifndef QUIVE_THEORIES_FREE_FREE_DAG_NODE_HH
 #define QUIVE_THEORIES_FREE_FREE_DAG_NODE_HH
 
@@ -114,9 +118,16 @@ private:
                      PendingUnificationStack& pending,
                      DagNode*& purified);
 
+  // The recursive forms of hashing, comparison and the eager copies hand
+  // over to the iterative ones once they are nested deeply.
   std::uint64_t computeHash();
-  std::uint64_t combineArgumentsFrom(std::uint64_t h, int nrArgs, std::uint64_t lastHash);
-  std::uint64_t hashLongChain();
+  std::uint64_t computeHashIteratively();
+  int compareArgumentsRecursively(const DagNode* other) const;
+  int compareArgumentsIteratively(const DagNode* other) const;
+  DagNode* copyEagerUnreducedIteratively();
+  void clearCopyPointersIteratively();
+  int computeGroundSubtermSortsRecursively();
+  int computeGroundSubtermSortsIteratively();
 
   void
   cacheHash(std::uint64_t h, int arity)

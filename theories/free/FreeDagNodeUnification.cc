@@ -7,6 +7,8 @@
 // an unbound variable becomes a binding once the occurs check passes, and
 // a clash with another top symbol goes to the pending-unification stack,
 // which knows whether some theory can resolve it.
+#include <typeinfo>
+
 #include "core/PendingUnificationStack.hh"
 #include "core/UnificationContext.hh"
 #include "core/VariableDagNode.hh"
@@ -15,6 +17,20 @@
 
 namespace
 {
+// The walks below recurse into free arguments until this depth and
+// continue on an explicit stack past it.
+constexpr int RECURSION_LIMIT = 1000;
+int groundSortDepth = 0;
+int variableDepth = 0;
+int indexDepth = 0;
+int instantiateDepth = 0;
+
+inline bool
+isFreeNode(const DagNode* d)
+{
+  return typeid(*d) == typeid(FreeDagNode);
+}
+
 // Whether the variable argument stands for `variable`: its binding chain
 // ends there.
 bool
@@ -36,6 +52,56 @@ purifyAlien(DagNode* alien, Symbol* symbol, int position, UnificationContext& so
 // The instance of a node under some instantiation of its arguments, or
 // null when no argument changes. `instanceOf(argument, position)` answers
 // the instance of a non-ground argument or null.
+template<class InstanceOf>
+DagNode*
+instantiateArguments(FreeDagNode* node, InstanceOf instanceOf);
+
+// The instances of free nodes below, made bottom up on an explicit stack:
+// each frame is a free node, whether its arguments take eager copies, and
+// where the instances of its arguments start on the stack of results
+// (null for an argument that does not change).
+DagNode*
+instantiateIteratively(FreeDagNode* root, const Substitution& substitution, const Vector<DagNode*>* eagerCopies)
+{
+  struct Frame
+  {
+    FreeDagNode* node;
+    bool eager;
+    int resultsBase;
+  };
+  Vector<Frame> stack;
+  Vector<DagNode*> results;
+  stack.append({root, eagerCopies != nullptr, 0});
+  for (;;)
+    {
+      int top = stack.length() - 1;
+      Frame f = stack[top];
+      Symbol* s = static_cast<DagNode*>(f.node)->symbol();
+      int arity = s->getArity();
+      int next = results.length() - f.resultsBase;
+      if (next < arity)
+        {
+          DagNode* a = f.node->argumentArray(arity)[next];
+          bool eager = f.eager && s->eagerArgument(next);
+          if (a->isGround())
+            results.append(nullptr);
+          else if (isFreeNode(a))
+            stack.append({static_cast<FreeDagNode*>(a), eager, results.length()});
+          else
+            results.append(eager ? a->instantiateWithEagerCopies(substitution, *eagerCopies)
+                                 : a->instantiate(substitution));
+          continue;
+        }
+      DagNode* instance =
+        instantiateArguments(f.node, [&results, &f](DagNode*, int i) { return results[f.resultsBase + i]; });
+      results.contractTo(f.resultsBase);
+      if (top == 0)
+        return instance;
+      stack.contractTo(top);
+      results.append(instance);
+    }
+}
+
 template<class InstanceOf>
 DagNode*
 instantiateArguments(FreeDagNode* node, InstanceOf instanceOf)
@@ -92,6 +158,17 @@ instantiateArguments(FreeDagNode* node, InstanceOf instanceOf)
 int
 FreeDagNode::computeGroundSubtermSorts()
 {
+  if (groundSortDepth >= RECURSION_LIMIT)
+    return computeGroundSubtermSortsIteratively();
+  ++groundSortDepth;
+  int r = computeGroundSubtermSortsRecursively();
+  --groundSortDepth;
+  return r;
+}
+
+int
+FreeDagNode::computeGroundSubtermSortsRecursively()
+{
   Symbol* s = DagNode::symbol();
   int arity = s->getArity();
   DagNode** args = argumentArray(arity);
@@ -112,6 +189,59 @@ FreeDagNode::computeGroundSubtermSorts()
   s->computeBaseSort(this);
   setGround();
   return GROUND_SORTS_DONE;
+}
+
+// The same answers, free arguments taking a frame of an explicit stack
+// each; a frame records whether a non-ground argument was met.
+int
+FreeDagNode::computeGroundSubtermSortsIteratively()
+{
+  struct Frame
+  {
+    FreeDagNode* node;
+    int nextArgument;
+    bool nonGround;
+  };
+  Vector<Frame> stack;
+  stack.append({this, 0, false});
+  for (;;)
+    {
+      int top = stack.length() - 1;
+      FreeDagNode* n = stack[top].node;
+      Symbol* s = static_cast<DagNode*>(n)->symbol();
+      int arity = s->getArity();
+      int i = stack[top].nextArgument;
+      if (i < arity)
+        {
+          stack[top].nextArgument = i + 1;
+          DagNode* a = n->argumentArray(arity)[i];
+          if (a->isGround() && a->getSortIndex() != Sort::SORT_UNKNOWN)
+            continue;
+          if (isFreeNode(a))
+            {
+              stack.append({static_cast<FreeDagNode*>(a), 0, false});
+              continue;
+            }
+          int r = a->computeGroundSubtermSorts();
+          if (r == UNIFICATION_UNSUPPORTED)
+            return UNIFICATION_UNSUPPORTED;
+          if (r == NOT_GROUND)
+            stack[top].nonGround = true;
+          continue;
+        }
+      int r = NOT_GROUND;
+      if (!stack[top].nonGround)
+        {
+          s->computeBaseSort(n);
+          n->setGround();
+          r = GROUND_SORTS_DONE;
+        }
+      if (top == 0)
+        return r;
+      stack.contractTo(top);
+      if (r == NOT_GROUND)
+        stack[top - 1].nonGround = true;
+    }
 }
 
 bool
@@ -229,6 +359,30 @@ FreeDagNode::checkAndPurify(const VariableDagNode* variable,
 void
 FreeDagNode::insertVariables(NatSet& occurs)
 {
+  if (variableDepth >= RECURSION_LIMIT)
+    {
+      Vector<FreeDagNode*> stack;
+      stack.append(this);
+      while (!stack.empty())
+        {
+          FreeDagNode* n = stack[stack.length() - 1];
+          stack.contractTo(stack.length() - 1);
+          int arity = n->getArity();
+          DagNode** args = n->argumentArray(arity);
+          for (int i = 0; i < arity; ++i)
+            {
+              DagNode* a = args[i];
+              if (a->isGround())
+                continue;
+              if (isFreeNode(a))
+                stack.append(static_cast<FreeDagNode*>(a));
+              else
+                a->insertVariables(occurs);
+            }
+        }
+      return;
+    }
+  ++variableDepth;
   int arity = getArity();
   DagNode** args = argumentArray(arity);
   for (int i = 0; i < arity; ++i)
@@ -236,40 +390,95 @@ FreeDagNode::insertVariables(NatSet& occurs)
       if (!args[i]->isGround())
         args[i]->insertVariables(occurs);
     }
+  --variableDepth;
 }
 
 DagNode*
 FreeDagNode::instantiate(const Substitution& substitution)
 {
-  return instantiateArguments(this, [&substitution](DagNode* a, int) { return a->instantiate(substitution); });
+  if (instantiateDepth >= RECURSION_LIMIT)
+    return instantiateIteratively(this, substitution, nullptr);
+  ++instantiateDepth;
+  DagNode* d = instantiateArguments(this, [&substitution](DagNode* a, int) { return a->instantiate(substitution); });
+  --instantiateDepth;
+  return d;
 }
 
 DagNode*
 FreeDagNode::instantiateWithEagerCopies(const Substitution& substitution, const Vector<DagNode*>& eagerCopies)
 {
+  if (instantiateDepth >= RECURSION_LIMIT)
+    return instantiateIteratively(this, substitution, &eagerCopies);
+  ++instantiateDepth;
   Symbol* s = DagNode::symbol();
-  return instantiateArguments(this, [&](DagNode* a, int i) {
+  DagNode* d = instantiateArguments(this, [&](DagNode* a, int i) {
     return s->eagerArgument(i) ? a->instantiateWithEagerCopies(substitution, eagerCopies) : a->instantiate(substitution);
   });
+  --instantiateDepth;
+  return d;
 }
 
+// Free arguments past the depth bound take a frame of an explicit stack
+// each, recording whether every argument indexed so far is ground.
 bool
 FreeDagNode::indexVariables(NarrowingVariableInfo& indices, int baseIndex)
 {
-  bool ground = true;
-  int arity = getArity();
-  DagNode** args = argumentArray(arity);
-  for (int i = 0; i < arity; ++i)
+  if (indexDepth < RECURSION_LIMIT)
     {
-      DagNode* a = args[i];
-      if (a->isGround())
-        continue;
-      if (a->indexVariables(indices, baseIndex))
-        a->setGround();
-      else
-        ground = false;
+      ++indexDepth;
+      bool ground = true;
+      int arity = getArity();
+      DagNode** args = argumentArray(arity);
+      for (int i = 0; i < arity; ++i)
+        {
+          DagNode* a = args[i];
+          if (a->isGround())
+            continue;
+          if (a->indexVariables(indices, baseIndex))
+            a->setGround();
+          else
+            ground = false;
+        }
+      --indexDepth;
+      return ground;
     }
-  return ground;
+  struct Frame
+  {
+    FreeDagNode* node;
+    int nextArgument;
+    bool ground;
+  };
+  Vector<Frame> stack;
+  stack.append({this, 0, true});
+  for (;;)
+    {
+      int top = stack.length() - 1;
+      FreeDagNode* n = stack[top].node;
+      int arity = n->getArity();
+      int i = stack[top].nextArgument;
+      if (i < arity)
+        {
+          stack[top].nextArgument = i + 1;
+          DagNode* a = n->argumentArray(arity)[i];
+          if (a->isGround())
+            continue;
+          if (isFreeNode(a))
+            stack.append({static_cast<FreeDagNode*>(a), 0, true});
+          else if (a->indexVariables(indices, baseIndex))
+            a->setGround();
+          else
+            stack[top].ground = false;
+          continue;
+        }
+      bool ground = stack[top].ground;
+      if (top == 0)
+        return ground;
+      stack.contractTo(top);
+      if (ground)
+        n->setGround();
+      else
+        stack[top - 1].ground = false;
+    }
 }
 
 // Without eager copies every argument is instantiated as in a lazy

@@ -38,6 +38,8 @@ FreeSymbol::createSymbol(int id, int arity, const Vector<int>& strategy, bool me
         {
           if (s->standardStrategy())
             s->setReductionKind(STANDARD_GENERAL);
+          else if (!memoFlag && s->strategyHasOneZero())
+            s->setReductionKind(ARGUMENTS_THEN_EQUATIONS);
           return s;
         }
       delete s;
@@ -65,6 +67,20 @@ FreeSymbol::FreeSymbol(int id, int arity, const Vector<int>& strategy, bool memo
 
 FreeSymbol::~FreeSymbol() = default;
 
+// A normalised strategy ends in 0; this one has no other.
+bool
+FreeSymbol::strategyHasOneZero() const
+{
+  const Vector<int>& strategy = getStrategy();
+  int last = strategy.length() - 1;
+  for (int i = 0; i < last; ++i)
+    {
+      if (strategy[i] == 0)
+        return false;
+    }
+  return true;
+}
+
 //
 // Sorts.
 //
@@ -88,17 +104,48 @@ FreeSymbol::setSortOfReduced(DagNode* dag, RewritingContext& context)
     s->computeBaseSort(dag);
 }
 
+namespace
+{
+// Nesting of normalizeAndComputeSort calls; past the limit the arguments'
+// dags are sorted bottom up on an explicit stack, each node by its own
+// symbol once everything below it is sorted, which is the order the
+// recursion takes.
+constexpr int SORT_RECURSION_LIMIT = 1000;
+int sortDepth = 0;
+
+bool
+sortUnknown(const DagNode* d)
+{
+  return d->getSortIndex() == Sort::SORT_UNKNOWN;
+}
+}  // namespace
+
 void
 FreeSymbol::normalizeAndComputeSort(DagNode* subject, RewritingContext& context)
 {
   FreeDagNode* d = static_cast<FreeDagNode*>(subject);
   int arity = getArity();
   DagNode** args = d->argumentArray(arity);
-  for (int i = 0; i < arity; ++i)
+  if (sortDepth < SORT_RECURSION_LIMIT)
     {
-      DagNode* a = args[i];
-      if (a->getSortIndex() == Sort::SORT_UNKNOWN)
-        a->symbol()->normalizeAndComputeSort(a, context);
+      ++sortDepth;
+      for (int i = 0; i < arity; ++i)
+        {
+          DagNode* a = args[i];
+          if (sortUnknown(a))
+            a->symbol()->normalizeAndComputeSort(a, context);
+        }
+      --sortDepth;
+    }
+  else
+    {
+      for (int i = 0; i < arity; ++i)
+        {
+          if (sortUnknown(args[i]))
+            DagNode::visitBottomUp(args[i], sortUnknown, [&context](DagNode* n) {
+              n->symbol()->normalizeAndComputeSort(n, context);
+            });
+        }
     }
   setSortOfReduced(subject, context);
 }
@@ -348,12 +395,40 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
               int arity = s->getArity();
               DagNode** args = static_cast<FreeDagNode*>(d)->argumentArray(arity);
               DagNode* unreduced = nullptr;
-              for (int i = 0; i < arity; ++i)
+              if (s->reductionKind == ARGUMENTS_THEN_EQUATIONS)
                 {
-                  if (!args[i]->isReduced())
+                  // The arguments the strategy names, in its order; then
+                  // the sorts of all of them, as its final 0 asks.
+                  const Vector<int>& strategy = s->getStrategy();
+                  int nrNamed = strategy.length() - 1;
+                  for (int i = 0; i < nrNamed; ++i)
                     {
-                      unreduced = args[i];
-                      break;
+                      DagNode* a = args[strategy[i] - 1];
+                      if (!a->isReduced())
+                        {
+                          unreduced = a;
+                          break;
+                        }
+                    }
+                  if (unreduced == nullptr)
+                    {
+                      for (int i = 0; i < arity; ++i)
+                        {
+                          DagNode* a = args[i];
+                          if (a->getSortIndex() == Sort::SORT_UNKNOWN)
+                            a->symbol()->normalizeAndComputeSort(a, context);
+                        }
+                    }
+                }
+              else
+                {
+                  for (int i = 0; i < arity; ++i)
+                    {
+                      if (!args[i]->isReduced())
+                        {
+                          unreduced = args[i];
+                          break;
+                        }
                     }
                 }
               if (unreduced != nullptr)
@@ -544,7 +619,7 @@ FreeSymbol::compilableRhs(Term* term, const Equation* equation, Vector<FreeSymbo
   if (VariableTerm* v = dynamic_cast<VariableTerm*>(term))
     return slotFitsFrame(v->getIndex());
   FreeTerm* f = dynamic_cast<FreeTerm*>(term);
-  if (f == nullptr || f->symbol()->reductionKind == BY_EQREWRITE)
+  if (f == nullptr || !f->symbol()->reducedWithStandardStrategy())
     return false;
   int saveIndex = f->getSaveIndex();
   if (saveIndex != -1 && !slotFitsFrame(equation->remapIndex(saveIndex)))
@@ -565,7 +640,7 @@ FreeSymbol::compilableRhs(Term* term, const Equation* equation, Vector<FreeSymbo
 bool
 FreeSymbol::locallyCompilable() const
 {
-  if (reductionKind == BY_EQREWRITE || !sortConstraintFree() || specialSortHandling() ||
+  if (!reducedWithStandardStrategy() || !sortConstraintFree() || specialSortHandling() ||
       getArity() > StackMachine::ARGUMENT_ARRAY_SIZE)
     return false;
   for (Equation* e : getEquations())

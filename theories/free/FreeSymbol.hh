@@ -8,9 +8,11 @@
 // operators derive from the general class.
 //
 // Reduction of arguments: for nodes of this theory's own classes with the
-// standard strategy, arguments are reduced by one loop over an explicit
-// stack of pending nodes rather than by recursion, so that deep terms (long
-// lists, non-tail-recursive functions) reduce in constant C stack depth.
+// standard strategy, or with a user strategy that names some arguments and
+// then tries the equations once, arguments are reduced by one loop over an
+// explicit stack of pending nodes rather than by recursion, so that deep
+// terms (long lists, non-tail-recursive functions) reduce in constant C
+// stack depth.
 // Nodes of any other class are reduced through their own symbol's
 // equational rewriting. Both give the same steps in the same order as the
 // recursive formulation: arguments left to right to normal form, then the
@@ -102,7 +104,10 @@ protected:
     // Standard strategy, arguments always inline: the fast net walk.
     STANDARD_INLINE,
     // Standard strategy, general class: the general net walk.
-    STANDARD_GENERAL
+    STANDARD_GENERAL,
+    // A user strategy whose only 0 is its last entry, no memo: the named
+    // arguments in order, then the general net walk.
+    ARGUMENTS_THEN_EQUATIONS
   };
 
   void setReductionKind(ReductionKind kind) { reductionKind = kind; }
@@ -123,6 +128,14 @@ private:
   static void reduceIteratively(DagNode* subject, RewritingContext& context);
   template<class AtZero>
   bool walkStrategy(DagNode* subject, RewritingContext& context, AtZero atZero);
+  bool strategyHasOneZero() const;
+  // Whether the reduction loop reduces this symbol's nodes with the
+  // standard strategy, as the stack machine does.
+  bool
+  reducedWithStandardStrategy() const
+  {
+    return reductionKind == STANDARD_INLINE || reductionKind == STANDARD_GENERAL;
+  }
   static void analyseStackMachineSupport(Module* module);
   static bool compilableRhs(Term* term, const Equation* equation, Vector<FreeSymbol*>& needed);
   bool locallyCompilable() const;

@@ -3,6 +3,8 @@
 #include "theories/free/FreeTerm.hh"
 
 #include <algorithm>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "core/ConnectedComponent.hh"
@@ -19,6 +21,42 @@
 #include "theories/free/FreeRemainder.hh"
 #include "theories/free/FreeRhsAutomaton.hh"
 #include "theories/free/FreeSymbol.hh"
+
+namespace
+{
+// Term comparisons recurse into arguments until this depth and continue on
+// an explicit stack below it.
+constexpr int COMPARE_RECURSION_LIMIT = 1000;
+int compareDepth = 0;
+
+// Whether a subterm is walked by the explicit-stack loops of this file
+// rather than by a call of its own class's operation.
+inline bool
+isFreeTerm(const Term* t)
+{
+  return typeid(*t) == typeid(FreeTerm);
+}
+
+// Mixes an argument's hash value into the hash value of the term so far:
+// a bijection of their exclusive or, so that along a chain of nested
+// applications the hash values do not fall into a short cycle (combining
+// the argument by a final exclusive or alone makes the tails of a list of
+// equal elements alternate between two values, and a squaring step makes
+// chains through other arguments cycle within about 2^16 steps), which
+// would make the sets of subterms that termToDag keeps degrade to
+// quadratic probing.
+inline std::uint32_t
+mixHash(std::uint32_t h, std::uint32_t argumentHash)
+{
+  std::uint32_t x = h ^ argumentHash;
+  x ^= x >> 16;
+  x *= 0x85ebca6bU;
+  x ^= x >> 13;
+  x *= 0xc2b2ae35U;
+  x ^= x >> 16;
+  return x;
+}
+}  // namespace
 
 FreeTerm::FreeTerm(FreeSymbol* symbol, const Vector<Term*>& arguments)
   : Term(symbol),
@@ -59,9 +97,21 @@ FreeTerm::arguments() const
 void
 FreeTerm::deepSelfDestruct()
 {
-  for (Term* t : argArray)
-    t->deepSelfDestruct();
-  delete this;
+  Vector<FreeTerm*> stack;
+  stack.append(this);
+  while (!stack.empty())
+    {
+      FreeTerm* f = stack[stack.length() - 1];
+      stack.contractTo(stack.length() - 1);
+      for (Term* t : f->argArray)
+        {
+          if (isFreeTerm(t))
+            stack.append(static_cast<FreeTerm*>(t));
+          else
+            t->deepSelfDestruct();
+        }
+      delete f;
+    }
 }
 
 Term*
@@ -86,51 +136,148 @@ FreeTerm::deepCopy(SymbolMap* translator) const
   return target->createTerm(copies);
 }
 
+// Free subterms are normalised on an explicit stack, each frame holding
+// the hash of the arguments done so far; a free term is its own normal
+// form, so only the subterms of other theories may be replaced.
 Term*
 FreeTerm::normalize(bool full, bool& changed)
 {
+  struct Frame
+  {
+    FreeTerm* term;
+    int nextArgument;
+    std::uint32_t hash;
+  };
   changed = false;
-  std::uint32_t h = symbol()->getHashValue();
-  int nrArgs = argArray.length();
-  for (int i = 0; i < nrArgs; ++i)
+  Vector<Frame> stack;
+  stack.append({this, 0, symbol()->getHashValue()});
+  for (;;)
     {
-      bool subtermChanged;
-      Term* t = argArray[i]->normalize(full, subtermChanged);
-      if (subtermChanged)
-        changed = true;
-      argArray[i] = t;
-      h = (h * h) ^ (h >> 16) ^ t->getHashValue();
+      int top = stack.length() - 1;
+      FreeTerm* f = stack[top].term;
+      int i = stack[top].nextArgument;
+      if (i < f->argArray.length())
+        {
+          stack[top].nextArgument = i + 1;
+          Term* t = f->argArray[i];
+          if (isFreeTerm(t))
+            {
+              FreeTerm* g = static_cast<FreeTerm*>(t);
+              stack.append({g, 0, g->symbol()->getHashValue()});
+              continue;
+            }
+          bool subtermChanged;
+          t = t->normalize(full, subtermChanged);
+          if (subtermChanged)
+            changed = true;
+          f->argArray[i] = t;
+          stack[top].hash = mixHash(stack[top].hash, t->getHashValue());
+          continue;
+        }
+      std::uint32_t h = stack[top].hash;
+      f->setHashValue(h);
+      if (top == 0)
+        return this;
+      stack.contractTo(top);
+      stack[top - 1].hash = mixHash(stack[top - 1].hash, h);
     }
-  setHashValue(h);
-  return this;
 }
 
-int
-FreeTerm::compareArguments(const Term* other) const
+namespace
 {
-  const Vector<Term*>& otherArgs = static_cast<const FreeTerm*>(other)->argArray;
-  int nrArgs = argArray.length();
-  for (int i = 0; i < nrArgs; ++i)
+// The comparison of the arguments of two free terms of one symbol, or of a
+// free term and a free dag node of its symbol, on an explicit stack of the
+// pairs whose arguments are being compared, left to right; a pair leaves
+// the stack as its last arguments are reached.
+template<class Other>
+int
+compareFreeArgumentsIteratively(const FreeTerm* term, const Other* other)
+{
+  struct Frame
+  {
+    const FreeTerm* term;
+    const Other* other;
+    int nextArgument;
+  };
+  if (term->getArity() == 0)
+    return 0;
+  Vector<Frame> stack;
+  stack.append({term, other, 0});
+  while (!stack.empty())
     {
-      int r = argArray[i]->compare(otherArgs[i]);
+      int top = stack.length() - 1;
+      Frame& f = stack[top];
+      int arity = f.term->getArity();
+      int i = f.nextArgument++;
+      Term* t = f.term->getArgument(i);
+      auto o = f.other->getArgument(i);
+      if (i == arity - 1)
+        stack.contractTo(top);
+      Symbol* ts = t->symbol();
+      Symbol* os = o->symbol();
+      if (ts != os)
+        return ts->compare(os);
+      if (isFreeTerm(t))
+        {
+          if (ts->getArity() != 0)
+            stack.append({static_cast<const FreeTerm*>(t), static_cast<const Other*>(o), 0});
+          continue;
+        }
+      int r;
+      if constexpr (std::is_same_v<Other, FreeTerm>)
+        r = t->compareArguments(o);
+      else
+        r = t->compareArgumentsToDag(o);
       if (r != 0)
         return r;
     }
   return 0;
+}
+}  // namespace
+
+int
+FreeTerm::compareArguments(const Term* other) const
+{
+  const FreeTerm* f = static_cast<const FreeTerm*>(other);
+  if (compareDepth >= COMPARE_RECURSION_LIMIT)
+    return compareFreeArgumentsIteratively(this, f);
+  ++compareDepth;
+  int result = 0;
+  int nrArgs = argArray.length();
+  for (int i = 0; i < nrArgs; ++i)
+    {
+      int r = argArray[i]->compare(f->argArray[i]);
+      if (r != 0)
+        {
+          result = r;
+          break;
+        }
+    }
+  --compareDepth;
+  return result;
 }
 
 int
 FreeTerm::compareArgumentsToDag(const DagNode* other) const
 {
-  DagNode* const* otherArgs = static_cast<const FreeDagNode*>(other)->argumentArray();
+  const FreeDagNode* d = static_cast<const FreeDagNode*>(other);
+  if (compareDepth >= COMPARE_RECURSION_LIMIT)
+    return compareFreeArgumentsIteratively(this, d);
+  ++compareDepth;
+  int result = 0;
+  DagNode* const* otherArgs = d->argumentArray();
   int nrArgs = argArray.length();
   for (int i = 0; i < nrArgs; ++i)
     {
       int r = argArray[i]->compare(otherArgs[i]);
       if (r != 0)
-        return r;
+        {
+          result = r;
+          break;
+        }
     }
-  return 0;
+  --compareDepth;
+  return result;
 }
 
 int
@@ -205,15 +352,25 @@ FreeTerm::findEagerVariables(bool atTop, NatSet& eagerVariables) const
 void
 FreeTerm::markEagerArguments(int nrVariables, const NatSet& eagerVariables, const NatSet& problemVariables)
 {
-  FreeSymbol* s = symbol();
-  int nrArgs = argArray.length();
-  for (int i = 0; i < nrArgs; ++i)
+  Vector<FreeTerm*> stack;
+  stack.append(this);
+  while (!stack.empty())
     {
-      if (s->eagerArgument(i))
+      FreeTerm* f = stack[stack.length() - 1];
+      stack.contractTo(stack.length() - 1);
+      FreeSymbol* s = f->symbol();
+      int nrArgs = f->argArray.length();
+      for (int i = 0; i < nrArgs; ++i)
         {
-          Term* t = argArray[i];
-          t->markEager();
-          t->markEagerArguments(nrVariables, eagerVariables, problemVariables);
+          if (s->eagerArgument(i))
+            {
+              Term* t = f->argArray[i];
+              t->markEager();
+              if (isFreeTerm(t))
+                stack.append(static_cast<FreeTerm*>(t));
+              else
+                t->markEagerArguments(nrVariables, eagerVariables, problemVariables);
+            }
         }
     }
 }
