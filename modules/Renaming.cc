@@ -10,16 +10,10 @@
 #include "foundation/LineNumber.hh"
 #include "mixfix/MixfixModule.hh"
 #include "mixfix/PrintState.hh"
+#include "modules/AttributeLists.hh"
 
 namespace
 {
-void
-warnBadListValue(const Token& t, const char* attribute)
-{
-  IssueWarning(LineNumber(t.getLineNumber()) << ": bad value " << quoted(t) << " in " << attribute
-                                             << " attribute. Recovering by ignoring " << attribute << " attribute.");
-}
-
 // The letters of gather codes -1, 0 and 1.
 const char*
 gatherLetter(int code)
@@ -160,24 +154,7 @@ Renaming::setGather(const Vector<Token>& gather)
         IssueWarning(LineNumber(gather[0].getLineNumber()) << ": bad gather length.");
       return;
     }
-  for (const Token& t : gather)
-    {
-      const char* text = Token::name(t.getCode());
-      int code;
-      if (text[0] == 'e' && text[1] == '\0')
-        code = MixfixModule::GATHER_e;
-      else if (text[0] == 'E' && text[1] == '\0')
-        code = MixfixModule::GATHER_E;
-      else if (text[0] == '&' && text[1] == '\0')
-        code = MixfixModule::GATHER_AMP;
-      else
-        {
-          warnBadListValue(t, "gather");
-          mapping.gather.contractTo(0);
-          return;
-        }
-      mapping.gather.append(code);
-    }
+  AttributeLists::readGather(gather, mapping.gather);
 }
 
 void
@@ -185,16 +162,7 @@ Renaming::setFormat(const Vector<Token>& format)
 {
   if (lastOpMapping == nullptr)
     return;
-  for (const Token& t : format)
-    {
-      if (!checkFormatWord(Token::name(t.getCode())))
-        {
-          warnBadListValue(t, "format");
-          lastOpMapping->format.contractTo(0);
-          return;
-        }
-      lastOpMapping->format.append(t.getCode());
-    }
+  AttributeLists::readFormat(format, lastOpMapping->format);
 }
 
 void

@@ -7,6 +7,7 @@
 
 #include "foundation/Diagnostics.hh"
 #include "mixfix/PrintState.hh"
+#include "modules/AttributeLists.hh"
 #include "modules/ModuleCache.hh"
 #include "modules/ModuleDatabase.hh"
 #include "modules/ModuleExpression.hh"
@@ -23,14 +24,6 @@ readNumber(const Token& token, long low, long high, long& value)
   errno = 0;
   value = std::strtol(text, &end, 10);
   return *text != '\0' && *end == '\0' && errno == 0 && value >= low && value <= high;
-}
-
-// A bad entry of a list attribute; the recovery drops the whole attribute.
-void
-warnBadListValue(const Token& t, const char* attribute)
-{
-  IssueWarning(LineNumber(t.getLineNumber()) << ": bad value " << quoted(t) << " in " << attribute
-                                             << " attribute. Recovering by ignoring " << attribute << " attribute.");
 }
 
 int
@@ -217,25 +210,8 @@ SyntacticPreModule::setGather(const Vector<Token>& gather)
       IssueWarning(firstTypePosition(def) << ": bad gather length.");
       return;
     }
-  for (const Token& t : gather)
-    {
-      const char* text = Token::name(t.getCode());
-      int code;
-      if (text[0] == 'e' && text[1] == '\0')
-        code = MixfixModule::GATHER_e;
-      else if (text[0] == 'E' && text[1] == '\0')
-        code = MixfixModule::GATHER_E;
-      else if (text[0] == '&' && text[1] == '\0')
-        code = MixfixModule::GATHER_AMP;
-      else
-        {
-          warnBadListValue(t, "gather");
-          def.gather.contractTo(0);
-          return;
-        }
-      def.gather.append(code);
-    }
-  def.symbolType.setFlags(SymbolType::GATHER);
+  if (AttributeLists::readGather(gather, def.gather))
+    def.symbolType.setFlags(SymbolType::GATHER);
 }
 
 void
@@ -244,17 +220,8 @@ SyntacticPreModule::setFormat(const Vector<Token>& format)
   OpDef& def = lastDef();
   if (alreadyGiven(def, SymbolType::FORMAT, "format attributes"))
     return;
-  for (const Token& t : format)
-    {
-      if (!checkFormatWord(Token::name(t.getCode())))
-        {
-          warnBadListValue(t, "format");
-          def.format.contractTo(0);
-          return;
-        }
-      def.format.append(t.getCode());
-    }
-  def.symbolType.setFlags(SymbolType::FORMAT);
+  if (AttributeLists::readFormat(format, def.format))
+    def.symbolType.setFlags(SymbolType::FORMAT);
 }
 
 void
@@ -291,7 +258,7 @@ SyntacticPreModule::setFrozen(const Vector<Token>& frozen)
       long n;
       if (!readNumber(t, 1, nrArgs, n))
         {
-          warnBadListValue(t, "frozen");
+          AttributeLists::warnBadValue(t, "frozen");
           def.frozen = NatSet();
           return;
         }
@@ -314,7 +281,7 @@ SyntacticPreModule::setStrat(const Vector<Token>& strategy)
       long n;
       if (!readNumber(t, -m, m, n))
         {
-          warnBadListValue(t, "strategy");
+          AttributeLists::warnBadValue(t, "strategy");
           def.strategy.contractTo(0);
           return;
         }
