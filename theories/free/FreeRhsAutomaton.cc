@@ -10,6 +10,7 @@ void
 FreeRhsAutomaton::addInstruction(Symbol* symbol, int destination, const Vector<int>& sources)
 {
   instructions.append(Instruction{symbol, destination, sources});
+  flat.contractTo(0);
 }
 
 int
@@ -21,8 +22,49 @@ FreeRhsAutomaton::remapIndices(VariableInfo& variableInfo)
       for (int& s : i.sources)
         s = variableInfo.remapIndex(s);
     }
+  makeFlat();
   return instructions[instructions.length() - 1].destination;
 }
+
+void
+FreeRhsAutomaton::makeFlat()
+{
+  flat.contractTo(0);
+  for (const Instruction& i : instructions)
+    {
+      if (i.sources.length() > MAX_FLAT_ARITY)
+        {
+          flat.contractTo(0);
+          return;
+        }
+      FlatInstruction f{i.symbol, i.destination, i.sources.length(), {0, 0, 0}};
+      for (int j = 0; j < f.nrArgs; ++j)
+        f.sources[j] = i.sources[j];
+      flat.append(f);
+    }
+}
+
+namespace
+{
+inline void
+fillInline(DagNode** args, const int* sources, int nrArgs, const Substitution& matcher)
+{
+  switch (nrArgs)
+    {
+    case 3:
+      args[2] = matcher.value(sources[2]);
+      [[fallthrough]];
+    case 2:
+      args[1] = matcher.value(sources[1]);
+      [[fallthrough]];
+    case 1:
+      args[0] = matcher.value(sources[0]);
+      [[fallthrough]];
+    default:
+      break;
+    }
+}
+}  // namespace
 
 inline DagNode*
 FreeRhsAutomaton::build(const Instruction& instruction, const Substitution& matcher)
@@ -40,6 +82,17 @@ FreeRhsAutomaton::build(const Instruction& instruction, const Substitution& matc
 DagNode*
 FreeRhsAutomaton::construct(Substitution& matcher)
 {
+  if (!flat.empty())
+    {
+      FreeDagNode* d = nullptr;
+      for (const FlatInstruction& i : flat)
+        {
+          d = new FreeDagNode(i.symbol);
+          fillInline(d->inlineArguments(), i.sources, i.nrArgs, matcher);
+          matcher.bind(i.destination, d);
+        }
+      return d;
+    }
   DagNode* d = nullptr;
   for (const Instruction& i : instructions)
     {
@@ -52,6 +105,20 @@ FreeRhsAutomaton::construct(Substitution& matcher)
 void
 FreeRhsAutomaton::replace(DagNode* old, Substitution& matcher)
 {
+  if (!flat.empty())
+    {
+      const FlatInstruction* i = flat.begin();
+      const FlatInstruction* last = flat.end() - 1;
+      for (; i != last; ++i)
+        {
+          FreeDagNode* d = new FreeDagNode(i->symbol);
+          fillInline(d->inlineArguments(), i->sources, i->nrArgs, matcher);
+          matcher.bind(i->destination, d);
+        }
+      FreeDagNode* d = FreeDagNode::overwrite(old, i->symbol);
+      fillInline(d->inlineArguments(), i->sources, i->nrArgs, matcher);
+      return;
+    }
   int last = instructions.length() - 1;
   for (int k = 0; k < last; ++k)
     {

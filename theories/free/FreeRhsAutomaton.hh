@@ -3,6 +3,13 @@
 // reading its arguments from substitution slots and writing its node into
 // a slot of its own. Before remapIndices some slots are construction
 // indices; afterwards all are substitution slots.
+//
+// Once the indices are remapped and every symbol has its arguments inline
+// (arity 3 at most), the instructions are also laid out flat, with their
+// sources in the instruction itself, so that building a node reads one
+// record and allocates nothing beyond its cell. That copy is what
+// construct and replace run; it is dropped whenever an instruction is
+// added.
 #ifndef QUIVE_THEORIES_FREE_FREE_RHS_AUTOMATON_HH
 #define QUIVE_THEORIES_FREE_FREE_RHS_AUTOMATON_HH
 
@@ -23,6 +30,8 @@ public:
 
   void addInstruction(Symbol* symbol, int destination, const Vector<int>& sources);
   const Vector<Instruction>& getInstructions() const { return instructions; }
+  // Whether construct and replace run the flat copy of the instructions.
+  bool isFlat() const { return !flat.empty(); }
 
   int remapIndices(VariableInfo& variableInfo) override;
   DagNode* construct(Substitution& matcher) override;
@@ -30,9 +39,21 @@ public:
   bool recordInfo(StackMachineRhsCompiler& compiler) override;
 
 private:
+  static constexpr int MAX_FLAT_ARITY = 3;
+
+  struct FlatInstruction
+  {
+    Symbol* symbol;
+    int destination;
+    int nrArgs;
+    int sources[MAX_FLAT_ARITY];
+  };
+
   static DagNode* build(const Instruction& instruction, const Substitution& matcher);
+  void makeFlat();
 
   Vector<Instruction> instructions;
+  Vector<FlatInstruction> flat;
 };
 
 #endif
