@@ -116,7 +116,9 @@ FreeRemainder::fastBind(DagNode** bindings, DagNode** const* stack) const
   return true;
 }
 
-inline bool
+// Always inlined: the compiler otherwise leaves it out of line in the net
+// walks of the arity classes, and the call costs as much as the binding.
+[[gnu::always_inline]] inline bool
 FreeRemainder::fastMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const
 {
   DagNode** const* s = stack.begin();
