@@ -10,7 +10,9 @@
 #include "theories/free/FreeTerm.hh"
 
 FreeNet::FreeNet()
-  : fast(true)
+  : fast(true),
+    hasTests(false),
+    hasLeaves(false)
 {
 }
 
@@ -31,6 +33,8 @@ FreeNet::clear()
   remainders.contractTo(0);
   leafPatterns.contractTo(0);
   fast = true;
+  hasTests = false;
+  hasLeaves = false;
 }
 
 bool
@@ -61,6 +65,7 @@ FreeNet::allocateNodes(int nrNodes)
 {
   int first = net.length();
   net.expandTo(first + nrNodes);
+  hasTests = !net.empty();
   return first;
 }
 
@@ -192,4 +197,5 @@ FreeNet::buildRemainders(const Vector<Equation*>& equations,
         list.append(remainders[i]);
       list.append(nullptr);
     }
+  hasLeaves = nrLeaves > 0;
 }

@@ -48,7 +48,7 @@ public:
   bool matchAndRewriteNonOwise(DagNode* subject, RewritingContext& context);
 
   // No leaves: the symbol's equations need never be tried.
-  bool empty() const { return remainderLists.empty(); }
+  bool empty() const { return !hasLeaves; }
   // Every remainder is fast or super-fast and every lhs is a free term.
   bool isFast() const { return fast; }
 
@@ -120,6 +120,10 @@ private:
   Vector<FreeRemainder*> remainders;
   Vector<PatternSet> leafPatterns;
   bool fast;
+  // Whether net and remainderLists are non-empty, kept as flags for the
+  // walk's first tests.
+  bool hasTests;
+  bool hasLeaves;
 };
 
 inline int
@@ -127,7 +131,7 @@ FreeNet::findLeaf(DagNode** subjectArguments)
 {
   DagNode*** s = stack.begin();
   s[0] = subjectArguments;
-  if (net.empty())
+  if (!hasTests)
     return 0;
   const TestNode* nodes = net.begin();
   const TestNode* n = nodes;
