@@ -25,8 +25,8 @@ protected:
     q = m.op("q", {k, k, k, k}, k);
   }
 
-  // Slot 0 holds the bound dag; each instruction writes the next slot.
-  // top(..., g(X), ...) with the top symbol's arguments given as slots.
+  // Slot 0 holds the bound dag; each instruction writes the next slot:
+  // g(X), a, then the top symbol over the given slots.
   void
   fill(FreeRhsAutomaton& automaton, FreeSymbol* top, const Vector<int>& topSources)
   {
@@ -87,17 +87,25 @@ TEST_F(FreeRhsAutomatonTest, ConstructAndReplaceForEveryLayout)
       EXPECT_EQ(matcher.value(3), built);
       EXPECT_EQ(matcher.value(0), bound);
 
-      // The redex keeps its cell; the last destination is not written.
-      DagNode* redex = TestModule::node(f, {TestModule::node(a), TestModule::node(a)});
-      redex->setReduced();
-      Substitution other(4);
-      other.bind(0, bound);
-      automaton.replace(redex, other);
-      EXPECT_EQ(TestModule::text(redex), c.text);
-      EXPECT_FALSE(redex->isReduced());
-      EXPECT_EQ(redex->getSortIndex(), Sort::SORT_UNKNOWN);
-      EXPECT_EQ(other.value(3), nullptr);
-      EXPECT_EQ(TestModule::text(other.value(1)), "g(a)");
+      // The redex keeps its cell; the last destination is not written. A
+      // redex with its own argument array has it freed first.
+      DagNode* redexes[] = {
+        TestModule::node(f, {TestModule::node(a), TestModule::node(a)}),
+        TestModule::node(q, {TestModule::node(a), TestModule::node(a), TestModule::node(a), TestModule::node(a)}),
+      };
+      for (DagNode* redex : redexes)
+        {
+          redex->setReduced();
+          Substitution other(4);
+          other.bind(0, bound);
+          automaton.replace(redex, other);
+          EXPECT_EQ(TestModule::text(redex), c.text);
+          EXPECT_FALSE(redex->isReduced());
+          EXPECT_EQ(redex->needsDestruction(), c.arity > 3) << c.text;
+          EXPECT_EQ(redex->getSortIndex(), Sort::SORT_UNKNOWN);
+          EXPECT_EQ(other.value(3), nullptr);
+          EXPECT_EQ(TestModule::text(other.value(1)), "g(a)");
+        }
     }
 }
 
@@ -112,5 +120,34 @@ TEST_F(FreeRhsAutomatonTest, AddingAnInstructionDropsTheFlatLayout)
   Substitution matcher(5);
   matcher.bind(0, TestModule::node(a));
   EXPECT_EQ(TestModule::text(automaton.construct(matcher)), "g(f(g(a), a))");
+}
+}  // namespace
+
+namespace
+{
+// One instruction: only the redex's cell is rewritten, whether or not it
+// had an argument array to free, and the substitution is left alone.
+TEST_F(FreeRhsAutomatonTest, OneInstructionRewritesOnlyTheRedex)
+{
+  FreeRhsAutomaton automaton;
+  automaton.addInstruction(f, 1, slots({0, 0}));
+  VariableInfo info;
+  EXPECT_EQ(automaton.remapIndices(info), 1);
+  ASSERT_TRUE(automaton.isFlat());
+  DagNode* bound = TestModule::node(a);
+  DagNode* redexes[] = {
+    TestModule::node(g, {TestModule::node(a)}),
+    TestModule::node(q, {TestModule::node(a), TestModule::node(a), TestModule::node(a), TestModule::node(a)}),
+  };
+  for (DagNode* redex : redexes)
+    {
+      Substitution matcher(2);
+      matcher.bind(0, bound);
+      automaton.replace(redex, matcher);
+      EXPECT_EQ(TestModule::text(redex), "f(a, a)");
+      EXPECT_FALSE(redex->needsDestruction());
+      EXPECT_EQ(static_cast<FreeDagNode*>(redex)->getArgument(0), bound);
+      EXPECT_EQ(matcher.value(1), nullptr);
+    }
 }
 }  // namespace

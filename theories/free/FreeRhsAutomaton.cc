@@ -11,6 +11,7 @@ FreeRhsAutomaton::addInstruction(Symbol* symbol, int destination, const Vector<i
 {
   instructions.append(Instruction{symbol, destination, sources});
   flat.contractTo(0);
+  flatLast = nullptr;
 }
 
 int
@@ -30,6 +31,7 @@ void
 FreeRhsAutomaton::makeFlat()
 {
   flat.contractTo(0);
+  flatLast = nullptr;
   for (const Instruction& i : instructions)
     {
       if (i.sources.length() > MAX_FLAT_ARITY)
@@ -42,6 +44,8 @@ FreeRhsAutomaton::makeFlat()
         f.sources[j] = i.sources[j];
       flat.append(f);
     }
+  if (!flat.empty())
+    flatLast = flat.end() - 1;
 }
 
 namespace
@@ -82,16 +86,16 @@ FreeRhsAutomaton::build(const Instruction& instruction, const Substitution& matc
 DagNode*
 FreeRhsAutomaton::construct(Substitution& matcher)
 {
-  if (!flat.empty())
+  if (const FlatInstruction* last = flatLast)
     {
-      FreeDagNode* d = nullptr;
-      for (const FlatInstruction& i : flat)
+      for (const FlatInstruction* i = flat.begin();; ++i)
         {
-          d = new FreeDagNode(i.symbol);
-          fillInline(d->inlineArguments(), i.sources, i.nrArgs, matcher);
-          matcher.bind(i.destination, d);
+          FreeDagNode* d = new FreeDagNode(i->symbol, FreeDagNode::InlineArity());
+          fillInline(d->inlineArguments(), i->sources, i->nrArgs, matcher);
+          matcher.bind(i->destination, d);
+          if (i == last)
+            return d;
         }
-      return d;
     }
   DagNode* d = nullptr;
   for (const Instruction& i : instructions)
@@ -102,21 +106,42 @@ FreeRhsAutomaton::construct(Substitution& matcher)
   return d;
 }
 
+// Builds the flat instructions from `first` up to, not including, `end`.
+inline void
+FreeRhsAutomaton::buildFlat(const FlatInstruction* first, const FlatInstruction* end, Substitution& matcher)
+{
+  for (const FlatInstruction* i = first; i != end; ++i)
+    {
+      FreeDagNode* d = new FreeDagNode(i->symbol, FreeDagNode::InlineArity());
+      fillInline(d->inlineArguments(), i->sources, i->nrArgs, matcher);
+      matcher.bind(i->destination, d);
+    }
+}
+
+// The usual right-hand side is one free node over bound subterms: that
+// case, over a redex without a destructor to run, only rewrites the
+// redex's cell and calls nothing, so it needs no frame.
 void
 FreeRhsAutomaton::replace(DagNode* old, Substitution& matcher)
 {
-  if (!flat.empty())
+  const FlatInstruction* last = flatLast;
+  if (last != nullptr && last == flat.begin() && !old->needsDestruction())
     {
-      const FlatInstruction* i = flat.begin();
-      const FlatInstruction* last = flat.end() - 1;
-      for (; i != last; ++i)
-        {
-          FreeDagNode* d = new FreeDagNode(i->symbol);
-          fillInline(d->inlineArguments(), i->sources, i->nrArgs, matcher);
-          matcher.bind(i->destination, d);
-        }
-      FreeDagNode* d = FreeDagNode::overwrite(old, i->symbol);
-      fillInline(d->inlineArguments(), i->sources, i->nrArgs, matcher);
+      FreeDagNode* d = FreeDagNode::overwriteInline(old, last->symbol);
+      fillInline(d->inlineArguments(), last->sources, last->nrArgs, matcher);
+      return;
+    }
+  replaceGeneral(old, matcher);
+}
+
+void
+FreeRhsAutomaton::replaceGeneral(DagNode* old, Substitution& matcher)
+{
+  if (const FlatInstruction* last = flatLast)
+    {
+      buildFlat(flat.begin(), last, matcher);
+      FreeDagNode* d = FreeDagNode::overwriteInline(old, last->symbol);
+      fillInline(d->inlineArguments(), last->sources, last->nrArgs, matcher);
       return;
     }
   int last = instructions.length() - 1;

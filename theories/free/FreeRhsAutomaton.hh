@@ -31,7 +31,7 @@ public:
   void addInstruction(Symbol* symbol, int destination, const Vector<int>& sources);
   const Vector<Instruction>& getInstructions() const { return instructions; }
   // Whether construct and replace run the flat copy of the instructions.
-  bool isFlat() const { return !flat.empty(); }
+  bool isFlat() const { return flatLast != nullptr; }
 
   int remapIndices(VariableInfo& variableInfo) override;
   DagNode* construct(Substitution& matcher) override;
@@ -51,9 +51,13 @@ private:
 
   static DagNode* build(const Instruction& instruction, const Substitution& matcher);
   void makeFlat();
+  static void buildFlat(const FlatInstruction* first, const FlatInstruction* end, Substitution& matcher);
+  [[gnu::noinline]] void replaceGeneral(DagNode* old, Substitution& matcher);
 
   Vector<Instruction> instructions;
   Vector<FlatInstruction> flat;
+  // The last flat instruction, null when there is no flat copy.
+  const FlatInstruction* flatLast = nullptr;
 };
 
 #endif
