@@ -46,6 +46,27 @@ FreeNet::matchAndRewriteNonOwise(DagNode* subject, RewritingContext& context)
 
 // The module offers every symbol its owise equations after all the others,
 // so stopping at the first owise remainder skips exactly those.
+// The remainders of a leaf from r on, in order, until one applies.
+bool
+FreeNet::tryEveryRemainder(const FreeRemainder* const* r, DagNode* subject, RewritingContext& context)
+{
+  if (RewritingContext::traceNeeded)
+    {
+      for (; *r != nullptr; ++r)
+        {
+          if ((*r)->slowMatchReplace(subject, context, stack))
+            return true;
+        }
+      return false;
+    }
+  for (; *r != nullptr; ++r)
+    {
+      if ((*r)->fastMatchReplace(subject, context, stack))
+        return true;
+    }
+  return false;
+}
+
 bool
 FreeNet::tryNonOwiseRemainders(int leaf, DagNode* subject, RewritingContext& context)
 {

@@ -112,6 +112,9 @@ private:
                   int argIndex,
                   int neqTarget);
   bool tryRemainders(int leaf, DagNode* subject, RewritingContext& context);
+  [[gnu::noinline]] bool tryEveryRemainder(const FreeRemainder* const* r,
+                                           DagNode* subject,
+                                           RewritingContext& context);
   bool tryNonOwiseRemainders(int leaf, DagNode* subject, RewritingContext& context);
 
   Vector<DagNode**> stack;
@@ -167,25 +170,20 @@ FreeNet::findLeaf(DagNode** subjectArguments)
   return ~link;
 }
 
+// The first remainder of a leaf usually applies: a super-fast one always
+// does, and it is applied here, in the caller's frame; everything else
+// goes through the full loop.
 inline bool
 FreeNet::tryRemainders(int leaf, DagNode* subject, RewritingContext& context)
 {
   const FreeRemainder* const* r = remainderLists[leaf].begin();
-  if (RewritingContext::traceNeeded)
+  const FreeRemainder* first = *r;
+  if (first != nullptr && first->getSpeed() == FreeRemainder::SUPER_FAST && !RewritingContext::traceNeeded)
     {
-      for (; *r != nullptr; ++r)
-        {
-          if ((*r)->slowMatchReplace(subject, context, stack))
-            return true;
-        }
-      return false;
+      first->superFastMatchReplace(subject, context, stack.begin());
+      return true;
     }
-  for (; *r != nullptr; ++r)
-    {
-      if ((*r)->fastMatchReplace(subject, context, stack))
-        return true;
-    }
-  return false;
+  return tryEveryRemainder(r, subject, context);
 }
 
 inline bool
