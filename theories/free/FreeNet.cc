@@ -44,8 +44,6 @@ FreeNet::matchAndRewriteNonOwise(DagNode* subject, RewritingContext& context)
   return leaf >= 0 && tryNonOwiseRemainders(leaf, subject, context);
 }
 
-// The module offers every symbol its owise equations after all the others,
-// so stopping at the first owise remainder skips exactly those.
 // The remainders of a leaf from r on, in order, until one applies.
 bool
 FreeNet::tryEveryRemainder(const FreeRemainder* const* r, DagNode* subject, RewritingContext& context)
@@ -67,6 +65,8 @@ FreeNet::tryEveryRemainder(const FreeRemainder* const* r, DagNode* subject, Rewr
   return false;
 }
 
+// The module offers every symbol its owise equations after all the others,
+// so stopping at the first owise remainder skips exactly those.
 bool
 FreeNet::tryNonOwiseRemainders(int leaf, DagNode* subject, RewritingContext& context)
 {

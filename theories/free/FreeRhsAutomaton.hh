@@ -28,6 +28,11 @@ public:
     Vector<int> sources;
   };
 
+  FreeRhsAutomaton() = default;
+  // The flat copy points into its own storage.
+  FreeRhsAutomaton(const FreeRhsAutomaton&) = delete;
+  FreeRhsAutomaton& operator=(const FreeRhsAutomaton&) = delete;
+
   void addInstruction(Symbol* symbol, int destination, const Vector<int>& sources);
   const Vector<Instruction>& getInstructions() const { return instructions; }
   // Whether construct and replace run the flat copy of the instructions.
