@@ -34,6 +34,12 @@ public:
   explicit FreeDagNode(Symbol* symbol);
   // The same with a sort index already known.
   FreeDagNode(Symbol* symbol, int sortIndex);
+  // A fresh node of a symbol known to take at most MAX_INLINE_ARITY
+  // arguments, so that no arity test is needed.
+  struct InlineArity
+  {
+  };
+  FreeDagNode(Symbol* symbol, InlineArity) : DagNode(symbol) {}
   ~FreeDagNode() override;
 
   RawDagArgumentIterator* arguments() override;
@@ -86,6 +92,16 @@ public:
   {
     std::uint8_t marked = prepareToOverwrite(old);
     FreeDagNode* d = new (old) FreeDagNode(symbol);
+    d->setFlags(marked);
+    return d;
+  }
+
+  // The same for a symbol known to take its arguments inline.
+  static FreeDagNode*
+  overwriteInline(DagNode* old, Symbol* symbol)
+  {
+    std::uint8_t marked = prepareToOverwrite(old);
+    FreeDagNode* d = new (old) FreeDagNode(symbol, InlineArity());
     d->setFlags(marked);
     return d;
   }

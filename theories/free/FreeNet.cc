@@ -10,7 +10,9 @@
 #include "theories/free/FreeTerm.hh"
 
 FreeNet::FreeNet()
-  : fast(true)
+  : fast(true),
+    hasTests(false),
+    hasLeaves(false)
 {
 }
 
@@ -31,6 +33,8 @@ FreeNet::clear()
   remainders.contractTo(0);
   leafPatterns.contractTo(0);
   fast = true;
+  hasTests = false;
+  hasLeaves = false;
 }
 
 bool
@@ -38,6 +42,27 @@ FreeNet::matchAndRewriteNonOwise(DagNode* subject, RewritingContext& context)
 {
   int leaf = findLeaf(FreeDagNode::argumentArrayOf(subject));
   return leaf >= 0 && tryNonOwiseRemainders(leaf, subject, context);
+}
+
+// The remainders of a leaf from r on, in order, until one applies.
+bool
+FreeNet::tryEveryRemainder(const FreeRemainder* const* r, DagNode* subject, RewritingContext& context)
+{
+  if (RewritingContext::traceNeeded)
+    {
+      for (; *r != nullptr; ++r)
+        {
+          if ((*r)->slowMatchReplace(subject, context, stack))
+            return true;
+        }
+      return false;
+    }
+  for (; *r != nullptr; ++r)
+    {
+      if ((*r)->fastMatchReplace(subject, context, stack))
+        return true;
+    }
+  return false;
 }
 
 // The module offers every symbol its owise equations after all the others,
@@ -61,6 +86,7 @@ FreeNet::allocateNodes(int nrNodes)
 {
   int first = net.length();
   net.expandTo(first + nrNodes);
+  hasTests = !net.empty();
   return first;
 }
 
@@ -192,4 +218,5 @@ FreeNet::buildRemainders(const Vector<Equation*>& equations,
         list.append(remainders[i]);
       list.append(nullptr);
     }
+  hasLeaves = nrLeaves > 0;
 }

@@ -48,7 +48,7 @@ public:
   bool matchAndRewriteNonOwise(DagNode* subject, RewritingContext& context);
 
   // No leaves: the symbol's equations need never be tried.
-  bool empty() const { return remainderLists.empty(); }
+  bool empty() const { return !hasLeaves; }
   // Every remainder is fast or super-fast and every lhs is a free term.
   bool isFast() const { return fast; }
 
@@ -112,6 +112,9 @@ private:
                   int argIndex,
                   int neqTarget);
   bool tryRemainders(int leaf, DagNode* subject, RewritingContext& context);
+  [[gnu::noinline]] bool tryEveryRemainder(const FreeRemainder* const* r,
+                                           DagNode* subject,
+                                           RewritingContext& context);
   bool tryNonOwiseRemainders(int leaf, DagNode* subject, RewritingContext& context);
 
   Vector<DagNode**> stack;
@@ -120,6 +123,10 @@ private:
   Vector<FreeRemainder*> remainders;
   Vector<PatternSet> leafPatterns;
   bool fast;
+  // Whether net and remainderLists are non-empty, kept as flags for the
+  // walk's first tests.
+  bool hasTests;
+  bool hasLeaves;
 };
 
 inline int
@@ -127,7 +134,7 @@ FreeNet::findLeaf(DagNode** subjectArguments)
 {
   DagNode*** s = stack.begin();
   s[0] = subjectArguments;
-  if (net.empty())
+  if (!hasTests)
     return 0;
   const TestNode* nodes = net.begin();
   const TestNode* n = nodes;
@@ -163,25 +170,20 @@ FreeNet::findLeaf(DagNode** subjectArguments)
   return ~link;
 }
 
+// The first remainder of a leaf usually applies: a super-fast one always
+// does, and it is applied here, in the caller's frame; everything else
+// goes through the full loop.
 inline bool
 FreeNet::tryRemainders(int leaf, DagNode* subject, RewritingContext& context)
 {
   const FreeRemainder* const* r = remainderLists[leaf].begin();
-  if (RewritingContext::traceNeeded)
+  const FreeRemainder* first = *r;
+  if (first != nullptr && first->getSpeed() == FreeRemainder::SUPER_FAST && !RewritingContext::traceNeeded)
     {
-      for (; *r != nullptr; ++r)
-        {
-          if ((*r)->slowMatchReplace(subject, context, stack))
-            return true;
-        }
-      return false;
+      first->superFastMatchReplace(subject, context, stack.begin());
+      return true;
     }
-  for (; *r != nullptr; ++r)
-    {
-      if ((*r)->fastMatchReplace(subject, context, stack))
-        return true;
-    }
-  return false;
+  return tryEveryRemainder(r, subject, context);
 }
 
 inline bool

@@ -57,6 +57,8 @@ public:
 
   // The inline paths; a slow remainder passes to slowMatchReplace.
   bool fastMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
+  // The application of a super-fast remainder, which cannot fail.
+  void superFastMatchReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const;
   bool slowMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
   bool slowMatchReplace2(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
   // The checks of the slow path that need neither a condition nor
@@ -76,6 +78,8 @@ public:
 
 private:
   static bool sortCheckFast(const DagNode* d, const Sort* sort);
+  // Builds the right-hand side over the subject and counts the rewrite.
+  void applyRhs(DagNode* subject, RewritingContext& context) const;
   void refuse();
 
   std::int8_t fast;
@@ -116,7 +120,26 @@ FreeRemainder::fastBind(DagNode** bindings, DagNode** const* stack) const
   return true;
 }
 
-inline bool
+// Always inlined: the compiler otherwise leaves it out of line in the net
+// walks of the arity classes, and the call costs as much as the binding.
+inline void
+FreeRemainder::applyRhs(DagNode* subject, RewritingContext& context) const
+{
+  equation->getRhsBuilder().replace(subject, context);
+  context.incrementEqCount();
+  if (DagMemory::needToCollect())
+    DagMemory::collectGarbage();
+}
+
+inline void
+FreeRemainder::superFastMatchReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const
+{
+  for (const FreeVariable& v : freeVariables)
+    context.bind(v.varIndex, stack[v.position][v.argIndex]);
+  applyRhs(subject, context);
+}
+
+[[gnu::always_inline]] inline bool
 FreeRemainder::fastMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const
 {
   DagNode** const* s = stack.begin();
@@ -137,10 +160,7 @@ FreeRemainder::fastMatchReplace(DagNode* subject, RewritingContext& context, Vec
     }
   else
     return slowMatchReplace(subject, context, stack);
-  equation->getRhsBuilder().replace(subject, context);
-  context.incrementEqCount();
-  if (DagMemory::needToCollect())
-    DagMemory::collectGarbage();
+  applyRhs(subject, context);
   return true;
 }
 

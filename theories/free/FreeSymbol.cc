@@ -104,6 +104,19 @@ FreeSymbol::setSortOfReduced(DagNode* dag, RewritingContext& context)
     s->computeBaseSort(dag);
 }
 
+inline void
+FreeSymbol::setReducedFromDiagram(DagNode* dag, FreeSymbol* s, DagNode* const* args, RewritingContext& context)
+{
+  dag->setReduced();
+  int unique = s->getUniqueSortIndex();
+  if (unique > 0)
+    dag->setSortIndex(unique);
+  else if (unique == 0)
+    s->computeSortWithConstraints(dag, context);
+  else
+    dag->setSortIndex(s->sortFromDiagram(args));
+}
+
 namespace
 {
 // Nesting of normalizeAndComputeSort calls; past the limit the arguments'
@@ -379,49 +392,22 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
 {
   int base = pending.size;
   pending.push(subject);
-  do
+  // d is always the top entry: a node pushed is the next one looked at,
+  // and a rewritten node stays on top.
+  DagNode* d = subject;
+  for (;;)
     {
-      DagNode* d = pending.entries[pending.size - 1];
-      if (d->isReduced())
+      if (!d->isReduced())
         {
-          --pending.size;
-          continue;
-        }
-      if (typeid(*d) == typeid(FreeDagNode))
-        {
-          FreeSymbol* s = static_cast<FreeSymbol*>(d->symbol());
-          if (s->reductionKind != BY_EQREWRITE)
+          if (typeid(*d) == typeid(FreeDagNode))
             {
-              int arity = s->getArity();
-              DagNode** args = static_cast<FreeDagNode*>(d)->argumentArray(arity);
-              DagNode* unreduced = nullptr;
-              if (s->reductionKind == ARGUMENTS_THEN_EQUATIONS)
+              FreeSymbol* s = static_cast<FreeSymbol*>(d->symbol());
+              ReductionKind kind = s->reductionKind;
+              if (kind == STANDARD_INLINE)
                 {
-                  // The arguments the strategy names, in its order; then
-                  // the sorts of all of them, as its final 0 asks.
-                  const Vector<int>& strategy = s->getStrategy();
-                  int nrNamed = strategy.length() - 1;
-                  for (int i = 0; i < nrNamed; ++i)
-                    {
-                      DagNode* a = args[strategy[i] - 1];
-                      if (!a->isReduced())
-                        {
-                          unreduced = a;
-                          break;
-                        }
-                    }
-                  if (unreduced == nullptr)
-                    {
-                      for (int i = 0; i < arity; ++i)
-                        {
-                          DagNode* a = args[i];
-                          if (a->getSortIndex() == Sort::SORT_UNKNOWN)
-                            a->symbol()->normalizeAndComputeSort(a, context);
-                        }
-                    }
-                }
-              else
-                {
+                  DagNode** args = static_cast<FreeDagNode*>(d)->inlineArguments();
+                  int arity = s->getArity();
+                  DagNode* unreduced = nullptr;
                   for (int i = 0; i < arity; ++i)
                     {
                       if (!args[i]->isReduced())
@@ -430,37 +416,90 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                           break;
                         }
                     }
+                  if (unreduced != nullptr)
+                    {
+                      pending.push(unreduced);
+                      d = unreduced;
+                      continue;
+                    }
+                  FreeNet& net = s->equationNet;
+                  if (!net.empty() && net.matchAndRewriteFast(d, context))
+                    continue;
+                  setReducedFromDiagram(d, s, args, context);
                 }
-              if (unreduced != nullptr)
+              else if (kind != BY_EQREWRITE)
                 {
-                  pending.push(unreduced);
-                  continue;
+                  int arity = s->getArity();
+                  DagNode** args = static_cast<FreeDagNode*>(d)->argumentArray(arity);
+                  DagNode* unreduced = nullptr;
+                  if (kind == ARGUMENTS_THEN_EQUATIONS)
+                    {
+                      // The arguments the strategy names, in its order;
+                      // then the sorts of all of them, as its final 0
+                      // asks.
+                      const Vector<int>& strategy = s->getStrategy();
+                      int nrNamed = strategy.length() - 1;
+                      for (int i = 0; i < nrNamed; ++i)
+                        {
+                          DagNode* a = args[strategy[i] - 1];
+                          if (!a->isReduced())
+                            {
+                              unreduced = a;
+                              break;
+                            }
+                        }
+                      if (unreduced == nullptr)
+                        {
+                          for (int i = 0; i < arity; ++i)
+                            {
+                              DagNode* a = args[i];
+                              if (a->getSortIndex() == Sort::SORT_UNKNOWN)
+                                a->symbol()->normalizeAndComputeSort(a, context);
+                            }
+                        }
+                    }
+                  else
+                    {
+                      for (int i = 0; i < arity; ++i)
+                        {
+                          if (!args[i]->isReduced())
+                            {
+                              unreduced = args[i];
+                              break;
+                            }
+                        }
+                    }
+                  if (unreduced != nullptr)
+                    {
+                      pending.push(unreduced);
+                      d = unreduced;
+                      continue;
+                    }
+                  FreeNet& net = s->equationNet;
+                  if (!net.empty() && net.matchAndRewrite(d, context))
+                    continue;
+                  setReducedFromDiagram(d, s, args, context);
                 }
-              FreeNet& net = s->equationNet;
-              if (!net.empty() &&
-                  (s->reductionKind == STANDARD_INLINE ? net.matchAndRewriteFast(d, context)
-                                                       : net.matchAndRewrite(d, context)))
+              else if (s->eqRewrite(d, context))
                 continue;
-              d->setReduced();
-              int unique = s->getUniqueSortIndex();
-              if (unique > 0)
-                d->setSortIndex(unique);
-              else if (unique == 0)
-                s->computeSortWithConstraints(d, context);
               else
-                d->setSortIndex(s->sortFromDiagram(args));
-              --pending.size;
-              continue;
+                {
+                  d->setReduced();
+                  setSortOfReduced(d, context);
+                }
+            }
+          else if (d->symbol()->eqRewrite(d, context))
+            continue;
+          else
+            {
+              d->setReduced();
+              setSortOfReduced(d, context);
             }
         }
-      if (!d->symbol()->eqRewrite(d, context))
-        {
-          d->setReduced();
-          setSortOfReduced(d, context);
-          --pending.size;
-        }
+      if (--pending.size == base)
+        return;
+      d = pending.entries[pending.size - 1];
     }
-  while (pending.size > base);
 }
 
 bool

@@ -126,6 +126,10 @@ private:
   };
 
   static void reduceIteratively(DagNode* subject, RewritingContext& context);
+  // Flags a free node of the reduction loop irreducible and gives it its
+  // sort, from the diagram over its sorted arguments when it has no unique
+  // one.
+  static void setReducedFromDiagram(DagNode* dag, FreeSymbol* s, DagNode* const* args, RewritingContext& context);
   template<class AtZero>
   bool walkStrategy(DagNode* subject, RewritingContext& context, AtZero atZero);
   bool strategyHasOneZero() const;
