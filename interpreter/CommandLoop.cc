@@ -68,7 +68,7 @@ commandLoop()
         {
           std::cout << '\n';
           updateTraceNeeded();
-          interpreter->discardIncomplete(lineNumber);
+          abandonOpenModule();
           cleanUpLexer();
           interrupted = 0;
           continue;

@@ -12,6 +12,11 @@
 // or debugger command (ParseResult). Non-zero when the parser gave up.
 int yyparse(int& parseResult);
 
+// Drops the module or view whose text broke off (a syntax error that only
+// the command level recovers from, or the end of the input): it is
+// discarded as incomplete and the messages after it no longer name it.
+void abandonOpenModule();
+
 // The module part of a term command, from "in" up to the colon.
 extern Vector<Token> moduleTokens;
 // The numbers in brackets before a term; Interpreter::NONE when not given.

@@ -66,9 +66,14 @@ Interpreter::setCurrentModule(PreModule* module)
   if (module == currentModule)
     return;
   clearContinueInfo();
-  if (auto* old = dynamic_cast<SyntacticPreModule*>(currentModule))
-    old->releaseFlatModuleCaches();
+  PreModule* old = currentModule;
   currentModule = module;
+  // A module left incomplete by a syntax error is in no database: nothing
+  // else can reach it once it stops being current.
+  if (old != nullptr && !old->isCompleted())
+    delete old;
+  else if (auto* syntactic = dynamic_cast<SyntacticPreModule*>(old))
+    syntactic->releaseFlatModuleCaches();
 }
 
 void
