@@ -49,9 +49,15 @@ protected:
 
 private:
   // Blocks given back, the last one on top; each slot above the top is
-  // null.
+  // null. The stack is never destroyed, so that contexts may still be made
+  // and deleted while the program's static objects are destroyed.
   static constexpr int maxSpareBlocks = 16;
-  static inline Vector<DagNode*> spareBlocks[maxSpareBlocks];
+  static Vector<DagNode*>*
+  spareBlocks()
+  {
+    static Vector<DagNode*>* const blocks = new Vector<DagNode*>[maxSpareBlocks];
+    return blocks;
+  }
   static inline int nrSpareBlocks = 0;
 
   Vector<DagNode*> bindings;
@@ -61,9 +67,10 @@ private:
 inline Substitution::Substitution(int size, ReusedStorage)
   : activeLength(size)
 {
-  if (nrSpareBlocks > 0 && spareBlocks[nrSpareBlocks - 1].capacity() >= size)
+  Vector<DagNode*>* spare = spareBlocks();
+  if (nrSpareBlocks > 0 && spare[nrSpareBlocks - 1].capacity() >= size)
     {
-      bindings.swap(spareBlocks[--nrSpareBlocks]);
+      bindings.swap(spare[--nrSpareBlocks]);
       bindings.contractTo(0);
       bindings.expandTo(size);
     }
@@ -78,7 +85,7 @@ inline void
 Substitution::giveBackStorage()
 {
   if (nrSpareBlocks < maxSpareBlocks && bindings.capacity() > 0)
-    spareBlocks[nrSpareBlocks++].swap(bindings);
+    spareBlocks()[nrSpareBlocks++].swap(bindings);
 }
 
 inline void
