@@ -4,6 +4,53 @@
 
 #include "core/Module.hh"
 
+namespace
+{
+// Sizes are rounded up to whole words; each class of size keeps a short
+// list of free blocks, linked through their first word.
+constexpr std::size_t wordBytes = sizeof(void*);
+constexpr std::size_t nrSizeClasses = 64;
+constexpr int maxFreePerClass = 32;
+
+struct FreeBlock
+{
+  FreeBlock* next;
+};
+
+FreeBlock* freeBlocks[nrSizeClasses];
+int nrFreeBlocks[nrSizeClasses];
+}  // namespace
+
+void*
+RewritingContext::operator new(std::size_t size)
+{
+  std::size_t sizeClass = (size + wordBytes - 1) / wordBytes;
+  if (sizeClass >= nrSizeClasses)
+    return ::operator new(size);
+  if (FreeBlock* b = freeBlocks[sizeClass])
+    {
+      freeBlocks[sizeClass] = b->next;
+      --nrFreeBlocks[sizeClass];
+      return b;
+    }
+  return ::operator new(sizeClass * wordBytes);
+}
+
+void
+RewritingContext::operator delete(void* p, std::size_t size)
+{
+  std::size_t sizeClass = (size + wordBytes - 1) / wordBytes;
+  if (sizeClass < nrSizeClasses && nrFreeBlocks[sizeClass] < maxFreePerClass)
+    {
+      FreeBlock* b = static_cast<FreeBlock*>(p);
+      b->next = freeBlocks[sizeClass];
+      freeBlocks[sizeClass] = b;
+      ++nrFreeBlocks[sizeClass];
+      return;
+    }
+  ::operator delete(p);
+}
+
 int
 RewritingContext::substitutionSizeFor(DagNode* root)
 {
@@ -13,7 +60,7 @@ RewritingContext::substitutionSizeFor(DagNode* root)
 }
 
 RewritingContext::RewritingContext(DagNode* root)
-  : Substitution(substitutionSizeFor(root)),
+  : Substitution(substitutionSizeFor(root), ReusedStorage()),
     rootDag(root),
     membershipRewrites(0),
     equationRewrites(0),
@@ -32,7 +79,7 @@ RewritingContext::RewritingContext(DagNode* root)
 }
 
 RewritingContext::RewritingContext(int substitutionSize)
-  : Substitution(substitutionSize < 1 ? 1 : substitutionSize),
+  : Substitution(substitutionSize < 1 ? 1 : substitutionSize, ReusedStorage()),
     rootDag(nullptr),
     membershipRewrites(0),
     equationRewrites(0),
@@ -51,6 +98,7 @@ RewritingContext::RewritingContext(int substitutionSize)
 
 RewritingContext::~RewritingContext()
 {
+  giveBackStorage();
 }
 
 // A context made for matching only has no root, but its bindings must

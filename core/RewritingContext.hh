@@ -21,6 +21,7 @@
 #ifndef QUIVE_CORE_REWRITING_CONTEXT_HH
 #define QUIVE_CORE_REWRITING_CONTEXT_HH
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/DagNode.hh"
@@ -63,6 +64,12 @@ public:
   // all active; its bindings are protected like any other context's.
   explicit RewritingContext(int substitutionSize);
   ~RewritingContext() override;
+
+  // Contexts of every class are made and deleted in great numbers, nearly
+  // always last made first deleted: the memory of deleted ones is kept by
+  // size and handed out again.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
 
   void markReachableNodes() override;
 

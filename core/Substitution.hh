@@ -29,6 +29,17 @@ public:
   LocalBinding* diffAsLocalBinding(const Substitution& other) const;
 
 protected:
+  // For rewriting contexts, which are made and deleted in great numbers
+  // (two for every equality condition tried): the storage of `size` null
+  // bindings, all active, taken from a block that an ended context gave
+  // back when one is big enough; and the giving back, after which this
+  // substitution has no storage.
+  struct ReusedStorage
+  {
+  };
+  Substitution(int size, ReusedStorage);
+  void giveBackStorage();
+
   // Grows the storage (new bindings null) when it is shorter than `size`.
   void ensureSize(int size)
   {
@@ -37,9 +48,45 @@ protected:
   }
 
 private:
+  // Blocks given back, the last one on top; each slot above the top is
+  // null. The stack is never destroyed, so that contexts may still be made
+  // and deleted while the program's static objects are destroyed.
+  static constexpr int maxSpareBlocks = 16;
+  static Vector<DagNode*>*
+  spareBlocks()
+  {
+    static Vector<DagNode*>* const blocks = new Vector<DagNode*>[maxSpareBlocks];
+    return blocks;
+  }
+  static inline int nrSpareBlocks = 0;
+
   Vector<DagNode*> bindings;
   int activeLength;
 };
+
+inline Substitution::Substitution(int size, ReusedStorage)
+  : activeLength(size)
+{
+  Vector<DagNode*>* spare = spareBlocks();
+  if (nrSpareBlocks > 0 && spare[nrSpareBlocks - 1].capacity() >= size)
+    {
+      bindings.swap(spare[--nrSpareBlocks]);
+      bindings.contractTo(0);
+      bindings.expandTo(size);
+    }
+  else
+    {
+      Vector<DagNode*> fresh(size);
+      bindings.swap(fresh);
+    }
+}
+
+inline void
+Substitution::giveBackStorage()
+{
+  if (nrSpareBlocks < maxSpareBlocks && bindings.capacity() > 0)
+    spareBlocks()[nrSpareBlocks++].swap(bindings);
+}
 
 inline void
 Substitution::clear(int nrSlots)

@@ -247,3 +247,35 @@ TEST_F(RewritingContextTest, ActiveBindingsSurviveCollectionsWithOrWithoutRoot)
   EXPECT_TRUE(rooted.root()->isMarked());
   EXPECT_TRUE(other->isMarked());
 }
+
+// Contexts made after others were deleted reuse their memory: the bindings
+// must still come out null, as many as asked for, whatever sizes and
+// bindings the earlier contexts had and in whatever order they ended.
+TEST_F(RewritingContextTest, ContextsMadeAfterDeletedOnesStartClean)
+{
+  DagNode* bound = m.dag(constant(0));
+  for (int round = 0; round < 3; ++round)
+    {
+      std::vector<RewritingContext*> contexts;
+      for (int size : {7, 2, 40, 1, 5})
+        {
+          RewritingContext* c = new RewritingContext(size);
+          ASSERT_EQ(c->getSize(), size);
+          ASSERT_EQ(c->getActiveLength(), size);
+          for (int i = 0; i < size; ++i)
+            {
+              EXPECT_EQ(c->value(i), nullptr);
+              c->bind(i, bound);
+            }
+          contexts.push_back(c);
+        }
+      // Deleted out of order, so that blocks of several sizes come back.
+      for (int i : {1, 3, 0, 4, 2})
+        delete contexts[i];
+    }
+  RewritingContext* rooted = new RewritingContext(m.dag(constant(1)));
+  EXPECT_EQ(rooted->getActiveLength(), 0);
+  for (int i = 0; i < rooted->getSize(); ++i)
+    EXPECT_EQ(rooted->value(i), nullptr);
+  delete rooted;
+}
