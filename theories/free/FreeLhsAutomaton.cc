@@ -3,7 +3,6 @@
 
 #include "core/Substitution.hh"
 #include "core/Subproblem.hh"
-#include "core/SubproblemCollector.hh"
 #include "core/Term.hh"
 #include "core/VariableTerm.hh"
 #include "foundation/Diagnostics.hh"
@@ -133,28 +132,5 @@ FreeLhsAutomaton::match(DagNode* subject,
       else if (!d->equal(binding))
         return false;
     }
-  for (const RepeatedVariable& r : repeatedVariables)
-    {
-      if (!stack[r.position][r.argIndex]->equal(solution.value(r.varIndex)))
-        return false;
-    }
-  for (const GroundAlienCheck& g : groundAliens)
-    {
-      DagNode* d = stack[g.position][g.argIndex];
-      if (g.alien->symbol() != d->symbol() || g.alien->compareArgumentsToDag(d) != 0)
-        return false;
-    }
-  SubproblemCollector subproblems;
-  for (const AlienAutomaton& a : alienAutomata)
-    {
-      Subproblem* sp = nullptr;
-      if (!a.automaton->match(stack[a.position][a.argIndex], solution, sp, nullptr))
-        {
-          delete sp;
-          return false;
-        }
-      subproblems.add(sp);
-    }
-  returnedSubproblem = subproblems.extract();
-  return true;
+  return matchRest(stack, repeatedVariables, groundAliens, alienAutomata, solution, returnedSubproblem);
 }

@@ -12,8 +12,13 @@
 
 #include <cstdint>
 
+#include "foundation/Vector.hh"
+
+class DagNode;
 class LhsAutomaton;
 class Sort;
+class Subproblem;
+class Substitution;
 class Symbol;
 class Term;
 
@@ -62,6 +67,18 @@ public:
     std::int16_t argIndex;
     LhsAutomaton* automaton;
   };
+
+  // The checks that follow the binding of the free variables, in order:
+  // later occurrences against their bindings, ground aliens against their
+  // terms, and the alien automata, whose subproblems come back combined in
+  // `returnedSubproblem` (null when there are none). False at the first
+  // check that fails, with nothing returned.
+  static bool matchRest(DagNode** const* stack,
+                        const Vector<RepeatedVariable>& repeatedVariables,
+                        const Vector<GroundAlienCheck>& groundAliens,
+                        const Vector<AlienAutomaton>& alienAutomata,
+                        Substitution& solution,
+                        Subproblem*& returnedSubproblem);
 
   // Whether a slot or argument number can be stored in a record.
   static bool fitsInRecord(int value) { return value >= INT16_MIN && value <= INT16_MAX; }

@@ -5,7 +5,6 @@
 #include "core/ConnectedComponent.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/Subproblem.hh"
-#include "core/SubproblemCollector.hh"
 #include "core/VariableTerm.hh"
 #include "foundation/Diagnostics.hh"
 #include "theories/free/FreeTerm.hh"
@@ -172,29 +171,8 @@ FreeRemainder::slowMatchReplace2(DagNode* subject, RewritingContext& context, Ve
             return false;
           context.bind(v.varIndex, d);
         }
-      for (const RepeatedVariable& r : repeatedVariables)
-        {
-          if (!s[r.position][r.argIndex]->equal(context.value(r.varIndex)))
-            return false;
-        }
-      for (const GroundAlienCheck& g : groundAliens)
-        {
-          DagNode* d = s[g.position][g.argIndex];
-          if (g.alien->symbol() != d->symbol() || g.alien->compareArgumentsToDag(d) != 0)
-            return false;
-        }
-      SubproblemCollector subproblems;
-      for (const AlienAutomaton& a : alienAutomata)
-        {
-          Subproblem* sp = nullptr;
-          if (!a.automaton->match(s[a.position][a.argIndex], context, sp, nullptr))
-            {
-              delete sp;
-              return false;
-            }
-          subproblems.add(sp);
-        }
-      subproblem = subproblems.extract();
+      if (!matchRest(s, repeatedVariables, groundAliens, alienAutomata, context, subproblem))
+        return false;
       if (subproblem != nullptr && !subproblem->solve(true, context))
         {
           delete subproblem;
