@@ -19,13 +19,46 @@ AutoWrapBuffer::overflow(int_type c)
 {
   if (traits_type::eq_int_type(c, traits_type::eof()))
     return traits_type::eof();
-  char ch = traits_type::to_char_type(c);
+  putChar(traits_type::to_char_type(c));
+  flushOutgoing();
+  return c;
+}
+
+std::streamsize
+AutoWrapBuffer::xsputn(const char* s, std::streamsize n)
+{
+  for (std::streamsize i = 0; i < n; ++i)
+    {
+      putChar(s[i]);
+      // Long runs go on in pieces, so `outgoing` stays small.
+      if (outgoing.size() >= OUTGOING_LIMIT)
+        flushOutgoing();
+    }
+  flushOutgoing();
+  return n;
+}
+
+void
+AutoWrapBuffer::flushOutgoing()
+{
+  if (outgoing.empty())
+    return;
+  if (outgoing.size() == 1)
+    outputBuffer->sputc(outgoing[0]);
+  else
+    outputBuffer->sputn(outgoing.data(), static_cast<std::streamsize>(outgoing.size()));
+  outgoing.clear();
+}
+
+inline void
+AutoWrapBuffer::putChar(char ch)
+{
   if (inEscapeSequence)
     {
       passOn(ch, false);
       if (ch == 'm')
         inEscapeSequence = false;
-      return c;
+      return;
     }
   // Bytes of 128 and above belong to multi-byte characters, which print.
   unsigned char u = static_cast<unsigned char>(ch);
@@ -41,7 +74,7 @@ AutoWrapBuffer::overflow(int_type c)
       break;
     case '\n':
       resolveBreakPoint();
-      outputBuffer->sputc(ch);
+      outgoing += ch;
       cursorPosition = 0;
       break;
     case '\033':
@@ -76,7 +109,6 @@ AutoWrapBuffer::overflow(int_type c)
     }
   prevBackQuote = (ch == '`');
   escaped = inString && !escaped && ch == '\\';
-  return c;
 }
 
 void
@@ -84,7 +116,7 @@ AutoWrapBuffer::passOn(char c, bool counted)
 {
   if (pendingCount < 0)
     {
-      outputBuffer->sputc(c);
+      outgoing += c;
       return;
     }
   pendingBuffer += c;
@@ -94,7 +126,7 @@ AutoWrapBuffer::passOn(char c, bool counted)
   ++pendingCount;
   if (tooLong)
     {
-      outputBuffer->sputn(pendingBuffer.data(), static_cast<std::streamsize>(pendingBuffer.size()));
+      outgoing += pendingBuffer;
       pendingBuffer.clear();
       pendingCount = -1;
     }
@@ -116,15 +148,14 @@ AutoWrapBuffer::resolveBreakPoint()
     return;
   if (cursorPosition > lineWidth - 1)
     {
-      outputBuffer->sputn("\n    ", 5);
+      outgoing.append("\n    ", 5);
       cursorPosition = 4;
       if (!pendingBuffer.empty())
         {
           std::string::size_type start = 0;
           if (pendingBuffer[0] == ' ')
             start = 1;
-          outputBuffer->sputn(pendingBuffer.data() + start,
-                              static_cast<std::streamsize>(pendingBuffer.size() - start));
+          outgoing.append(pendingBuffer, start, std::string::npos);
           if (pendingBuffer[0] == '\t')
             cursorPosition = 8 + pendingCount;
           else
@@ -132,7 +163,7 @@ AutoWrapBuffer::resolveBreakPoint()
         }
     }
   else
-    outputBuffer->sputn(pendingBuffer.data(), static_cast<std::streamsize>(pendingBuffer.size()));
+    outgoing += pendingBuffer;
   pendingBuffer.clear();
   pendingCount = -1;
 }

@@ -1,7 +1,9 @@
 // A stream buffer that wraps long output lines for the terminal.
 //
 // It sits between an output stream and that stream's previous buffer. It has
-// no put area, so every character comes through overflow(). Blanks, tabs and
+// no put area, so every single character comes through overflow() and every
+// string through xsputn(), which runs the same per-character steps without
+// a virtual call per character. Blanks, tabs and
 // the positions just after "(", ",", "[" and "{" are break points; the text
 // written since the last break point is held back in `pendingBuffer` until
 // the next break point or newline shows whether it crossed the right margin,
@@ -28,8 +30,15 @@ public:
 protected:
   int sync() override;
   int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
 
 private:
+  static constexpr std::string::size_type OUTGOING_LIMIT = 4096;
+
+  // The steps for one character; what goes on to `outputBuffer` is
+  // collected in `outgoing` and handed over by flushOutgoing().
+  void putChar(char ch);
+  void flushOutgoing();
   // Writes c now, or holds it after a pending break point; only counted
   // characters take a column.
   void passOn(char c, bool counted);
@@ -45,6 +54,9 @@ private:
   bool inEscapeSequence = false;
   std::string pendingBuffer;
   int pendingCount = -1;
+  // Characters decided on but not yet written to `outputBuffer`; empty
+  // between calls.
+  std::string outgoing;
 };
 
 #endif

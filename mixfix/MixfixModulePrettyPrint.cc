@@ -11,6 +11,7 @@
 // machine stack. The interrupt switch is tested on entering every node and
 // after every argument; once it is seen nothing more is written.
 #include <climits>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -124,7 +125,7 @@ public:
 
   Printer(const MixfixModule& module, std::ostream& s, ReductionColoring* coloring)
     : module(module),
-      s(s),
+      sink(s),
       coloring(coloring)
   {
   }
@@ -204,11 +205,55 @@ private:
 
   static int gatherAt(const SymbolInfo& si, int i) { return i < si.gather.length() ? si.gather[i] : ANY; }
 
+  // The text goes to the stream in chunks: it is collected in `text` and
+  // handed over when the chunk is full, before anything else writes to the
+  // stream (stream() hands it over first) and when the print ends.
+  void
+  put(char c)
+  {
+    if (textLength == TEXT_CHUNK)
+      flushText();
+    text[textLength++] = c;
+  }
+  void
+  put(const char* chars, std::size_t length)
+  {
+    if (length > TEXT_CHUNK - textLength)
+      {
+        flushText();
+        if (length > TEXT_CHUNK)
+          {
+            sink.write(chars, static_cast<std::streamsize>(length));
+            return;
+          }
+      }
+    std::memcpy(text + textLength, chars, length);
+    textLength += length;
+  }
+  void put(const char* chars) { put(chars, std::strlen(chars)); }
+  void
+  flushText()
+  {
+    if (textLength > 0)
+      sink.write(text, static_cast<std::streamsize>(textLength));
+    textLength = 0;
+  }
+  std::ostream&
+  stream()
+  {
+    flushText();
+    return sink;
+  }
+
+  static constexpr std::size_t TEXT_CHUNK = 1024;
+
   const MixfixModule& module;
-  std::ostream& s;
+  std::ostream& sink;
   ReductionColoring* coloring;
   std::vector<Frame> stack;
   bool aborted = false;
+  std::size_t textLength = 0;
+  char text[TEXT_CHUNK];
 };
 
 template<typename Node>
@@ -243,6 +288,7 @@ MixfixModule::Printer<Node>::print(Node root, const Context& context)
       delete stack.back().args;
       stack.pop_back();
     }
+  flushText();
 }
 
 template<typename Node>
@@ -378,7 +424,7 @@ MixfixModule::Printer<Node>::enter(Node t, const Context& context)
         coloring->enterOperator(t);
     }
   if (needDisambig)
-    s << '(';
+    put('(');
 
   bool mixfix = (PrintState::printFlag(PrintState::PF_MIXFIX) && !si.syntaxTokens.empty()) ||
     kind == SymbolType::SORT_TEST;
@@ -392,19 +438,19 @@ MixfixModule::Printer<Node>::enter(Node t, const Context& context)
     {
       const char* name = Token::name(f->id());
       if (colour != nullptr)
-        s << colour << name << resetSequence();
+        put(colour), put(name), put(resetSequence());
       else
-        writePrefixName(si, [&] { s << name; });
+        writePrefixName(si, [&] { put(name); });
       ArgumentIterator* args = argumentsOf(t);
       if (args == nullptr || !args->valid() || concealed)
         {
           if (args != nullptr && args->valid())
-            s << "(...)";
+            put("(...)");
           delete args;
           closeDisambiguation(t, needDisambig);
           return;
         }
-      s << '(';
+      put('(');
       push(t, si, colour, PREFIX, argRangeKnown, args);
       stack.back().needDisambig = needDisambig;
       return;
@@ -434,7 +480,7 @@ MixfixModule::Printer<Node>::enter(Node t, const Context& context)
         nestParens = gatherAt(si, 0) >= prec;
     }
   if (needParen)
-    s << '(';
+    put('(');
   push(t, si, colour, MIXFIX, argRangeKnown, argumentsOf(t));
   Frame& frame = stack.back();
   frame.needDisambig = needDisambig;
@@ -462,8 +508,8 @@ MixfixModule::Printer<Node>::beforeArgument(Frame& f)
       if (f.i >= f.arity - 1 && f.more && !PrintState::printFlag(PrintState::PF_FLAT))
         {
           const char* name = Token::name(f.node->symbol()->id());
-          writePrefixName(*f.info, [&] { s << name; });
-          s << '(';
+          writePrefixName(*f.info, [&] { put(name); });
+          put('(');
           ++f.nesting;
         }
       break;
@@ -474,7 +520,7 @@ MixfixModule::Printer<Node>::beforeArgument(Frame& f)
         if (f.i == f.arity - 1 && f.more)
           {
             if (f.nestParens)
-              s << '(';
+              put('(');
             f.i = 0;
             f.pos = writeSyntaxUntilArgument(si, 0, f.colour);
             ++f.repeats;
@@ -512,7 +558,7 @@ void
 MixfixModule::Printer<Node>::afterArgument(Frame& f)
 {
   if (f.mode == PREFIX && f.more)
-    s << ", ";
+    put(", ");
   ++f.i;
 }
 
@@ -523,7 +569,7 @@ MixfixModule::Printer<Node>::finish(Frame& f)
   switch (f.mode)
     {
     case ITERATED:
-      s << ')';
+      put(')');
       return;
     case PREFIX:
       for (int j = 0; j < f.nesting; ++j)
@@ -533,7 +579,7 @@ MixfixModule::Printer<Node>::finish(Frame& f)
               aborted = true;
               return;
             }
-          s << ')';
+          put(')');
         }
       break;
     case MIXFIX:
@@ -544,7 +590,7 @@ MixfixModule::Printer<Node>::finish(Frame& f)
           return;
         }
       if (f.needParen)
-        s << ')';
+        put(')');
       break;
     }
   closeDisambiguation(f.node, f.needDisambig);
@@ -562,9 +608,9 @@ MixfixModule::Printer<Node>::writeSyntaxUntilArgument(const SymbolInfo& si, int 
     prevSpecial = writeSyntaxPiece(si, j, formatOn, prevSpecial, colour);
   if (j < nrTokens)
     {
-      bool spaced = formatOn && applyFormatWord(s, si.format[j]);
+      bool spaced = formatOn && applyFormatWord(stream(), si.format[j]);
       if (!(prevSpecial || spaced))
-        s << ' ';
+        put(' ');
     }
   return j + 1;
 }
@@ -587,11 +633,11 @@ MixfixModule::Printer<Node>::writeSyntaxTail(const SymbolInfo& si,
       for (int j = pos; j < nrTokens; ++j)
         prevSpecial = writeSyntaxPiece(si, j, formatOn, prevSpecial, colour);
       if (formatOn)
-        applyFormatWord(s, si.format[nrTokens]);
+        applyFormatWord(stream(), si.format[nrTokens]);
       if (r + 1 < repeats)
         {
           if (parenBetween)
-            s << ')';
+            put(')');
           if (PrintState::interrupted())
             return;
         }
@@ -610,10 +656,10 @@ MixfixModule::Printer<Node>::writeSyntaxPiece(const SymbolInfo& si,
                                               const char* colour)
 {
   int code = si.syntaxTokens[j];
-  bool spaced = formatOn && applyFormatWord(s, si.format[j]);
+  bool spaced = formatOn && applyFormatWord(stream(), si.format[j]);
   bool special = isSpecialToken(code);
   if (!(prevSpecial || special || spaced))
-    s << ' ';
+    put(' ');
   writeSyntaxToken(code, colour);
   return special;
 }
@@ -623,9 +669,9 @@ void
 MixfixModule::Printer<Node>::writeSyntaxToken(int code, const char* colour)
 {
   if (colour != nullptr)
-    s << colour << Token::name(code) << resetSequence();
+    put(colour), put(Token::name(code)), put(resetSequence());
   else
-    s << Token::name(code);
+    put(Token::name(code));
 }
 
 template<typename Node>
@@ -635,9 +681,9 @@ MixfixModule::Printer<Node>::writePrefixName(const SymbolInfo& si, WriteName wri
 {
   if (si.format.length() == 2 && PrintState::printFlag(PrintState::PF_FORMAT))
     {
-      applyFormatWord(s, si.format[0]);
+      applyFormatWord(stream(), si.format[0]);
       writeName();
-      applyFormatWord(s, si.format[1]);
+      applyFormatWord(stream(), si.format[1]);
     }
   else
     writeName();
@@ -648,11 +694,11 @@ void
 MixfixModule::Printer<Node>::closeDisambiguation(Node t, bool needDisambig, const char* colour)
 {
   if (colour != nullptr)
-    s << resetSequence();
+    put(resetSequence());
   if (needDisambig)
     {
-      s << ").";
-      printSort(s, representativeSortOf(t));
+      put(").");
+      printSort(stream(), representativeSortOf(t));
     }
 }
 
@@ -662,9 +708,9 @@ void
 MixfixModule::Printer<Node>::writeLiteral(Node t, bool annotate, const char* colour, WriteText writeText)
 {
   if (annotate)
-    s << '(';
+    put('(');
   if (colour != nullptr)
-    s << colour;
+    put(colour);
   writeText();
   // Only the dag printer resets a literal's colour.
   closeDisambiguation(t, annotate, isDag ? colour : nullptr);
@@ -683,7 +729,7 @@ MixfixModule::Printer<Node>::writeIterated(Node t, const SymbolInfo& si, bool ra
         {
           bool annotate = !rangeKnown &&
             (module.succKindSet.size() > 1 || module.integerLikeConstants.count(value) != 0);
-          writeLiteral(t, annotate, colour, [&] { s << value; });
+          writeLiteral(t, annotate, colour, [&] { stream() << value; });
           return true;
         }
     }
@@ -694,15 +740,15 @@ MixfixModule::Printer<Node>::writeIterated(Node t, const SymbolInfo& si, bool ra
     return false;
   const char* name = Token::name(t->symbol()->id());
   if (colour != nullptr)
-    s << colour << name << '^' << exponent << resetSequence();
+    put(colour), put(name), put('^'), stream() << exponent, put(resetSequence());
   else
-    writePrefixName(si, [&] { s << name << '^' << exponent; });
+    writePrefixName(si, [&] { put(name), put('^'), stream() << exponent; });
   if constexpr (isDag)
     {
       if (PrintState::printFlag(PrintState::PF_COLOR))
         coloring->enterOperator(t);
     }
-  s << '(';
+  put('(');
   push(t, si, colour, ITERATED, rangeKnown, argumentsOf(t));
   return true;
 }
@@ -714,7 +760,7 @@ MixfixModule::Printer<Node>::writeVariable(Node t, bool rangeKnown, const char* 
   const Sort* sort = t->symbol()->getOpDeclarations()[0].getDomainAndRange()[0];
   int name = variableNameOf(t);
   bool annotate = !rangeKnown && module.variableLikeConstants.count({name, sort->id()}) != 0;
-  writeLiteral(t, annotate, colour, [&] { module.writeVariableName(s, name, sort); });
+  writeLiteral(t, annotate, colour, [&] { module.writeVariableName(stream(), name, sort); });
 }
 
 template<typename Node>
@@ -731,14 +777,14 @@ MixfixModule::Printer<Node>::writeSMT_Number(Node t, bool rangeKnown, const char
     {
       const mpz_class& n = value.get_num();
       bool annotate = !rangeKnown && (module.succKindSet.size() > 1 || module.integerLikeConstants.count(n) != 0);
-      writeLiteral(t, annotate, colour, [&] { s << n; });
+      writeLiteral(t, annotate, colour, [&] { stream() << n; });
     }
   else
     {
       bool annotate = !rangeKnown &&
         (module.divisionKindSet.size() > 1 ||
          module.rationalLikeConstants.count({value.get_num(), value.get_den()}) != 0);
-      writeLiteral(t, annotate, colour, [&] { s << value.get_num() << '/' << value.get_den(); });
+      writeLiteral(t, annotate, colour, [&] { stream() << value.get_num() << '/' << value.get_den(); });
     }
   return true;
 }
@@ -754,7 +800,7 @@ MixfixModule::Printer<Node>::writeString(Node t, bool rangeKnown, const char* co
   Token::ropeToString(readers.stringValue(t), text);
   bool annotate = !rangeKnown &&
     (module.stringSymbolByKind.size() > 1 || module.stringLikeConstants.count(text) != 0);
-  writeLiteral(t, annotate, colour, [&] { s << text; });
+  writeLiteral(t, annotate, colour, [&] { put(text.data(), text.size()); });
   return true;
 }
 
@@ -768,7 +814,7 @@ MixfixModule::Printer<Node>::writeFloat(Node t, bool rangeKnown, const char* col
   double value = readers.floatValue(t);
   bool annotate = !rangeKnown &&
     (module.floatSymbolByKind.size() > 1 || module.floatLikeConstants.count(value) != 0);
-  writeLiteral(t, annotate, colour, [&] { s << formatDouble(value); });
+  writeLiteral(t, annotate, colour, [&] { stream() << formatDouble(value); });
   return true;
 }
 
@@ -782,7 +828,7 @@ MixfixModule::Printer<Node>::writeQuotedIdentifier(Node t, bool rangeKnown, cons
   int code = readers.quotedIdentifier(t);
   bool annotate = !rangeKnown &&
     (module.qidSymbolByKind.size() > 1 || module.qidLikeConstants.count(code) != 0);
-  writeLiteral(t, annotate, colour, [&] { s << '\'' << Token::name(code); });
+  writeLiteral(t, annotate, colour, [&] { put('\''), put(Token::name(code)); });
   return true;
 }
 
@@ -797,7 +843,7 @@ MixfixModule::Printer<Node>::writeNegative(Node t, bool rangeKnown, const char* 
   if (!readers.negative(t, value))
     return false;
   bool annotate = !rangeKnown && (module.minusKindSet.size() > 1 || module.integerLikeConstants.count(value) != 0);
-  writeLiteral(t, annotate, colour, [&] { s << value; });
+  writeLiteral(t, annotate, colour, [&] { stream() << value; });
   return true;
 }
 
@@ -814,7 +860,7 @@ MixfixModule::Printer<Node>::writeRational(Node t, bool rangeKnown, const char* 
     return false;
   bool annotate = !rangeKnown &&
     (module.divisionKindSet.size() > 1 || module.rationalLikeConstants.count({numerator, denominator}) != 0);
-  writeLiteral(t, annotate, colour, [&] { s << numerator << '/' << denominator; });
+  writeLiteral(t, annotate, colour, [&] { stream() << numerator << '/' << denominator; });
   return true;
 }
 
