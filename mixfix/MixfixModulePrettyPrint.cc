@@ -15,6 +15,7 @@
 #include <ostream>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "core/ConnectedComponent.hh"
@@ -32,6 +33,8 @@
 #include "mixfix/MixfixModule.hh"
 #include "mixfix/PrintState.hh"
 #include "mixfix/ReductionColoring.hh"
+#include "theories/free/FreeDagNode.hh"
+#include "theories/free/FreeTerm.hh"
 
 namespace
 {
@@ -46,6 +49,30 @@ RawDagArgumentIterator*
 argumentsOf(const DagNode* d)
 {
   return const_cast<DagNode*>(d)->arguments();
+}
+
+// The arguments of a free node, read in place without an iterator; false
+// for the other node classes.
+bool
+argumentArrayOf(const Term* t, const Term* const*& array, int& count)
+{
+  if (typeid(*t) != typeid(FreeTerm))
+    return false;
+  const Vector<Term*>& arguments = static_cast<const FreeTerm*>(t)->getArguments();
+  array = arguments.begin();
+  count = arguments.length();
+  return true;
+}
+
+bool
+argumentArrayOf(const DagNode* d, const DagNode* const*& array, int& count)
+{
+  if (typeid(*d) != typeid(FreeDagNode))
+    return false;
+  const FreeDagNode* f = static_cast<const FreeDagNode*>(d);
+  count = f->getArity();
+  array = f->argumentArray();
+  return true;
 }
 
 int
@@ -133,7 +160,7 @@ public:
   ~Printer()
   {
     for (Frame& f : stack)
-      delete f.args;
+      delete f.args.iterator;
   }
 
   void print(Node root, const Context& context);
@@ -146,13 +173,39 @@ private:
     MIXFIX
   };
 
+  // The arguments of a node: read in place for free nodes, through the
+  // node's iterator (owned here) otherwise.
+  struct Arguments
+  {
+    const Node* array = nullptr;
+    int count = 0;
+    int next = 0;
+    ArgumentIterator* iterator = nullptr;
+
+    explicit Arguments(Node t)
+    {
+      if (!argumentArrayOf(t, array, count))
+        iterator = argumentsOf(t);
+    }
+    bool valid() const { return iterator != nullptr ? iterator->valid() : next < count; }
+    Node
+    take()
+    {
+      if (iterator == nullptr)
+        return array[next++];
+      Node a = iterator->argument();
+      iterator->next();
+      return a;
+    }
+  };
+
   // An operator node whose arguments are being written.
   struct Frame
   {
     Node node;
     const SymbolInfo* info;
     const char* colour;
-    ArgumentIterator* args;
+    Arguments args;
     Mode mode;
     bool argRangeKnown;
     bool needDisambig;
@@ -177,7 +230,7 @@ private:
   Context beforeArgument(Frame& f);
   void afterArgument(Frame& f);
   void finish(Frame& f);
-  void push(Node t, const SymbolInfo& si, const char* colour, Mode mode, bool argRangeKnown, ArgumentIterator* args);
+  void push(Node t, const SymbolInfo& si, const char* colour, Mode mode, bool argRangeKnown, const Arguments& args);
 
   bool needsDisambiguation(unsigned flags) const;
   const char* colourOf(Node t, const SymbolInfo& si) const;
@@ -274,18 +327,17 @@ MixfixModule::Printer<Node>::print(Node root, const Context& context)
             }
           afterArgument(f);
         }
-      if (f.args != nullptr && f.args->valid())
+      if (f.args.valid())
         {
-          Node a = f.args->argument();
-          f.args->next();
-          f.more = f.args->valid();
+          Node a = f.args.take();
+          f.more = f.args.valid();
           Context c = beforeArgument(f);
           f.argumentWritten = true;
           enter(a, c);  // may push a frame, leaving f dangling
           continue;
         }
       finish(f);
-      delete stack.back().args;
+      delete stack.back().args.iterator;
       stack.pop_back();
     }
   flushText();
@@ -298,30 +350,28 @@ MixfixModule::Printer<Node>::push(Node t,
                                   const char* colour,
                                   Mode mode,
                                   bool argRangeKnown,
-                                  ArgumentIterator* args)
+                                  const Arguments& args)
 {
-  Frame f;
-  f.node = t;
-  f.info = &si;
-  f.colour = colour;
-  f.args = args;
-  f.mode = mode;
-  f.argRangeKnown = argRangeKnown;
-  f.needDisambig = false;
-  f.needParen = false;
-  f.nestParens = false;
-  f.more = false;
-  f.argumentWritten = false;
-  f.arity = t->symbol()->getArity();
-  f.i = 0;
-  f.pos = 0;
-  f.repeats = 1;
-  f.nesting = 1;
-  f.leftCapture = NO_BOUND;
-  f.leftCaptureKind = nullptr;
-  f.rightCapture = NO_BOUND;
-  f.rightCaptureKind = nullptr;
-  stack.push_back(f);
+  stack.push_back(Frame{t,
+                        &si,
+                        colour,
+                        args,
+                        mode,
+                        argRangeKnown,
+                        false,
+                        false,
+                        false,
+                        false,
+                        false,
+                        t->symbol()->getArity(),
+                        0,
+                        0,
+                        1,
+                        1,
+                        NO_BOUND,
+                        nullptr,
+                        NO_BOUND,
+                        nullptr});
 }
 
 template<typename Node>
@@ -441,12 +491,12 @@ MixfixModule::Printer<Node>::enter(Node t, const Context& context)
         put(colour), put(name), put(resetSequence());
       else
         writePrefixName(si, [&] { put(name); });
-      ArgumentIterator* args = argumentsOf(t);
-      if (args == nullptr || !args->valid() || concealed)
+      Arguments args(t);
+      if (!args.valid() || concealed)
         {
-          if (args != nullptr && args->valid())
+          if (args.valid())
             put("(...)");
-          delete args;
+          delete args.iterator;
           closeDisambiguation(t, needDisambig);
           return;
         }
@@ -481,7 +531,7 @@ MixfixModule::Printer<Node>::enter(Node t, const Context& context)
     }
   if (needParen)
     put('(');
-  push(t, si, colour, MIXFIX, argRangeKnown, argumentsOf(t));
+  push(t, si, colour, MIXFIX, argRangeKnown, Arguments(t));
   Frame& frame = stack.back();
   frame.needDisambig = needDisambig;
   frame.needParen = needParen;
@@ -749,7 +799,7 @@ MixfixModule::Printer<Node>::writeIterated(Node t, const SymbolInfo& si, bool ra
         coloring->enterOperator(t);
     }
   put('(');
-  push(t, si, colour, ITERATED, rangeKnown, argumentsOf(t));
+  push(t, si, colour, ITERATED, rangeKnown, Arguments(t));
   return true;
 }
 
