@@ -1,6 +1,8 @@
 // Line wrapping of terminal output.
 #include "interpreter/AutoWrapBuffer.hh"
 
+#include <cstring>
+
 AutoWrapBuffer::AutoWrapBuffer(std::streambuf* outputBuffer, int lineWidth)
   : outputBuffer(outputBuffer),
     lineWidth(lineWidth)
@@ -14,43 +16,98 @@ AutoWrapBuffer::sync()
   return outputBuffer->pubsync();
 }
 
-AutoWrapBuffer::int_type
-AutoWrapBuffer::overflow(int_type c)
-{
-  if (traits_type::eq_int_type(c, traits_type::eof()))
-    return traits_type::eof();
-  putChar(traits_type::to_char_type(c));
-  flushOutgoing();
-  return c;
-}
-
-std::streamsize
-AutoWrapBuffer::xsputn(const char* s, std::streamsize n)
-{
-  for (std::streamsize i = 0; i < n; ++i)
-    {
-      putChar(s[i]);
-      // Long runs go on in pieces, so `outgoing` stays small.
-      if (outgoing.size() >= OUTGOING_LIMIT)
-        flushOutgoing();
-    }
-  flushOutgoing();
-  return n;
-}
-
-void
+inline void
 AutoWrapBuffer::flushOutgoing()
 {
-  if (outgoing.empty())
-    return;
-  if (outgoing.size() == 1)
+  if (outgoingLength == 1)
     outputBuffer->sputc(outgoing[0]);
-  else
-    outputBuffer->sputn(outgoing.data(), static_cast<std::streamsize>(outgoing.size()));
-  outgoing.clear();
+  else if (outgoingLength > 1)
+    outputBuffer->sputn(outgoing, static_cast<std::streamsize>(outgoingLength));
+  outgoingLength = 0;
+}
+
+[[gnu::always_inline]] inline void
+AutoWrapBuffer::emit(char c)
+{
+  if (outgoingLength == OUTGOING_LIMIT)
+    flushOutgoing();
+  outgoing[outgoingLength++] = c;
 }
 
 inline void
+AutoWrapBuffer::emit(const char* chars, std::size_t length)
+{
+  if (length > OUTGOING_LIMIT - outgoingLength)
+    {
+      flushOutgoing();
+      if (length > OUTGOING_LIMIT)
+        {
+          outputBuffer->sputn(chars, static_cast<std::streamsize>(length));
+          return;
+        }
+    }
+  std::memcpy(outgoing + outgoingLength, chars, length);
+  outgoingLength += length;
+}
+
+[[gnu::always_inline]] inline void
+AutoWrapBuffer::passOn(char c, bool counted)
+{
+  if (pendingCount < 0)
+    {
+      emit(c);
+      return;
+    }
+  pendingBuffer.push_back(c);
+  if (!counted)
+    return;
+  bool tooLong = pendingCount >= lineWidth - 5;
+  ++pendingCount;
+  if (tooLong)
+    {
+      emit(pendingBuffer.data(), pendingBuffer.size());
+      pendingBuffer.clear();
+      pendingCount = -1;
+    }
+}
+
+void
+AutoWrapBuffer::resolveBreakPoint()
+{
+  if (pendingCount < 0)
+    return;
+  if (cursorPosition > lineWidth - 1)
+    {
+      emit("\n    ", 5);
+      cursorPosition = 4;
+      if (!pendingBuffer.empty())
+        {
+          std::size_t start = 0;
+          if (pendingBuffer[0] == ' ')
+            start = 1;
+          emit(pendingBuffer.data() + start, pendingBuffer.size() - start);
+          if (pendingBuffer[0] == '\t')
+            cursorPosition = 8 + pendingCount;
+          else
+            cursorPosition = 4 + pendingCount - static_cast<int>(start);
+        }
+    }
+  else
+    emit(pendingBuffer.data(), pendingBuffer.size());
+  pendingBuffer.clear();
+  pendingCount = -1;
+}
+
+void
+AutoWrapBuffer::setBreakPoint()
+{
+  resolveBreakPoint();
+  pendingCount = 0;
+  if (lineWidth > 0)
+    cursorPosition %= lineWidth;
+}
+
+[[gnu::always_inline]] inline void
 AutoWrapBuffer::putChar(char ch)
 {
   if (inEscapeSequence)
@@ -69,12 +126,12 @@ AutoWrapBuffer::putChar(char ch)
     {
     case '\t':
       setBreakPoint();
-      pendingBuffer += ch;
+      pendingBuffer.push_back(ch);
       cursorPosition = (cursorPosition / 8 + 1) * 8;
       break;
     case '\n':
       resolveBreakPoint();
-      outgoing += ch;
+      emit(ch);
       cursorPosition = 0;
       break;
     case '\033':
@@ -111,59 +168,21 @@ AutoWrapBuffer::putChar(char ch)
   escaped = inString && !escaped && ch == '\\';
 }
 
-void
-AutoWrapBuffer::passOn(char c, bool counted)
+std::streamsize
+AutoWrapBuffer::xsputn(const char* s, std::streamsize n)
 {
-  if (pendingCount < 0)
-    {
-      outgoing += c;
-      return;
-    }
-  pendingBuffer += c;
-  if (!counted)
-    return;
-  bool tooLong = pendingCount >= lineWidth - 5;
-  ++pendingCount;
-  if (tooLong)
-    {
-      outgoing += pendingBuffer;
-      pendingBuffer.clear();
-      pendingCount = -1;
-    }
+  for (std::streamsize i = 0; i < n; ++i)
+    putChar(s[i]);
+  flushOutgoing();
+  return n;
 }
 
-void
-AutoWrapBuffer::setBreakPoint()
+AutoWrapBuffer::int_type
+AutoWrapBuffer::overflow(int_type c)
 {
-  resolveBreakPoint();
-  pendingCount = 0;
-  if (lineWidth > 0)
-    cursorPosition %= lineWidth;
-}
-
-void
-AutoWrapBuffer::resolveBreakPoint()
-{
-  if (pendingCount < 0)
-    return;
-  if (cursorPosition > lineWidth - 1)
-    {
-      outgoing.append("\n    ", 5);
-      cursorPosition = 4;
-      if (!pendingBuffer.empty())
-        {
-          std::string::size_type start = 0;
-          if (pendingBuffer[0] == ' ')
-            start = 1;
-          outgoing.append(pendingBuffer, start, std::string::npos);
-          if (pendingBuffer[0] == '\t')
-            cursorPosition = 8 + pendingCount;
-          else
-            cursorPosition = 4 + pendingCount - static_cast<int>(start);
-        }
-    }
-  else
-    outgoing += pendingBuffer;
-  pendingBuffer.clear();
-  pendingCount = -1;
+  if (traits_type::eq_int_type(c, traits_type::eof()))
+    return traits_type::eof();
+  char ch = traits_type::to_char_type(c);
+  xsputn(&ch, 1);
+  return c;
 }

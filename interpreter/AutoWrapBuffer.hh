@@ -14,8 +14,9 @@
 #ifndef QUIVE_INTERPRETER_AUTO_WRAP_BUFFER_HH
 #define QUIVE_INTERPRETER_AUTO_WRAP_BUFFER_HH
 
+#include <cstddef>
 #include <streambuf>
-#include <string>
+#include <vector>
 
 class AutoWrapBuffer : public std::streambuf
 {
@@ -33,11 +34,13 @@ protected:
   std::streamsize xsputn(const char* s, std::streamsize n) override;
 
 private:
-  static constexpr std::string::size_type OUTGOING_LIMIT = 4096;
+  static constexpr std::size_t OUTGOING_LIMIT = 1024;
 
   // The steps for one character; what goes on to `outputBuffer` is
   // collected in `outgoing` and handed over by flushOutgoing().
   void putChar(char ch);
+  void emit(char c);
+  void emit(const char* chars, std::size_t length);
   void flushOutgoing();
   // Writes c now, or holds it after a pending break point; only counted
   // characters take a column.
@@ -52,11 +55,12 @@ private:
   bool escaped = false;
   bool inString = false;
   bool inEscapeSequence = false;
-  std::string pendingBuffer;
+  std::vector<char> pendingBuffer;
   int pendingCount = -1;
-  // Characters decided on but not yet written to `outputBuffer`; empty
+  // Characters decided on but not yet written to `outputBuffer`; none
   // between calls.
-  std::string outgoing;
+  std::size_t outgoingLength = 0;
+  char outgoing[OUTGOING_LIMIT];
 };
 
 #endif
