@@ -106,7 +106,7 @@ representativeSortOf(Node node)
   return kind->getSort(best == INT_MAX ? 1 : best);
 }
 
-bool
+inline bool
 isSpecialToken(int code)
 {
   return code == SharedTokens::leftParen || code == SharedTokens::rightParen || code == SharedTokens::leftBracket ||
@@ -283,7 +283,13 @@ private:
     std::memcpy(text + textLength, chars, length);
     textLength += length;
   }
-  void put(const char* chars) { put(chars, std::strlen(chars)); }
+  // Token names are short: copied as they are scanned.
+  void
+  put(const char* chars)
+  {
+    for (; *chars != '\0'; ++chars)
+      put(*chars);
+  }
   void
   flushText()
   {
@@ -378,6 +384,8 @@ template<typename Node>
 const char*
 MixfixModule::Printer<Node>::colourOf(Node t, const SymbolInfo& si) const
 {
+  if (!PrintState::printFlag(PrintState::PF_COLOR))
+    return nullptr;
   if constexpr (isDag)
     {
       (void) si;
@@ -480,7 +488,8 @@ MixfixModule::Printer<Node>::enter(Node t, const Context& context)
     kind == SymbolType::SORT_TEST;
   bool concealed = false;
   if constexpr (isDag)
-    concealed = kind != SymbolType::SORT_TEST && PrintState::concealedSymbol(f);
+    concealed = kind != SymbolType::SORT_TEST && PrintState::printFlag(PrintState::PF_CONCEAL) &&
+      PrintState::concealedSymbol(f);
   if (concealed)
     mixfix = false;
 
@@ -698,7 +707,7 @@ MixfixModule::Printer<Node>::writeSyntaxTail(const SymbolInfo& si,
 // or a format word that spaced stands next to it, a blank; answers whether
 // the token is special.
 template<typename Node>
-bool
+inline bool
 MixfixModule::Printer<Node>::writeSyntaxPiece(const SymbolInfo& si,
                                               int j,
                                               bool formatOn,
@@ -715,7 +724,7 @@ MixfixModule::Printer<Node>::writeSyntaxPiece(const SymbolInfo& si,
 }
 
 template<typename Node>
-void
+inline void
 MixfixModule::Printer<Node>::writeSyntaxToken(int code, const char* colour)
 {
   if (colour != nullptr)
