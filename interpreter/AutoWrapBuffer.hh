@@ -1,7 +1,9 @@
 // A stream buffer that wraps long output lines for the terminal.
 //
 // It sits between an output stream and that stream's previous buffer. It has
-// no put area, so every character comes through overflow(). Blanks, tabs and
+// no put area, so every single character comes through overflow() and every
+// string through xsputn(), which runs the same per-character steps without
+// a virtual call per character. Blanks, tabs and
 // the positions just after "(", ",", "[" and "{" are break points; the text
 // written since the last break point is held back in `pendingBuffer` until
 // the next break point or newline shows whether it crossed the right margin,
@@ -12,8 +14,9 @@
 #ifndef QUIVE_INTERPRETER_AUTO_WRAP_BUFFER_HH
 #define QUIVE_INTERPRETER_AUTO_WRAP_BUFFER_HH
 
+#include <cstddef>
 #include <streambuf>
-#include <string>
+#include <vector>
 
 class AutoWrapBuffer : public std::streambuf
 {
@@ -28,8 +31,17 @@ public:
 protected:
   int sync() override;
   int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
 
 private:
+  static constexpr std::size_t OUTGOING_LIMIT = 1024;
+
+  // The steps for one character; what goes on to `outputBuffer` is
+  // collected in `outgoing` and handed over by flushOutgoing().
+  void putChar(char ch);
+  void emit(char c);
+  void emit(const char* chars, std::size_t length);
+  void flushOutgoing();
   // Writes c now, or holds it after a pending break point; only counted
   // characters take a column.
   void passOn(char c, bool counted);
@@ -43,8 +55,12 @@ private:
   bool escaped = false;
   bool inString = false;
   bool inEscapeSequence = false;
-  std::string pendingBuffer;
+  std::vector<char> pendingBuffer;
   int pendingCount = -1;
+  // Characters decided on but not yet written to `outputBuffer`; none
+  // between calls.
+  std::size_t outgoingLength = 0;
+  char outgoing[OUTGOING_LIMIT];
 };
 
 #endif

@@ -11,9 +11,11 @@
 // machine stack. The interrupt switch is tested on entering every node and
 // after every argument; once it is seen nothing more is written.
 #include <climits>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "core/ConnectedComponent.hh"
@@ -31,6 +33,8 @@
 #include "mixfix/MixfixModule.hh"
 #include "mixfix/PrintState.hh"
 #include "mixfix/ReductionColoring.hh"
+#include "theories/free/FreeDagNode.hh"
+#include "theories/free/FreeTerm.hh"
 
 namespace
 {
@@ -45,6 +49,30 @@ RawDagArgumentIterator*
 argumentsOf(const DagNode* d)
 {
   return const_cast<DagNode*>(d)->arguments();
+}
+
+// The arguments of a free node, read in place without an iterator; false
+// for the other node classes.
+bool
+argumentArrayOf(const Term* t, const Term* const*& array, int& count)
+{
+  if (typeid(*t) != typeid(FreeTerm))
+    return false;
+  const Vector<Term*>& arguments = static_cast<const FreeTerm*>(t)->getArguments();
+  array = arguments.begin();
+  count = arguments.length();
+  return true;
+}
+
+bool
+argumentArrayOf(const DagNode* d, const DagNode* const*& array, int& count)
+{
+  if (typeid(*d) != typeid(FreeDagNode))
+    return false;
+  const FreeDagNode* f = static_cast<const FreeDagNode*>(d);
+  count = f->getArity();
+  array = f->argumentArray();
+  return true;
 }
 
 int
@@ -78,7 +106,7 @@ representativeSortOf(Node node)
   return kind->getSort(best == INT_MAX ? 1 : best);
 }
 
-bool
+inline bool
 isSpecialToken(int code)
 {
   return code == SharedTokens::leftParen || code == SharedTokens::rightParen || code == SharedTokens::leftBracket ||
@@ -124,7 +152,7 @@ public:
 
   Printer(const MixfixModule& module, std::ostream& s, ReductionColoring* coloring)
     : module(module),
-      s(s),
+      sink(s),
       coloring(coloring)
   {
   }
@@ -132,7 +160,7 @@ public:
   ~Printer()
   {
     for (Frame& f : stack)
-      delete f.args;
+      delete f.args.iterator;
   }
 
   void print(Node root, const Context& context);
@@ -145,13 +173,39 @@ private:
     MIXFIX
   };
 
+  // The arguments of a node: read in place for free nodes, through the
+  // node's iterator (owned here) otherwise.
+  struct Arguments
+  {
+    const Node* array = nullptr;
+    int count = 0;
+    int next = 0;
+    ArgumentIterator* iterator = nullptr;
+
+    explicit Arguments(Node t)
+    {
+      if (!argumentArrayOf(t, array, count))
+        iterator = argumentsOf(t);
+    }
+    bool valid() const { return iterator != nullptr ? iterator->valid() : next < count; }
+    Node
+    take()
+    {
+      if (iterator == nullptr)
+        return array[next++];
+      Node a = iterator->argument();
+      iterator->next();
+      return a;
+    }
+  };
+
   // An operator node whose arguments are being written.
   struct Frame
   {
     Node node;
     const SymbolInfo* info;
     const char* colour;
-    ArgumentIterator* args;
+    Arguments args;
     Mode mode;
     bool argRangeKnown;
     bool needDisambig;
@@ -176,7 +230,7 @@ private:
   Context beforeArgument(Frame& f);
   void afterArgument(Frame& f);
   void finish(Frame& f);
-  void push(Node t, const SymbolInfo& si, const char* colour, Mode mode, bool argRangeKnown, ArgumentIterator* args);
+  void push(Node t, const SymbolInfo& si, const char* colour, Mode mode, bool argRangeKnown, const Arguments& args);
 
   bool needsDisambiguation(unsigned flags) const;
   const char* colourOf(Node t, const SymbolInfo& si) const;
@@ -204,11 +258,61 @@ private:
 
   static int gatherAt(const SymbolInfo& si, int i) { return i < si.gather.length() ? si.gather[i] : ANY; }
 
+  // The text goes to the stream in chunks: it is collected in `text` and
+  // handed over when the chunk is full, before anything else writes to the
+  // stream (stream() hands it over first) and when the print ends.
+  void
+  put(char c)
+  {
+    if (textLength == TEXT_CHUNK)
+      flushText();
+    text[textLength++] = c;
+  }
+  void
+  put(const char* chars, std::size_t length)
+  {
+    if (length > TEXT_CHUNK - textLength)
+      {
+        flushText();
+        if (length > TEXT_CHUNK)
+          {
+            sink.write(chars, static_cast<std::streamsize>(length));
+            return;
+          }
+      }
+    std::memcpy(text + textLength, chars, length);
+    textLength += length;
+  }
+  // Token names are short: copied as they are scanned.
+  void
+  put(const char* chars)
+  {
+    for (; *chars != '\0'; ++chars)
+      put(*chars);
+  }
+  void
+  flushText()
+  {
+    if (textLength > 0)
+      sink.write(text, static_cast<std::streamsize>(textLength));
+    textLength = 0;
+  }
+  std::ostream&
+  stream()
+  {
+    flushText();
+    return sink;
+  }
+
+  static constexpr std::size_t TEXT_CHUNK = 1024;
+
   const MixfixModule& module;
-  std::ostream& s;
+  std::ostream& sink;
   ReductionColoring* coloring;
   std::vector<Frame> stack;
   bool aborted = false;
+  std::size_t textLength = 0;
+  char text[TEXT_CHUNK];
 };
 
 template<typename Node>
@@ -229,20 +333,20 @@ MixfixModule::Printer<Node>::print(Node root, const Context& context)
             }
           afterArgument(f);
         }
-      if (f.args != nullptr && f.args->valid())
+      if (f.args.valid())
         {
-          Node a = f.args->argument();
-          f.args->next();
-          f.more = f.args->valid();
+          Node a = f.args.take();
+          f.more = f.args.valid();
           Context c = beforeArgument(f);
           f.argumentWritten = true;
           enter(a, c);  // may push a frame, leaving f dangling
           continue;
         }
       finish(f);
-      delete stack.back().args;
+      delete stack.back().args.iterator;
       stack.pop_back();
     }
+  flushText();
 }
 
 template<typename Node>
@@ -252,36 +356,36 @@ MixfixModule::Printer<Node>::push(Node t,
                                   const char* colour,
                                   Mode mode,
                                   bool argRangeKnown,
-                                  ArgumentIterator* args)
+                                  const Arguments& args)
 {
-  Frame f;
-  f.node = t;
-  f.info = &si;
-  f.colour = colour;
-  f.args = args;
-  f.mode = mode;
-  f.argRangeKnown = argRangeKnown;
-  f.needDisambig = false;
-  f.needParen = false;
-  f.nestParens = false;
-  f.more = false;
-  f.argumentWritten = false;
-  f.arity = t->symbol()->getArity();
-  f.i = 0;
-  f.pos = 0;
-  f.repeats = 1;
-  f.nesting = 1;
-  f.leftCapture = NO_BOUND;
-  f.leftCaptureKind = nullptr;
-  f.rightCapture = NO_BOUND;
-  f.rightCaptureKind = nullptr;
-  stack.push_back(f);
+  stack.push_back(Frame{t,
+                        &si,
+                        colour,
+                        args,
+                        mode,
+                        argRangeKnown,
+                        false,
+                        false,
+                        false,
+                        false,
+                        false,
+                        t->symbol()->getArity(),
+                        0,
+                        0,
+                        1,
+                        1,
+                        NO_BOUND,
+                        nullptr,
+                        NO_BOUND,
+                        nullptr});
 }
 
 template<typename Node>
 const char*
 MixfixModule::Printer<Node>::colourOf(Node t, const SymbolInfo& si) const
 {
+  if (!PrintState::printFlag(PrintState::PF_COLOR))
+    return nullptr;
   if constexpr (isDag)
     {
       (void) si;
@@ -378,13 +482,14 @@ MixfixModule::Printer<Node>::enter(Node t, const Context& context)
         coloring->enterOperator(t);
     }
   if (needDisambig)
-    s << '(';
+    put('(');
 
   bool mixfix = (PrintState::printFlag(PrintState::PF_MIXFIX) && !si.syntaxTokens.empty()) ||
     kind == SymbolType::SORT_TEST;
   bool concealed = false;
   if constexpr (isDag)
-    concealed = kind != SymbolType::SORT_TEST && PrintState::concealedSymbol(f);
+    concealed = kind != SymbolType::SORT_TEST && PrintState::printFlag(PrintState::PF_CONCEAL) &&
+      PrintState::concealedSymbol(f);
   if (concealed)
     mixfix = false;
 
@@ -392,19 +497,19 @@ MixfixModule::Printer<Node>::enter(Node t, const Context& context)
     {
       const char* name = Token::name(f->id());
       if (colour != nullptr)
-        s << colour << name << resetSequence();
+        put(colour), put(name), put(resetSequence());
       else
-        writePrefixName(si, [&] { s << name; });
-      ArgumentIterator* args = argumentsOf(t);
-      if (args == nullptr || !args->valid() || concealed)
+        writePrefixName(si, [&] { put(name); });
+      Arguments args(t);
+      if (!args.valid() || concealed)
         {
-          if (args != nullptr && args->valid())
-            s << "(...)";
-          delete args;
+          if (args.valid())
+            put("(...)");
+          delete args.iterator;
           closeDisambiguation(t, needDisambig);
           return;
         }
-      s << '(';
+      put('(');
       push(t, si, colour, PREFIX, argRangeKnown, args);
       stack.back().needDisambig = needDisambig;
       return;
@@ -434,8 +539,8 @@ MixfixModule::Printer<Node>::enter(Node t, const Context& context)
         nestParens = gatherAt(si, 0) >= prec;
     }
   if (needParen)
-    s << '(';
-  push(t, si, colour, MIXFIX, argRangeKnown, argumentsOf(t));
+    put('(');
+  push(t, si, colour, MIXFIX, argRangeKnown, Arguments(t));
   Frame& frame = stack.back();
   frame.needDisambig = needDisambig;
   frame.needParen = needParen;
@@ -462,8 +567,8 @@ MixfixModule::Printer<Node>::beforeArgument(Frame& f)
       if (f.i >= f.arity - 1 && f.more && !PrintState::printFlag(PrintState::PF_FLAT))
         {
           const char* name = Token::name(f.node->symbol()->id());
-          writePrefixName(*f.info, [&] { s << name; });
-          s << '(';
+          writePrefixName(*f.info, [&] { put(name); });
+          put('(');
           ++f.nesting;
         }
       break;
@@ -474,7 +579,7 @@ MixfixModule::Printer<Node>::beforeArgument(Frame& f)
         if (f.i == f.arity - 1 && f.more)
           {
             if (f.nestParens)
-              s << '(';
+              put('(');
             f.i = 0;
             f.pos = writeSyntaxUntilArgument(si, 0, f.colour);
             ++f.repeats;
@@ -512,7 +617,7 @@ void
 MixfixModule::Printer<Node>::afterArgument(Frame& f)
 {
   if (f.mode == PREFIX && f.more)
-    s << ", ";
+    put(", ");
   ++f.i;
 }
 
@@ -523,7 +628,7 @@ MixfixModule::Printer<Node>::finish(Frame& f)
   switch (f.mode)
     {
     case ITERATED:
-      s << ')';
+      put(')');
       return;
     case PREFIX:
       for (int j = 0; j < f.nesting; ++j)
@@ -533,7 +638,7 @@ MixfixModule::Printer<Node>::finish(Frame& f)
               aborted = true;
               return;
             }
-          s << ')';
+          put(')');
         }
       break;
     case MIXFIX:
@@ -544,7 +649,7 @@ MixfixModule::Printer<Node>::finish(Frame& f)
           return;
         }
       if (f.needParen)
-        s << ')';
+        put(')');
       break;
     }
   closeDisambiguation(f.node, f.needDisambig);
@@ -562,9 +667,9 @@ MixfixModule::Printer<Node>::writeSyntaxUntilArgument(const SymbolInfo& si, int 
     prevSpecial = writeSyntaxPiece(si, j, formatOn, prevSpecial, colour);
   if (j < nrTokens)
     {
-      bool spaced = formatOn && applyFormatWord(s, si.format[j]);
+      bool spaced = formatOn && applyFormatWord(stream(), si.format[j]);
       if (!(prevSpecial || spaced))
-        s << ' ';
+        put(' ');
     }
   return j + 1;
 }
@@ -587,11 +692,11 @@ MixfixModule::Printer<Node>::writeSyntaxTail(const SymbolInfo& si,
       for (int j = pos; j < nrTokens; ++j)
         prevSpecial = writeSyntaxPiece(si, j, formatOn, prevSpecial, colour);
       if (formatOn)
-        applyFormatWord(s, si.format[nrTokens]);
+        applyFormatWord(stream(), si.format[nrTokens]);
       if (r + 1 < repeats)
         {
           if (parenBetween)
-            s << ')';
+            put(')');
           if (PrintState::interrupted())
             return;
         }
@@ -602,7 +707,7 @@ MixfixModule::Printer<Node>::writeSyntaxTail(const SymbolInfo& si,
 // or a format word that spaced stands next to it, a blank; answers whether
 // the token is special.
 template<typename Node>
-bool
+inline bool
 MixfixModule::Printer<Node>::writeSyntaxPiece(const SymbolInfo& si,
                                               int j,
                                               bool formatOn,
@@ -610,22 +715,22 @@ MixfixModule::Printer<Node>::writeSyntaxPiece(const SymbolInfo& si,
                                               const char* colour)
 {
   int code = si.syntaxTokens[j];
-  bool spaced = formatOn && applyFormatWord(s, si.format[j]);
+  bool spaced = formatOn && applyFormatWord(stream(), si.format[j]);
   bool special = isSpecialToken(code);
   if (!(prevSpecial || special || spaced))
-    s << ' ';
+    put(' ');
   writeSyntaxToken(code, colour);
   return special;
 }
 
 template<typename Node>
-void
+inline void
 MixfixModule::Printer<Node>::writeSyntaxToken(int code, const char* colour)
 {
   if (colour != nullptr)
-    s << colour << Token::name(code) << resetSequence();
+    put(colour), put(Token::name(code)), put(resetSequence());
   else
-    s << Token::name(code);
+    put(Token::name(code));
 }
 
 template<typename Node>
@@ -635,9 +740,9 @@ MixfixModule::Printer<Node>::writePrefixName(const SymbolInfo& si, WriteName wri
 {
   if (si.format.length() == 2 && PrintState::printFlag(PrintState::PF_FORMAT))
     {
-      applyFormatWord(s, si.format[0]);
+      applyFormatWord(stream(), si.format[0]);
       writeName();
-      applyFormatWord(s, si.format[1]);
+      applyFormatWord(stream(), si.format[1]);
     }
   else
     writeName();
@@ -648,11 +753,11 @@ void
 MixfixModule::Printer<Node>::closeDisambiguation(Node t, bool needDisambig, const char* colour)
 {
   if (colour != nullptr)
-    s << resetSequence();
+    put(resetSequence());
   if (needDisambig)
     {
-      s << ").";
-      printSort(s, representativeSortOf(t));
+      put(").");
+      printSort(stream(), representativeSortOf(t));
     }
 }
 
@@ -662,9 +767,9 @@ void
 MixfixModule::Printer<Node>::writeLiteral(Node t, bool annotate, const char* colour, WriteText writeText)
 {
   if (annotate)
-    s << '(';
+    put('(');
   if (colour != nullptr)
-    s << colour;
+    put(colour);
   writeText();
   // Only the dag printer resets a literal's colour.
   closeDisambiguation(t, annotate, isDag ? colour : nullptr);
@@ -683,7 +788,7 @@ MixfixModule::Printer<Node>::writeIterated(Node t, const SymbolInfo& si, bool ra
         {
           bool annotate = !rangeKnown &&
             (module.succKindSet.size() > 1 || module.integerLikeConstants.count(value) != 0);
-          writeLiteral(t, annotate, colour, [&] { s << value; });
+          writeLiteral(t, annotate, colour, [&] { stream() << value; });
           return true;
         }
     }
@@ -694,16 +799,16 @@ MixfixModule::Printer<Node>::writeIterated(Node t, const SymbolInfo& si, bool ra
     return false;
   const char* name = Token::name(t->symbol()->id());
   if (colour != nullptr)
-    s << colour << name << '^' << exponent << resetSequence();
+    put(colour), put(name), put('^'), stream() << exponent, put(resetSequence());
   else
-    writePrefixName(si, [&] { s << name << '^' << exponent; });
+    writePrefixName(si, [&] { put(name), put('^'), stream() << exponent; });
   if constexpr (isDag)
     {
       if (PrintState::printFlag(PrintState::PF_COLOR))
         coloring->enterOperator(t);
     }
-  s << '(';
-  push(t, si, colour, ITERATED, rangeKnown, argumentsOf(t));
+  put('(');
+  push(t, si, colour, ITERATED, rangeKnown, Arguments(t));
   return true;
 }
 
@@ -714,7 +819,7 @@ MixfixModule::Printer<Node>::writeVariable(Node t, bool rangeKnown, const char* 
   const Sort* sort = t->symbol()->getOpDeclarations()[0].getDomainAndRange()[0];
   int name = variableNameOf(t);
   bool annotate = !rangeKnown && module.variableLikeConstants.count({name, sort->id()}) != 0;
-  writeLiteral(t, annotate, colour, [&] { module.writeVariableName(s, name, sort); });
+  writeLiteral(t, annotate, colour, [&] { module.writeVariableName(stream(), name, sort); });
 }
 
 template<typename Node>
@@ -731,14 +836,14 @@ MixfixModule::Printer<Node>::writeSMT_Number(Node t, bool rangeKnown, const char
     {
       const mpz_class& n = value.get_num();
       bool annotate = !rangeKnown && (module.succKindSet.size() > 1 || module.integerLikeConstants.count(n) != 0);
-      writeLiteral(t, annotate, colour, [&] { s << n; });
+      writeLiteral(t, annotate, colour, [&] { stream() << n; });
     }
   else
     {
       bool annotate = !rangeKnown &&
         (module.divisionKindSet.size() > 1 ||
          module.rationalLikeConstants.count({value.get_num(), value.get_den()}) != 0);
-      writeLiteral(t, annotate, colour, [&] { s << value.get_num() << '/' << value.get_den(); });
+      writeLiteral(t, annotate, colour, [&] { stream() << value.get_num() << '/' << value.get_den(); });
     }
   return true;
 }
@@ -754,7 +859,7 @@ MixfixModule::Printer<Node>::writeString(Node t, bool rangeKnown, const char* co
   Token::ropeToString(readers.stringValue(t), text);
   bool annotate = !rangeKnown &&
     (module.stringSymbolByKind.size() > 1 || module.stringLikeConstants.count(text) != 0);
-  writeLiteral(t, annotate, colour, [&] { s << text; });
+  writeLiteral(t, annotate, colour, [&] { put(text.data(), text.size()); });
   return true;
 }
 
@@ -768,7 +873,7 @@ MixfixModule::Printer<Node>::writeFloat(Node t, bool rangeKnown, const char* col
   double value = readers.floatValue(t);
   bool annotate = !rangeKnown &&
     (module.floatSymbolByKind.size() > 1 || module.floatLikeConstants.count(value) != 0);
-  writeLiteral(t, annotate, colour, [&] { s << formatDouble(value); });
+  writeLiteral(t, annotate, colour, [&] { stream() << formatDouble(value); });
   return true;
 }
 
@@ -782,7 +887,7 @@ MixfixModule::Printer<Node>::writeQuotedIdentifier(Node t, bool rangeKnown, cons
   int code = readers.quotedIdentifier(t);
   bool annotate = !rangeKnown &&
     (module.qidSymbolByKind.size() > 1 || module.qidLikeConstants.count(code) != 0);
-  writeLiteral(t, annotate, colour, [&] { s << '\'' << Token::name(code); });
+  writeLiteral(t, annotate, colour, [&] { put('\''), put(Token::name(code)); });
   return true;
 }
 
@@ -797,7 +902,7 @@ MixfixModule::Printer<Node>::writeNegative(Node t, bool rangeKnown, const char* 
   if (!readers.negative(t, value))
     return false;
   bool annotate = !rangeKnown && (module.minusKindSet.size() > 1 || module.integerLikeConstants.count(value) != 0);
-  writeLiteral(t, annotate, colour, [&] { s << value; });
+  writeLiteral(t, annotate, colour, [&] { stream() << value; });
   return true;
 }
 
@@ -814,7 +919,7 @@ MixfixModule::Printer<Node>::writeRational(Node t, bool rangeKnown, const char* 
     return false;
   bool annotate = !rangeKnown &&
     (module.divisionKindSet.size() > 1 || module.rationalLikeConstants.count({numerator, denominator}) != 0);
-  writeLiteral(t, annotate, colour, [&] { s << numerator << '/' << denominator; });
+  writeLiteral(t, annotate, colour, [&] { stream() << numerator << '/' << denominator; });
   return true;
 }
 

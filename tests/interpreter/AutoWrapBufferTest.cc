@@ -10,6 +10,8 @@
 
 namespace
 {
+// Whole strings go through xsputn, single characters through overflow; the
+// two must agree, however the text is cut into pieces.
 std::string
 wrap(int width, const std::string& text)
 {
@@ -17,6 +19,23 @@ wrap(int width, const std::string& text)
   AutoWrapBuffer buffer(&target, width);
   std::ostream stream(&buffer);
   stream << text << std::flush;
+  return target.str();
+}
+
+std::string
+wrapInPieces(int width, const std::string& text, std::string::size_type pieceLength)
+{
+  std::stringbuf target;
+  AutoWrapBuffer buffer(&target, width);
+  std::ostream stream(&buffer);
+  for (std::string::size_type i = 0; i < text.size(); i += pieceLength)
+    {
+      if (pieceLength == 1)
+        stream.put(text[i]);
+      else
+        stream << text.substr(i, pieceLength);
+    }
+  stream << std::flush;
   return target.str();
 }
 
@@ -46,7 +65,11 @@ TEST(AutoWrapBuffer, BreakPoints)
     {"text held at a break point waits for the newline", 20, "aaaa bbbb", "aaaa"},
   };
   for (const WrapCase& c : cases)
-    EXPECT_EQ(wrap(c.width, c.input), c.expected) << c.what;
+    {
+      EXPECT_EQ(wrap(c.width, c.input), c.expected) << c.what;
+      for (std::string::size_type piece : {1, 2, 3, 7})
+        EXPECT_EQ(wrapInPieces(c.width, c.input, piece), c.expected) << c.what << ", in pieces of " << piece;
+    }
 }
 
 TEST(AutoWrapBuffer, StringsNeverBreak)
@@ -58,7 +81,11 @@ TEST(AutoWrapBuffer, StringsNeverBreak)
     {"brackets and commas in a string", 20, "aaaaaaaaaaaaaa \"(,[{\"\n", "aaaaaaaaaaaaaa\n    \"(,[{\"\n"},
   };
   for (const WrapCase& c : cases)
-    EXPECT_EQ(wrap(c.width, c.input), c.expected) << c.what;
+    {
+      EXPECT_EQ(wrap(c.width, c.input), c.expected) << c.what;
+      for (std::string::size_type piece : {1, 2, 3, 7})
+        EXPECT_EQ(wrapInPieces(c.width, c.input, piece), c.expected) << c.what << ", in pieces of " << piece;
+    }
 }
 
 TEST(AutoWrapBuffer, EscapeSequencesAndTabsTakeTheirColumns)
@@ -68,7 +95,21 @@ TEST(AutoWrapBuffer, EscapeSequencesAndTabsTakeTheirColumns)
   // 19 visible columns fit in 20 however many escape characters they carry.
   std::string coloured = red + "aaaa" + reset + " " + red + "bbbb" + reset + " cccc " + red + "dddd" + reset + "\n";
   EXPECT_EQ(wrap(20, coloured), coloured);
+  for (std::string::size_type piece : {1, 2, 5})
+    EXPECT_EQ(wrapInPieces(20, coloured, piece), coloured) << "in pieces of " << piece;
   // A tab moves to the next multiple of eight.
   EXPECT_EQ(wrap(20, "\taaaaaaaa bbbb\n"), "\taaaaaaaa\n    bbbb\n");
   EXPECT_EQ(wrap(20, "\taaaaaa bbbb\n"), "\taaaaaa bbbb\n");
+}
+
+TEST(AutoWrapBuffer, LongTextInOneString)
+{
+  // Far more than is collected before being handed on, with break points
+  // all along: one string and one character at a time agree.
+  std::string text;
+  for (int i = 0; i < 2000; ++i)
+    text += (i % 3 == 0) ? "f(\"a b\", c) " : "\033[32mgg\033[0m hhh,";
+  text += '\n';
+  EXPECT_EQ(wrap(40, text), wrapInPieces(40, text, 1));
+  EXPECT_EQ(wrap(40, text), wrapInPieces(40, text, 13));
 }

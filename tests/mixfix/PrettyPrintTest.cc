@@ -2,7 +2,8 @@
 // gathers and captures, prefix and flattened forms under the print flags,
 // sort annotations, and printing cut short by an interrupt.
 #include <functional>
-#include <streambuf>
+#include <csignal>
+#include <sstream>
 
 #include "core/ConnectedComponent.hh"
 #include "mixfix/MixfixModule.hh"
@@ -158,62 +159,54 @@ TEST_F(PrettyPrintTest, AnnotationNamesTheSortOrTheSmallestDeclaredRange)
 
 namespace
 {
-// Sets the interrupt switch once `limit` characters have been written.
-class InterruptingBuffer : public std::streambuf
+// Stands in for the interrupt signal: raises the switch when the printer
+// asks about concealment for the n-th time, that is on entering the n-th
+// operator node, and conceals nothing.
+volatile std::sig_atomic_t* interruptTarget = nullptr;
+int nodesBeforeInterrupt = 0;
+
+bool
+interruptAtNthNode(int)
 {
-public:
-  InterruptingBuffer(size_t limit, volatile std::sig_atomic_t& flag) : limit(limit), flag(flag) {}
-
-  std::string text;
-
-protected:
-  int_type
-  overflow(int_type c) override
-  {
-    if (c != traits_type::eof())
-      {
-        text += static_cast<char>(c);
-        if (text.size() >= limit)
-          flag = 1;
-      }
-    return c;
-  }
-
-  std::streamsize
-  xsputn(const char* p, std::streamsize n) override
-  {
-    for (std::streamsize i = 0; i < n; ++i)
-      overflow(p[i]);
-    return n;
-  }
-
-private:
-  size_t limit;
-  volatile std::sig_atomic_t& flag;
-};
+  if (--nodesBeforeInterrupt == 0)
+    *interruptTarget = 1;
+  return false;
+}
 }  // namespace
 
 TEST_F(PrettyPrintTest, InterruptLeavesThePartialText)
 {
-  Term* prefixChain = t(g, {t(g, {t(g, {k("a")})})});
-  Term* mixfix = t(times, {t(plus, {k("a"), k("b")}), k("c")});
+  DagNode* prefixChain = d(g, {d(g, {d(g, {d(constants["a"])})})});
+  DagNode* mixfix = d(times, {d(plus, {d(constants["a"]), d(constants["b"])}), d(constants["c"])});
   struct Case
   {
-    Term* term;
-    size_t limit;
+    DagNode* dag;
+    int interruptAt;
     const char* expected;
   } cases[] = {
-    {prefixChain, 4, "g(g("},
-    {prefixChain, 6, "g(g(g("},
-    {mixfix, 2, "(a"},
-    {mixfix, 5, "(a + "},
+    {prefixChain, 1, "g("},
+    {prefixChain, 3, "g(g(g("},
+    {prefixChain, 4, "g(g(g(a"},
+    {mixfix, 1, ""},
+    {mixfix, 2, "("},
+    {mixfix, 4, "(a + b"},
+    {mixfix, 5, "(a + b) * c"},
   };
+  setFlag(PrintState::PF_CONCEAL, true);
+  PrintState::installConcealedTest(interruptAtNthNode);
+  interruptTarget = &interruptFlag;
   for (const Case& c : cases)
     {
       interruptFlag = 0;
-      InterruptingBuffer buffer(c.limit, interruptFlag);
-      std::ostream s(&buffer);
-      s << c.term;
-      EXPECT_EQ(buffer.text, c.expected) << c.limit;
+      nodesBeforeInterrupt = c.interruptAt;
+      std::ostringstream s;
+      s << c.dag;
+      EXPECT_EQ(s.str(), c.expected) << c.interruptAt;
     }
+  // Interrupted before it starts, the term printer writes nothing.
+  interruptFlag = 1;
+  std::ostringstream s;
+  s << t(times, {k("a"), k("b")});
+  EXPECT_EQ(s.str(), "");
+  interruptFlag = 0;
 }
