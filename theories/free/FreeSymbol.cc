@@ -387,6 +387,21 @@ ReductionStack pending;
 // an argument of the one below it, so all of them stay reachable from the
 // first while the loop runs: a node is only ever rewritten when it is on
 // top.
+namespace
+{
+// The first argument not yet reduced, or null.
+inline DagNode*
+firstUnreduced(DagNode* const* args, int arity)
+{
+  for (int i = 0; i < arity; ++i)
+    {
+      if (!args[i]->isReduced())
+        return args[i];
+    }
+  return nullptr;
+}
+}  // namespace
+
 void
 FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
 {
@@ -407,15 +422,7 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                 {
                   DagNode** args = static_cast<FreeDagNode*>(d)->inlineArguments();
                   int arity = s->getArity();
-                  DagNode* unreduced = nullptr;
-                  for (int i = 0; i < arity; ++i)
-                    {
-                      if (!args[i]->isReduced())
-                        {
-                          unreduced = args[i];
-                          break;
-                        }
-                    }
+                  DagNode* unreduced = firstUnreduced(args, arity);
                   if (unreduced != nullptr)
                     {
                       pending.push(unreduced);
@@ -459,16 +466,7 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                         }
                     }
                   else
-                    {
-                      for (int i = 0; i < arity; ++i)
-                        {
-                          if (!args[i]->isReduced())
-                            {
-                              unreduced = args[i];
-                              break;
-                            }
-                        }
-                    }
+                    unreduced = firstUnreduced(args, arity);
                   if (unreduced != nullptr)
                     {
                       pending.push(unreduced);
