@@ -67,7 +67,7 @@ argumentArrayOf(const Term* t, const Term* const*& array, int& count)
 bool
 argumentArrayOf(const DagNode* d, const DagNode* const*& array, int& count)
 {
-  if (typeid(*d) != typeid(FreeDagNode))
+  if (!FreeDagNode::isFreeNode(d))
     return false;
   const FreeDagNode* f = static_cast<const FreeDagNode*>(d);
   count = f->getArity();

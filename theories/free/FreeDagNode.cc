@@ -36,14 +36,6 @@ mixHash(std::uint64_t h, std::uint64_t argumentHash)
   x ^= x >> 33;
   return x;
 }
-
-// Whether a node is handled by the explicit-stack walks of this file rather
-// than by a call of its own class's operation.
-inline bool
-isFreeNode(const DagNode* d)
-{
-  return typeid(*d) == typeid(FreeDagNode);
-}
 }  // namespace
 
 FreeDagNode::~FreeDagNode()
@@ -426,25 +418,13 @@ FreeDagNode::clearCopyPointers()
 void
 FreeDagNode::clearCopyPointersIteratively()
 {
-  Vector<FreeDagNode*> stack;
-  stack.append(this);
-  while (!stack.empty())
-    {
-      FreeDagNode* n = stack[stack.length() - 1];
-      stack.contractTo(stack.length() - 1);
-      int arity = n->getArity();
-      DagNode** args = n->argumentArray(arity);
-      for (int i = 0; i < arity; ++i)
-        {
-          DagNode* a = args[i];
-          if (a->isCopied())
-            {
-              a->restoreFromCopy();
-              if (isFreeNode(a))
-                stack.append(static_cast<FreeDagNode*>(a));
-              else
-                a->clearCopyPointers();
-            }
-        }
-    }
+  walkArgumentsIteratively([](DagNode* a) {
+    if (!a->isCopied())
+      return false;
+    a->restoreFromCopy();
+    if (isFreeNode(a))
+      return true;
+    a->clearCopyPointers();
+    return false;
+  });
 }

@@ -18,6 +18,8 @@
 #ifndef QUIVE_THEORIES_FREE_FREE_DAG_NODE_HH
 #define QUIVE_THEORIES_FREE_FREE_DAG_NODE_HH
 
+#include <typeinfo>
+
 #include "core/DagNode.hh"
 #include "core/RawDagArgumentIterator.hh"
 
@@ -41,6 +43,10 @@ public:
   };
   FreeDagNode(Symbol* symbol, InlineArity) : DagNode(symbol) {}
   ~FreeDagNode() override;
+
+  // Whether a node is exactly a free dag node, which the explicit-stack
+  // walks of this theory take over rather than calling its own operation.
+  static bool isFreeNode(const DagNode* d) { return typeid(*d) == typeid(FreeDagNode); }
 
   RawDagArgumentIterator* arguments() override;
   std::uint64_t hashValue() override;
@@ -134,6 +140,12 @@ private:
                      PendingUnificationStack& pending,
                      DagNode*& purified);
 
+  // Walks the free nodes below this one on an explicit stack: `visit(a)` is
+  // asked of each argument a of a walked node and answers true when a is a
+  // free node to walk in turn; for anything else it does the work itself.
+  template<class Visit>
+  void walkArgumentsIteratively(Visit visit);
+
   // The recursive forms of hashing, comparison and the eager copies hand
   // over to the iterative ones once they are nested deeply.
   std::uint64_t computeHash();
@@ -197,6 +209,26 @@ FreeDagNode::FreeDagNode(Symbol* symbol, int sortIndex)
     {
       theoryWord(0).nodes = new DagNode*[arity];
       setCallDtor();
+    }
+}
+
+template<class Visit>
+void
+FreeDagNode::walkArgumentsIteratively(Visit visit)
+{
+  Vector<FreeDagNode*> stack;
+  stack.append(this);
+  while (!stack.empty())
+    {
+      FreeDagNode* n = stack[stack.length() - 1];
+      stack.contractTo(stack.length() - 1);
+      int arity = n->getArity();
+      DagNode** args = n->argumentArray(arity);
+      for (int i = 0; i < arity; ++i)
+        {
+          if (visit(args[i]))
+            stack.append(static_cast<FreeDagNode*>(args[i]));
+        }
     }
 }
 

@@ -25,12 +25,6 @@ int variableDepth = 0;
 int indexDepth = 0;
 int instantiateDepth = 0;
 
-inline bool
-isFreeNode(const DagNode* d)
-{
-  return typeid(*d) == typeid(FreeDagNode);
-}
-
 // Whether the variable argument stands for `variable`: its binding chain
 // ends there.
 bool
@@ -85,7 +79,7 @@ instantiateIteratively(FreeDagNode* root, const Substitution& substitution, cons
           bool eager = f.eager && s->eagerArgument(next);
           if (a->isGround())
             results.append(nullptr);
-          else if (isFreeNode(a))
+          else if (FreeDagNode::isFreeNode(a))
             stack.append({static_cast<FreeDagNode*>(a), eager, results.length()});
           else
             results.append(eager ? a->instantiateWithEagerCopies(substitution, *eagerCopies)
@@ -217,7 +211,7 @@ FreeDagNode::computeGroundSubtermSortsIteratively()
           DagNode* a = n->argumentArray(arity)[i];
           if (a->isGround() && a->getSortIndex() != Sort::SORT_UNKNOWN)
             continue;
-          if (isFreeNode(a))
+          if (FreeDagNode::isFreeNode(a))
             {
               stack.append({static_cast<FreeDagNode*>(a), 0, false});
               continue;
@@ -361,25 +355,14 @@ FreeDagNode::insertVariables(NatSet& occurs)
 {
   if (variableDepth >= RECURSION_LIMIT)
     {
-      Vector<FreeDagNode*> stack;
-      stack.append(this);
-      while (!stack.empty())
-        {
-          FreeDagNode* n = stack[stack.length() - 1];
-          stack.contractTo(stack.length() - 1);
-          int arity = n->getArity();
-          DagNode** args = n->argumentArray(arity);
-          for (int i = 0; i < arity; ++i)
-            {
-              DagNode* a = args[i];
-              if (a->isGround())
-                continue;
-              if (isFreeNode(a))
-                stack.append(static_cast<FreeDagNode*>(a));
-              else
-                a->insertVariables(occurs);
-            }
-        }
+      walkArgumentsIteratively([&occurs](DagNode* a) {
+        if (a->isGround())
+          return false;
+        if (FreeDagNode::isFreeNode(a))
+          return true;
+        a->insertVariables(occurs);
+        return false;
+      });
       return;
     }
   ++variableDepth;
@@ -462,7 +445,7 @@ FreeDagNode::indexVariables(NarrowingVariableInfo& indices, int baseIndex)
           DagNode* a = n->argumentArray(arity)[i];
           if (a->isGround())
             continue;
-          if (isFreeNode(a))
+          if (FreeDagNode::isFreeNode(a))
             stack.append({static_cast<FreeDagNode*>(a), 0, true});
           else if (a->indexVariables(indices, baseIndex))
             a->setGround();

@@ -414,7 +414,7 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
     {
       if (!d->isReduced())
         {
-          if (typeid(*d) == typeid(FreeDagNode))
+          if (FreeDagNode::isFreeNode(d))
             {
               FreeSymbol* s = static_cast<FreeSymbol*>(d->symbol());
               ReductionKind kind = s->reductionKind;
