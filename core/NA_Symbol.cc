@@ -26,7 +26,7 @@ NA_Symbol::normalizeAndComputeSort(DagNode* subject, RewritingContext& context)
   int unique = getUniqueSortIndex();
   if (unique > 0)
     subject->setSortIndex(unique);
-  else if (unique == 0)
+  else if (unique == Symbol::SORT_NEEDS_MEMBERSHIPS)
     computeSortWithConstraints(subject, context);
   else
     computeBaseSort(subject);

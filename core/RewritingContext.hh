@@ -172,9 +172,9 @@ RewritingContext::reduceNode(DagNode* node)
         {
           node->setReduced();
           int unique = symbol->getUniqueSortIndex();
-          if (unique < 0)
+          if (unique == Symbol::SORT_FROM_DIAGRAM)
             symbol->computeBaseSort(node);
-          else if (unique == 0)
+          else if (unique == Symbol::SORT_NEEDS_MEMBERSHIPS)
             symbol->computeSortWithConstraints(node, *this);
           else
             node->setSortIndex(unique);

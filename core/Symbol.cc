@@ -22,7 +22,7 @@ Symbol::Symbol(int id, int arity, bool memoFlag)
   : NamedEntity(id),
     SortTable(arity),
     MemoTable(memoFlag),
-    uniqueSortIndex(0)
+    uniqueSortIndex(SORT_NEEDS_MEMBERSHIPS)
 {
   if (symbolCount == UINT32_MAX)
     fatalInternalError("too many symbols made in one process");
@@ -103,7 +103,7 @@ Symbol::finalizeSortInfo()
   if (!sortConstraintFree())
     return;
   Sort* single = getSingleNonErrorSort();
-  uniqueSortIndex = (single == nullptr || canYieldErrorSort()) ? -1 : single->getIndexInKind();
+  uniqueSortIndex = (single == nullptr || canYieldErrorSort()) ? SORT_FROM_DIAGRAM : single->getIndexInKind();
 }
 
 namespace

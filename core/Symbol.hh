@@ -92,8 +92,14 @@ public:
   bool acceptEquation(Equation* equation) override;
   bool acceptRule(Rule* rule) override;
 
-  // Greater than 0: every dag of this symbol has this sort index; 0: its
-  // sort needs membership axioms; -1: its sort comes from the sort diagram.
+  // What getUniqueSortIndex answers when it is no sort index: a sort index
+  // is always greater than 0 (0 is the kind's error sort).
+  enum UniqueSortCode
+  {
+    SORT_FROM_DIAGRAM = -1,      // the sort comes from the sort diagram
+    SORT_NEEDS_MEMBERSHIPS = 0,  // membership axioms may lower the sort
+  };
+  // A sort index that every dag of this symbol has, or a UniqueSortCode.
   int getUniqueSortIndex() const { return uniqueSortIndex; }
   // Negative, 0 or positive as this symbol orders before, as or after
   // `other`: by arity, then by creation.

@@ -131,16 +131,16 @@ Term::computeGroundOutFlags(VariableInfo& variableInfo)
   delete a;
 }
 
-int
+Term::PartialComparison
 Term::partialCompareUnstable(const Substitution& /* partialSubstitution */, DagNode* /* other */) const
 {
-  return -1;
+  return PARTIAL_UNDECIDED;
 }
 
-int
+Term::PartialComparison
 Term::partialCompareArguments(const Substitution& /* partialSubstitution */, DagNode* /* other */) const
 {
-  return -1;
+  return PARTIAL_UNDECIDED;
 }
 
 Term*

@@ -69,9 +69,17 @@ public:
   virtual bool subsumes(const Term* other, bool sameVariableSet) const;
   virtual void analyseArgumentCollapses();
   virtual void computeGroundOutFlags(VariableInfo& variableInfo);
-  // -1 undecided, -2 less, 0 equal, 1 greater.
-  virtual int partialCompareUnstable(const Substitution& partialSubstitution, DagNode* other) const;
-  virtual int partialCompareArguments(const Substitution& partialSubstitution, DagNode* other) const;
+  // How a pattern compares with a dag when only some of its variables are
+  // bound: UNDECIDED when an unbound variable leaves the answer open.
+  enum PartialComparison
+  {
+    PARTIAL_LESS = -2,
+    PARTIAL_UNDECIDED = -1,
+    PARTIAL_EQUAL = 0,
+    PARTIAL_GREATER = 1
+  };
+  virtual PartialComparison partialCompareUnstable(const Substitution& partialSubstitution, DagNode* other) const;
+  virtual PartialComparison partialCompareArguments(const Substitution& partialSubstitution, DagNode* other) const;
   virtual Term* instantiate(const Vector<Term*>& varBindings, SymbolMap* translator);
   virtual int recordFunctionEvals(StackMachineRhsCompiler& compiler, TermSet& visited);
 

@@ -29,7 +29,7 @@ VariableSymbol::normalizeAndComputeSort(DagNode* subject, RewritingContext& cont
   int unique = getUniqueSortIndex();
   if (unique > 0)
     subject->setSortIndex(unique);
-  else if (unique == 0)
+  else if (unique == Symbol::SORT_NEEDS_MEMBERSHIPS)
     computeSortWithConstraints(subject, context);
   else
     computeBaseSort(subject);

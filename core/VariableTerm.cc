@@ -124,16 +124,16 @@ VariableTerm::subsumes(const Term* other, bool sameVariableSet) const
   return leq(other->getSortIndex(), getSort());
 }
 
-int
+Term::PartialComparison
 VariableTerm::partialCompareUnstable(const Substitution& partialSubstitution, DagNode* other) const
 {
   DagNode* binding = partialSubstitution.value(index);
   if (binding == nullptr)
-    return -1;
+    return PARTIAL_UNDECIDED;
   if (binding == other)
-    return 0;
+    return PARTIAL_EQUAL;
   int r = binding->compare(other);
-  return r < 0 ? -2 : (r > 0 ? 1 : 0);
+  return r < 0 ? PARTIAL_LESS : (r > 0 ? PARTIAL_GREATER : PARTIAL_EQUAL);
 }
 
 Term*

@@ -37,7 +37,7 @@ public:
                              bool eagerContext) override;
   DagNode* dagify() override;
   bool subsumes(const Term* other, bool sameVariableSet) const override;
-  int partialCompareUnstable(const Substitution& partialSubstitution, DagNode* other) const override;
+  PartialComparison partialCompareUnstable(const Substitution& partialSubstitution, DagNode* other) const override;
   Term* instantiate(const Vector<Term*>& varBindings, SymbolMap* translator) override;
 
   // The variable hash: (k * k) ^ (k >> 16) ^ name, k being the symbol's

@@ -17,6 +17,7 @@
 #include "interpreter/Interpreter.hh"
 #include "interpreter/Lexer.hh"
 #include "interpreter/ProductInfo.hh"
+#include "interpreter/Registration.hh"
 #include "interpreter/SignalHandlers.hh"
 #include "interpreter/SourceFiles.hh"
 #include "interpreter/TerminalIo.hh"
@@ -83,6 +84,7 @@ concealedName(int nameCode)
 int
 main(int argc, char* argv[])
 {
+  registerAllSubsystems();
   LineNumber::setPositionPrinter(printLineNumber);
   PrintState::installPrintFlags(interpreter->getPrintFlagWord());
   PrintState::installInterruptSwitch(&interrupted);

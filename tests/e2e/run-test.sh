@@ -10,6 +10,11 @@
 # TEST.err (empty when there is no such file); the exit status must be the
 # number in TEST.status (default 0). The date lines of the banner and
 # timing figures are masked before comparing.
+#
+# With QUIVE_UPDATE_GOLDEN=1 in the environment the expected files are
+# written from this run instead (.err and .status only when not empty or
+# not 0), so a new or changed test's output can be reviewed with git diff:
+#   QUIVE_UPDATE_GOLDEN=1 ctest --test-dir build/release -R e2e/rewriting
 set -u
 quive=$1
 test=$2
@@ -46,6 +51,13 @@ mask() {
     -e 's/\(([0-9]+|~) rewrites\/second\)/(<n> rewrites\/second)/g' \
     "$1"
 }
+
+if [ "${QUIVE_UPDATE_GOLDEN:-0}" = 1 ]; then
+  mask "$scratch/out" > "$name.out"
+  if [ -s "$scratch/err" ]; then mask "$scratch/err" > "$name.err"; else rm -f "$name.err"; fi
+  if [ "$status" != 0 ]; then echo "$status" > "$name.status"; else rm -f "$name.status"; fi
+  exit 0
+fi
 
 failed=0
 if ! diff -u "$name.out" <(mask "$scratch/out"); then

@@ -98,7 +98,7 @@ FreeSymbol::setSortOfReduced(DagNode* dag, RewritingContext& context)
   int unique = s->getUniqueSortIndex();
   if (unique > 0)
     dag->setSortIndex(unique);
-  else if (unique == 0)
+  else if (unique == Symbol::SORT_NEEDS_MEMBERSHIPS)
     s->computeSortWithConstraints(dag, context);
   else
     s->computeBaseSort(dag);
@@ -111,7 +111,7 @@ FreeSymbol::setReducedFromDiagram(DagNode* dag, FreeSymbol* s, DagNode* const* a
   int unique = s->getUniqueSortIndex();
   if (unique > 0)
     dag->setSortIndex(unique);
-  else if (unique == 0)
+  else if (unique == Symbol::SORT_NEEDS_MEMBERSHIPS)
     s->computeSortWithConstraints(dag, context);
   else
     dag->setSortIndex(s->sortFromDiagram(args));

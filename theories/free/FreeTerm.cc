@@ -280,7 +280,7 @@ FreeTerm::compareArgumentsToDag(const DagNode* other) const
   return result;
 }
 
-int
+Term::PartialComparison
 FreeTerm::partialCompareArguments(const Substitution& partialSubstitution, DagNode* other) const
 {
   DagNode* const* otherArgs = static_cast<const FreeDagNode*>(other)->argumentArray();
@@ -289,7 +289,7 @@ FreeTerm::partialCompareArguments(const Substitution& partialSubstitution, DagNo
     {
       Term* t = argArray[i];
       DagNode* d = otherArgs[i];
-      int r;
+      PartialComparison r;
       if (t->isStable())
         {
           Symbol* ts = t->symbol();
@@ -297,14 +297,14 @@ FreeTerm::partialCompareArguments(const Substitution& partialSubstitution, DagNo
           if (ts == ds)
             r = t->partialCompareArguments(partialSubstitution, d);
           else
-            r = ts->compare(ds) < 0 ? -2 : 1;
+            r = ts->compare(ds) < 0 ? PARTIAL_LESS : PARTIAL_GREATER;
         }
       else
         r = t->partialCompareUnstable(partialSubstitution, d);
-      if (r != 0)
+      if (r != PARTIAL_EQUAL)
         return r;
     }
-  return 0;
+  return PARTIAL_EQUAL;
 }
 
 bool

@@ -67,7 +67,7 @@ public:
   DagNode* dagify() override;
   bool cannotMatchInstanceOf(const Term* other) const override;
   bool subsumes(const Term* other, bool sameVariableSet) const override;
-  int partialCompareArguments(const Substitution& partialSubstitution, DagNode* other) const override;
+  PartialComparison partialCompareArguments(const Substitution& partialSubstitution, DagNode* other) const override;
 
   FreeSymbol* symbol() const;
   int getArity() const { return argArray.length(); }
