@@ -161,16 +161,22 @@ private:
 
 // Reducing a node in place: the one step that every loop inlines. The top
 // symbol is read afresh after every rewrite, since the node may have been
-// overwritten by another operator.
+// overwritten by another operator. A memoised operator answers false after
+// bringing the node to its normal form in place (a memo hit, or equations
+// followed by a reduction of the result): the node is then already reduced
+// and carries the sort of its new top symbol, which must not be replaced by
+// one computed from the old.
 inline void
 RewritingContext::reduceNode(DagNode* node)
 {
   while (!node->isReduced())
     {
-      Symbol* symbol = node->symbol();
-      if (!symbol->eqRewrite(node, *this))
+      if (!node->symbol()->eqRewrite(node, *this))
         {
+          if (node->isReduced())
+            return;
           node->setReduced();
+          Symbol* symbol = node->symbol();
           int unique = symbol->getUniqueSortIndex();
           if (unique == Symbol::SORT_FROM_DIAGRAM)
             symbol->computeBaseSort(node);

@@ -480,7 +480,7 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                 }
               else if (s->eqRewrite(d, context))
                 continue;
-              else
+              else if (!d->isReduced())
                 {
                   d->setReduced();
                   setSortOfReduced(d, context);
@@ -488,7 +488,7 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
             }
           else if (d->symbol()->eqRewrite(d, context))
             continue;
-          else
+          else if (!d->isReduced())
             {
               d->setReduced();
               setSortOfReduced(d, context);
