@@ -201,3 +201,15 @@ Interpreter::setOmodInclude(int name, bool polarity)
   token.tokenize(name, LineNumber::AUTOMATIC);
   ModuleDatabase::setOmodInclude(token, polarity);
 }
+
+// The memo tables live in the flat module; a module that has none yet has
+// nothing to clear.
+void
+Interpreter::clearMemo()
+{
+  if (currentModule != nullptr && currentModule->isCompleted())
+    {
+      if (VisibleModule* module = currentModule->getFlatSignature())
+        module->clearMemo();
+    }
+}

@@ -28,7 +28,6 @@ Interpreter::setCurrentView(const Vector<Token>&)
 
 void Interpreter::showView() { notAvailable("show view is"); }
 void Interpreter::showNamedViews() { notAvailable("show views is"); }
-void Interpreter::clearMemo() { notAvailable("do clear memo is"); }
 
 void Interpreter::eRewrite(const Vector<Token>&, std::int64_t, std::int64_t, bool) { notAvailable("erewrite is"); }
 void Interpreter::sRewrite(const Vector<Token>&, std::int64_t) { notAvailable("srewrite is"); }
