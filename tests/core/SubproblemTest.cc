@@ -1,5 +1,6 @@
 // The general subproblems: sequences, disjunctions and their builder, the
-// collector, equality checks and variable abstraction.
+// collector, equality checks, deferred sort checks and variable
+// abstraction.
 #include <gtest/gtest.h>
 
 #include "MiniTheory.hh"
@@ -8,6 +9,7 @@
 #include "core/EqualitySubproblem.hh"
 #include "core/LocalBinding.hh"
 #include "core/RewritingContext.hh"
+#include "core/SortCheckSubproblem.hh"
 #include "core/SubproblemCollector.hh"
 #include "core/SubproblemDisjunction.hh"
 #include "core/SubproblemSequence.hh"
@@ -173,6 +175,45 @@ TEST_F(SubproblemTest, EqualityChecks)
       EXPECT_FALSE(check.solve(false, context));
     }
   aTerm->deepSelfDestruct();
+}
+
+// A subject whose sort only a membership axiom lowers enough: matching
+// defers the check, and solving it applies the axiom once.
+TEST(SortCheckSubproblem, AppliesMembershipsOnceAndHasOneSolution)
+{
+  MiniModule m;
+  Sort* big = m.sort("Big");
+  Sort* small = m.sort("Small");
+  Sort* other = m.sort("Other");
+  m.subsort(small, big);
+  m.subsort(other, big);
+  m.closeSortSet();
+  MiniSymbol* aSymbol = m.op("a", {}, big);
+  m.closeSignatureAndFixUps();
+  m.mb(m.term(aSymbol), small);
+  m.closeTheory();
+
+  struct Case
+  {
+    Sort* sort;
+    bool answer;
+  };
+  for (const Case& k : {Case{small, true}, Case{other, false}})
+    {
+      DagNode* subject = m.dag(m.term(aSymbol));
+      ASSERT_EQ(subject->getSortIndex(), Sort::SORT_UNKNOWN);
+      Subproblem* deferred = nullptr;
+      ASSERT_TRUE(subject->checkSortOrDefer(k.sort, deferred));
+      ASSERT_NE(deferred, nullptr);
+      RewritingContext context(subject);
+      EXPECT_EQ(deferred->solve(true, context), k.answer);
+      EXPECT_EQ(context.getMembershipCount(), 1);
+      EXPECT_FALSE(deferred->solve(false, context));
+      // Asked again from the start: the kept answer, nothing recomputed.
+      EXPECT_EQ(deferred->solve(true, context), k.answer);
+      EXPECT_EQ(context.getMembershipCount(), 1);
+      delete deferred;
+    }
 }
 
 TEST_F(SubproblemTest, VariableAbstractionBindsThroughTheSubpatternAndRetracts)

@@ -1,6 +1,8 @@
 // Matching one compiled free pattern.
 #include "theories/free/FreeLhsAutomaton.hh"
 
+#include "core/Sort.hh"
+#include "core/SubproblemCollector.hh"
 #include "core/Substitution.hh"
 #include "core/Subproblem.hh"
 #include "core/Term.hh"
@@ -119,18 +121,33 @@ FreeLhsAutomaton::match(DagNode* subject,
       if (symbol->getArity() > 0)
         stack[nextSlot++] = FreeDagNode::argumentArrayOf(d);
     }
+  // Subjects are sorted, except nodes that rewriting left unreduced (rule
+  // rewrites below lazy positions): their sort is computed here, and the
+  // check deferred when membership axioms may still lower it.
+  SubproblemCollector sortChecks;
   for (const FreeVariable& v : freeVariables)
     {
       DagNode* d = stack[v.position][v.argIndex];
       DagNode* binding = solution.value(v.varIndex);
       if (binding == nullptr)
         {
-          if (!d->leq(v.sort))
+          if (d->getSortIndex() == Sort::SORT_UNKNOWN)
+            {
+              Subproblem* check;
+              if (!d->checkSortOrDefer(v.sort, check))
+                return false;
+              sortChecks.add(check);
+            }
+          else if (!d->leq(v.sort))
             return false;
           solution.bind(v.varIndex, d);
         }
       else if (!d->equal(binding))
         return false;
     }
-  return matchRest(stack, repeatedVariables, groundAliens, alienAutomata, solution, returnedSubproblem);
+  if (!matchRest(stack, repeatedVariables, groundAliens, alienAutomata, solution, returnedSubproblem))
+    return false;
+  sortChecks.add(returnedSubproblem);
+  returnedSubproblem = sortChecks.extract();
+  return true;
 }
