@@ -157,6 +157,33 @@ Term::instantiate(const Vector<Term*>& varBindings, SymbolMap* translator)
   return translator->findTargetSymbol(topSymbol)->createTerm(args);
 }
 
+// One iterator per term whose arguments are being walked, so that deep
+// terms need no deep machine stack.
+void
+Term::numberArgumentSymbols(PointerSet& numbering) const
+{
+  Vector<RawArgumentIterator*> stack;
+  if (RawArgumentIterator* a = arguments())
+    stack.append(a);
+  while (!stack.empty())
+    {
+      int top = stack.length() - 1;
+      RawArgumentIterator* a = stack[top];
+      if (!a->valid())
+        {
+          delete a;
+          stack.contractTo(top);
+          continue;
+        }
+      const Term* t = a->argument();
+      a->next();
+      Symbol* s = t->symbol();
+      numbering.insert(s, s->getHashValue());
+      if (RawArgumentIterator* below = t->arguments())
+        stack.append(below);
+    }
+}
+
 // Arguments first, each one not yet visited recorded before its parent
 // learns its slot; the walk keeps one frame per term whose arguments are
 // being recorded, with the slots found so far.

@@ -81,6 +81,12 @@ public:
   virtual PartialComparison partialCompareUnstable(const Substitution& partialSubstitution, DagNode* other) const;
   virtual PartialComparison partialCompareArguments(const Substitution& partialSubstitution, DagNode* other) const;
   virtual Term* instantiate(const Vector<Term*>& varBindings, SymbolMap* translator);
+  // Gives each symbol that stands at an argument position anywhere below
+  // the top a number: its index in `numbering` (a plain set of symbols,
+  // hashed by their hash values), entering the symbols not there yet in
+  // the order a depth-first, left-to-right walk first meets them. The top
+  // symbol itself is numbered only where it also occurs below.
+  virtual void numberArgumentSymbols(PointerSet& numbering) const;
   virtual int recordFunctionEvals(StackMachineRhsCompiler& compiler, TermSet& visited);
 
   Symbol* symbol() const { return topSymbol; }

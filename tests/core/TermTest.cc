@@ -1,6 +1,7 @@
 // Terms: conversion to shared dags, term sets, variable and collapse
 // analysis, and printing from below.
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,44 @@ TEST(Term, VariablesContextsAndSizes)
   EXPECT_TRUE(fxy->sharedVariablesBound(NatSet(), boundX));
   EXPECT_FALSE(fxy->sharedVariablesBound(givenY, boundX));
   EXPECT_FALSE(fxy->sharedVariablesBound(NatSet(), NatSet()));
+  t->deepSelfDestruct();
+}
+
+TEST(Term, NumberArgumentSymbolsInFirstMeetingOrder)
+{
+  Signature sig;
+  struct Case
+  {
+    Term* term;
+    std::vector<Symbol*> expected;
+  };
+  // f(g(a), f(X, g(b))): the top f only once it occurs below, each
+  // symbol once; a constant has no argument symbols at all.
+  Term* deep = new MiniTerm(sig.f, new MiniTerm(sig.g, new MiniTerm(sig.a)),
+                            new MiniTerm(sig.f, sig.variable("X"), new MiniTerm(sig.g, new MiniTerm(sig.b))));
+  Case cases[] = {
+    {deep, {sig.g, sig.a, sig.f, sig.var, sig.b}},
+    {new MiniTerm(sig.h, new MiniTerm(sig.a)), {sig.a}},
+    {new MiniTerm(sig.a), {}},
+  };
+  for (Case& c : cases)
+    {
+      PointerSet numbering;
+      c.term->numberArgumentSymbols(numbering);
+      ASSERT_EQ(numbering.size(), static_cast<int>(c.expected.size()));
+      for (int i = 0; i < numbering.size(); ++i)
+        EXPECT_EQ(numbering.member(i), c.expected[i]) << "symbol " << i;
+      c.term->deepSelfDestruct();
+    }
+
+  // Symbols already numbered keep their numbers; new ones follow them.
+  PointerSet numbering;
+  numbering.insert(sig.b, sig.b->getHashValue());
+  Term* t = new MiniTerm(sig.f, new MiniTerm(sig.a), new MiniTerm(sig.b));
+  t->numberArgumentSymbols(numbering);
+  ASSERT_EQ(numbering.size(), 2);
+  EXPECT_EQ(numbering.member(0), sig.b);
+  EXPECT_EQ(numbering.member(1), sig.a);
   t->deepSelfDestruct();
 }
 
