@@ -12,9 +12,24 @@
 #include "core/Term.hh"
 #include "core/VariableSymbol.hh"
 #include "core/VariableTerm.hh"
+#include "foundation/Diagnostics.hh"
+#include "foundation/LineNumber.hh"
 #include "mixfix/MixfixModule.hh"
 #include "mixfix/MixfixParser.hh"
 #include "mixfix/SymbolFactory.hh"
+
+namespace
+{
+// A term that parsed but cannot be built, because the symbol class it
+// needs was never made available, is reported where it starts; whatever
+// contains it (a statement, a command's subject) is then dropped.
+void
+missingClass(const Token& token, const char* what)
+{
+  IssueWarning(LineNumber(token.getLineNumber()) << ": the " << what << " at " << quoted(token)
+                                                 << " needs a symbol class that is not available; it cannot be built.");
+}
+}
 
 void
 MixfixParser::makeTerms(Term*& first, Term*& second)
@@ -132,7 +147,7 @@ MixfixParser::finishTerm(const BuildFrame& frame)
 {
   int nrArgs = frame.nrChildren;
   int first = termStack.length() - nrArgs;
-  bool complete = frame.symbol != nullptr;
+  bool complete = true;
   argumentBuffer.resize(nrArgs);
   for (int i = 0; i < nrArgs; ++i)
     {
@@ -145,7 +160,14 @@ MixfixParser::finishTerm(const BuildFrame& frame)
   childStack.contractTo(frame.childStart);
 
   Term* term = nullptr;
-  if (complete)
+  if (complete && frame.symbol == nullptr)
+    {
+      // Only a sort test can lack its symbol: the module could not make it.
+      missingClass(firstToken(frame.node), "sort test");
+      for (Term* t : argumentBuffer)
+        t->deepSelfDestruct();
+    }
+  else if (complete)
     {
       if (frame.action == MAKE_ITER)
         {
@@ -154,7 +176,10 @@ MixfixParser::finishTerm(const BuildFrame& frame)
           Token::splitIteration(firstToken(frame.node).getCode(), baseName, exponent);
           term = SymbolFactory::makeIteratedTerm(frame.symbol, exponent, argumentBuffer[0]);
           if (term == nullptr)
-            argumentBuffer[0]->deepSelfDestruct();
+            {
+              missingClass(firstToken(frame.node), "iterated operator");
+              argumentBuffer[0]->deepSelfDestruct();
+            }
         }
       else
         term = frame.symbol->createTerm(argumentBuffer);
@@ -242,7 +267,9 @@ MixfixParser::makeLeafTerm(int node, const Action& action)
     default:
       return nullptr;
     }
-  if (term != nullptr)
+  if (term == nullptr)
+    missingClass(token, "literal");
+  else
     term->setLineNumber(token.getLineNumber());
   return term;
 }

@@ -182,6 +182,23 @@ TEST_F(MixfixTermParseTest, MessagesForTermsThatDoNotParse)
     }
 }
 
+TEST_F(MixfixTermParseTest, SortTestsAreMadeOnDemandAndAMissingClassIsReported)
+{
+  EXPECT_EQ(parse("a :: Nat"), "_::`Nat(a)");
+  EXPECT_EQ(parse("s a :: Int"), "_::`Int(s_(a))");
+  EXPECT_EQ(warnings(), "");
+
+  // Without a class for sort tests the term parses but cannot be built,
+  // and that is said, never passed over in silence.
+  SymbolFactory::registerSortTests(nullptr);
+  EXPECT_EQ(parse("a < b :: Bool"), "null");
+  EXPECT_EQ(warnings(),
+            "Warning: line 1: the sort test at a needs a symbol class that is not available; it cannot be "
+            "built.\n");
+  // A test made before stays usable.
+  EXPECT_EQ(parse("a :: Nat"), "_::`Nat(a)");
+}
+
 TEST_F(MixfixTermParseTest, AmbiguousTermsTakeTheFirstParse)
 {
   // k is a constant of two kinds, so alone it is a term of either. Before
