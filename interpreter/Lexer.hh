@@ -41,6 +41,9 @@ enum StopFlags : unsigned
 
 // The line counter over all input; raised for every newline and form feed.
 extern int lineNumber;
+// The line at which the token before the grammar's lookahead token ended:
+// where a declaration whose period is missing ends.
+int lineOfPreviousToken();
 // The bubble being collected, or last collected.
 extern Vector<Token> lexerBubble;
 

@@ -62,6 +62,16 @@ void eatComment(bool parenthesisAllowed, bool echo);
 
 #define YY_INPUT(buffer, result, maxSize) ((result) = readInput((buffer), static_cast<int>(maxSize)))
 
+// The scanner proper; yylex() wraps it to remember where the tokens it
+// hands to the grammar were read.
+#define YY_DECL static int scanToken()
+static int scanToken();
+namespace
+{
+int currentTokenLine = 1;
+int previousTokenLine = 1;
+}
+
 // Every token handed to the grammar carries its text and line.
 #define MAKE_TOKEN yylval.yyToken.tokenize(yytext, lineNumber)
 #define RETURN_TOKEN(code) do { MAKE_TOKEN; return (code); } while (false)
@@ -473,6 +483,23 @@ declarationKeyword ("cq"|"eq"|"ex"|"mb"|"op"|"pr"|"rl"|"us"|"ceq"|"cmb"|"crl"|"i
     }
 }
 "{"|"}" keepInBubble();
+ /*
+  * A statement cannot go on past the end of its module: an end keyword
+  * outside parentheses means the statement's period is missing. It is
+  * supplied, with a warning, and the keyword is read again.
+  */
+"jbo"|"endm"|"endo"|"endfm"|"endom"|"endsm"|"endth"|"endfth"|"endv" {
+  if ((stopFlags & STOP_AT_STATEMENT_END) != 0 && terminatorCounts())
+    {
+      int line = lexerBubble.empty() ? lineNumber : lexerBubble[lexerBubble.length() - 1].getLineNumber();
+      IssueWarning(LineNumber(line) << ": missing period.");
+      yyless(0);
+      yy_pop_state();
+      yylval.yyToken.tokenize(".", line);
+      return '.';
+    }
+  keepInBubble();
+}
 "." {
   if ((stopFlags & (STOP_AT_STATEMENT_END | STOP_AT_COMMAND_END)) != 0 && terminatorCounts())
     {
@@ -632,6 +659,21 @@ declarationKeyword ("cq"|"eq"|"ex"|"mb"|"op"|"pr"|"rl"|"us"|"ceq"|"cmb"|"crl"|"i
 }
 
 %%
+
+int
+yylex()
+{
+  int code = scanToken();
+  previousTokenLine = currentTokenLine;
+  currentTokenLine = lineNumber;
+  return code;
+}
+
+int
+lineOfPreviousToken()
+{
+  return previousTokenLine;
+}
 
 namespace
 {
