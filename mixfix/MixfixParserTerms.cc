@@ -262,7 +262,15 @@ MixfixParser::makeLeafTerm(int node, const Action& action)
       {
         int start = currentOffset + parser.getFirstPosition(node);
         int end = currentOffset + parser.getLastPosition(node) - 1;
-        return module.makeBubbleTerm(action.data, *currentTokens, start, end);
+        Term* bubble = module.makeBubbleTerm(action.data, *currentTokens, start, end);
+        if (bubble == nullptr)
+          {
+            // An empty bubble is placed at the token before it.
+            int at = start <= end || start == 0 ? start : start - 1;
+            IssueWarning(LineNumber((*currentTokens)[at].getLineNumber())
+                         << ": a bubble cannot be built for want of its quoted identifier symbols.");
+          }
+        return bubble;
       }
     default:
       return nullptr;
