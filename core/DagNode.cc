@@ -154,6 +154,24 @@ DagNode::makeExtensionInfo()
   return nullptr;
 }
 
+DagNode*
+DagNode::makeReducibleCopy()
+{
+  if (isReduced())
+    return this;
+  DagNode* copy;
+  if (isCopied())
+    copy = getForwardingPointer();
+  else
+    {
+      copy = copyEagerUnreduced();
+      setForwardingPointer(copy);
+    }
+  restoreFromCopy();
+  clearCopyPointers();
+  return copy;
+}
+
 // A base sort computed here is not final while membership axioms may lower
 // it, so it is forgotten again.
 bool

@@ -175,6 +175,11 @@ public:
   template<class NeedsVisit, class Visit>
   static void visitBottomUp(DagNode* root, NeedsVisit needsVisit, Visit visit);
 
+  // A dag equal to this one that can be reduced in place without changing
+  // any dag that shares its parts: this one when it is reduced, else a copy
+  // of its eager unreduced parts (the forwarding pointers cleared again).
+  DagNode* makeReducibleCopy();
+
   bool checkSortOrDefer(const Sort* boundSort, Subproblem*& returnedSubproblem);
   bool checkSortApplyingMemberships(const Sort* boundSort, RewritingContext& context);
   bool matchVariable(int index,

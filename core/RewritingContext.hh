@@ -163,7 +163,8 @@ private:
 // symbol is read afresh after every rewrite, since the node may have been
 // overwritten by another operator. A memoised operator answers false after
 // bringing the node to its normal form in place (a memo hit, or equations
-// followed by a reduction of the result): the node is then already reduced
+// followed by a reduction of the result), and so does an operator whose
+// node collapsed to a reduced argument: the node is then already reduced
 // and carries the sort of its new top symbol, which must not be replaced by
 // one computed from the old.
 inline void

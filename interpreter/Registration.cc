@@ -2,8 +2,53 @@
 #include "interpreter/Registration.hh"
 
 #include "builtins/Builtins.hh"
+#include "mixfix/LiteralReaders.hh"
 #include "mixfix/SymbolFactory.hh"
 #include "search/StateTransitionGraph.hh"
+#include "theories/cui/CUI.hh"
+#include "theories/s/S.hh"
+
+namespace
+{
+Symbol*
+makeCUI_Symbol(const SymbolFactory::Request& request)
+{
+  return new CUI_Symbol(request.nameCode, request.strategy, request.memoFlag, request.axioms);
+}
+
+Symbol*
+makeS_Symbol(const SymbolFactory::Request& request)
+{
+  return new S_Symbol(request.nameCode, request.strategy, request.memoFlag);
+}
+
+// The parser makes f^n(t) only for iter operators, whose class this is.
+Term*
+makeIteratedTerm(Symbol* iterSymbol, const mpz_class& exponent, Term* argument)
+{
+  S_Symbol* s = dynamic_cast<S_Symbol*>(iterSymbol);
+  return s == nullptr ? nullptr : new S_Term(s, exponent, argument);
+}
+
+// The printers read the exponent at once, so one scratch integer serves
+// every small count.
+const mpz_class one(1);
+
+const mpz_class&
+dagExponent(const DagNode* d)
+{
+  static mpz_class scratch;
+  const S_DagNode* s = dynamic_cast<const S_DagNode*>(d);
+  return s == nullptr ? one : s->getCount(scratch);
+}
+
+const mpz_class&
+termExponent(const Term* t)
+{
+  const S_Term* s = dynamic_cast<const S_Term*>(t);
+  return s == nullptr ? one : s->getCount();
+}
+}  // namespace
 
 void
 registerAllSubsystems()
@@ -15,4 +60,10 @@ registerAllSubsystems()
     [](int name, Sort* testedSort, Symbol* trueSymbol, Symbol* falseSymbol, bool eager) -> Symbol* {
       return new SortTestSymbol(name, testedSort, trueSymbol, falseSymbol, eager);
     });
+  // Operators with comm, id: or idem and no assoc; iter operators.
+  SymbolFactory::registerClass("CUI_Symbol", makeCUI_Symbol);
+  SymbolFactory::registerClass("S_Symbol", makeS_Symbol);
+  SymbolFactory::registerIteratedTerms(makeIteratedTerm);
+  LiteralReaders::dagReaders.exponent = dagExponent;
+  LiteralReaders::termReaders.exponent = termExponent;
 }
