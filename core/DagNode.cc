@@ -159,14 +159,7 @@ DagNode::makeReducibleCopy()
 {
   if (isReduced())
     return this;
-  DagNode* copy;
-  if (isCopied())
-    copy = getForwardingPointer();
-  else
-    {
-      copy = copyEagerUnreduced();
-      setForwardingPointer(copy);
-    }
+  DagNode* copy = forwardedCopy();
   restoreFromCopy();
   clearCopyPointers();
   return copy;

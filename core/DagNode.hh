@@ -175,6 +175,10 @@ public:
   template<class NeedsVisit, class Visit>
   static void visitBottomUp(DagNode* root, NeedsVisit needsVisit, Visit visit);
 
+  // The copy of this dag that the copying under way makes: made by
+  // copyEagerUnreduced and recorded as the forwarding pointer on the first
+  // request, the recorded one after.
+  DagNode* forwardedCopy();
   // A dag equal to this one that can be reduced in place without changing
   // any dag that shares its parts: this one when it is reduced, else a copy
   // of its eager unreduced parts (the forwarding pointers cleared again).
@@ -299,6 +303,16 @@ DagNode::setForwardingPointer(DagNode* copy)
 {
   topSymbol = reinterpret_cast<Symbol*>(copy);
   flags |= COPIED;
+}
+
+inline DagNode*
+DagNode::forwardedCopy()
+{
+  if (flags & COPIED)
+    return getForwardingPointer();
+  DagNode* copy = copyEagerUnreduced();
+  setForwardingPointer(copy);
+  return copy;
 }
 
 inline void

@@ -1,26 +1,13 @@
 // CUI dag nodes: normal form, hashing, ordering, copies and instantiation.
 #include "theories/cui/CUI_DagNode.hh"
 
+#include "core/HashMixing.hh"
 #include "core/RedexPosition.hh"
 #include "core/Term.hh"
 #include "theories/cui/CUI_Symbol.hh"
 
 namespace
 {
-// A bijective 64-bit mix: combining the two arguments' hashes by a plain
-// exclusive or would make the hashes along a chain of nested applications
-// alternate between two values.
-inline std::uint64_t
-mix(std::uint64_t x)
-{
-  x ^= x >> 33;
-  x *= 0xff51afd7ed558ccdULL;
-  x ^= x >> 33;
-  x *= 0xc4ceb9fe1a85ec53ULL;
-  x ^= x >> 33;
-  return x;
-}
-
 inline bool
 equalsTerm(const Term* term, const DagNode* dag)
 {
@@ -112,8 +99,8 @@ CUI_DagNode::hashValue()
 {
   if (isFlagged(HASH_VALID))
     return theoryWord(2).bits;
-  std::uint64_t h = mix(DagNode::symbol()->getHashValue() ^ getArgument(0)->hashValue());
-  h = mix(h ^ getArgument(1)->hashValue());
+  std::uint64_t h = mixHash64(DagNode::symbol()->getHashValue() ^ getArgument(0)->hashValue());
+  h = mixHash64(h ^ getArgument(1)->hashValue());
   theoryWord(2).bits = h;
   setFlags(HASH_VALID);
   return h;
@@ -200,18 +187,7 @@ CUI_DagNode::copyEagerUnreduced()
   for (int i = 0; i < 2; ++i)
     {
       DagNode* a = getArgument(i);
-      if (s->eagerArgument(i) && !a->isReduced())
-        {
-          if (a->isCopied())
-            a = a->getForwardingPointer();
-          else
-            {
-              DagNode* c = a->copyEagerUnreduced();
-              a->setForwardingPointer(c);
-              a = c;
-            }
-        }
-      copies[i] = a;
+      copies[i] = (s->eagerArgument(i) && !a->isReduced()) ? a->forwardedCopy() : a;
     }
   return new CUI_DagNode(s, copies[0], copies[1]);
 }

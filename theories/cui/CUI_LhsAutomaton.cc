@@ -211,13 +211,13 @@ CUI_LhsAutomaton::match(DagNode* subject,
     }
   if (flags & FIRST_MAY_BE_IDENTITY)
     {
-      if (matchFirstIdentity(subject, solution, returnedSubproblem, extensionInfo, alternatives))
+      if (matchIdentityCollapse(0, subject, solution, returnedSubproblem, extensionInfo, alternatives))
         return true;
     }
   if (flags & SECOND_MAY_BE_IDENTITY)
     {
       if (!((flags & FIRST_MAY_BE_IDENTITY) && subjectIsIdentity(subject)) &&
-          matchSecondIdentity(subject, solution, returnedSubproblem, extensionInfo, alternatives))
+          matchIdentityCollapse(1, subject, solution, returnedSubproblem, extensionInfo, alternatives))
         return true;
     }
   if (flags & IDEMPOTENT_COLLAPSE)
@@ -245,60 +245,36 @@ CUI_LhsAutomaton::finishCollapse(Substitution& solution,
   return false;
 }
 
+// Subpattern `idSide` matches the identity and the other one the whole
+// subject. With extension, when the identity is taken by the second
+// subpattern and the first may be the identity too, a matched portion equal
+// to the identity is left to the first alternative.
 bool
-CUI_LhsAutomaton::matchFirstIdentity(DagNode* subject,
-                                     Substitution& solution,
-                                     Subproblem*& returnedSubproblem,
-                                     ExtensionInfo* extensionInfo,
-                                     DisjunctionBuilder& alternatives)
+CUI_LhsAutomaton::matchIdentityCollapse(int idSide,
+                                        DagNode* subject,
+                                        Substitution& solution,
+                                        Subproblem*& returnedSubproblem,
+                                        ExtensionInfo* extensionInfo,
+                                        DisjunctionBuilder& alternatives)
 {
   local.copyFrom(solution);
-  Subproblem* first;
-  if (!subpatterns[0].match(topSymbol->getIdentityDag(), local, first))
+  Subproblem* identityPart;
+  if (!subpatterns[idSide].match(topSymbol->getIdentityDag(), local, identityPart))
     {
-      delete first;
+      delete identityPart;
       return false;
     }
-  Subproblem* second;
-  if (!matchWhole(subpatterns[1], subject, local, second, extensionInfo))
+  Subproblem* wholePart;
+  if (!matchWhole(subpatterns[1 - idSide], subject, local, wholePart, extensionInfo))
     {
-      delete first;
-      delete second;
+      delete identityPart;
+      delete wholePart;
       return false;
     }
   SubproblemCollector collector;
-  collector.add(first);
-  collector.add(second);
-  return finishCollapse(solution, collector.extract(), returnedSubproblem, extensionInfo, alternatives);
-}
-
-// With extension and a first subpattern that may be the identity too, a
-// matched portion equal to the identity is the first alternative's.
-bool
-CUI_LhsAutomaton::matchSecondIdentity(DagNode* subject,
-                                      Substitution& solution,
-                                      Subproblem*& returnedSubproblem,
-                                      ExtensionInfo* extensionInfo,
-                                      DisjunctionBuilder& alternatives)
-{
-  local.copyFrom(solution);
-  Subproblem* second;
-  if (!subpatterns[1].match(topSymbol->getIdentityDag(), local, second))
-    {
-      delete second;
-      return false;
-    }
-  Subproblem* first;
-  if (!matchWhole(subpatterns[0], subject, local, first, extensionInfo))
-    {
-      delete first;
-      delete second;
-      return false;
-    }
-  SubproblemCollector collector;
-  collector.add(second);
-  collector.add(first);
-  if (matchAtTop && extensionInfo != nullptr && (flags & FIRST_MAY_BE_IDENTITY))
+  collector.add(identityPart);
+  collector.add(wholePart);
+  if (idSide == 1 && matchAtTop && extensionInfo != nullptr && (flags & FIRST_MAY_BE_IDENTITY))
     collector.add(new EqualitySubproblem(topSymbol->getIdentity(), -1, extensionInfo, -1, false));
   return finishCollapse(solution, collector.extract(), returnedSubproblem, extensionInfo, alternatives);
 }

@@ -91,16 +91,12 @@ private:
                   ExtensionInfo* extensionInfo) const;
   // The collapse alternatives; each success is final (true) or added to
   // the builder.
-  bool matchFirstIdentity(DagNode* subject,
-                          Substitution& solution,
-                          Subproblem*& returnedSubproblem,
-                          ExtensionInfo* extensionInfo,
-                          DisjunctionBuilder& alternatives);
-  bool matchSecondIdentity(DagNode* subject,
-                           Substitution& solution,
-                           Subproblem*& returnedSubproblem,
-                           ExtensionInfo* extensionInfo,
-                           DisjunctionBuilder& alternatives);
+  bool matchIdentityCollapse(int idSide,
+                             DagNode* subject,
+                             Substitution& solution,
+                             Subproblem*& returnedSubproblem,
+                             ExtensionInfo* extensionInfo,
+                             DisjunctionBuilder& alternatives);
   bool matchIdempotent(DagNode* subject,
                        Substitution& solution,
                        Subproblem*& returnedSubproblem,

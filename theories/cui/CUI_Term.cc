@@ -2,6 +2,7 @@
 // analyses, and the compilation of patterns and right-hand sides.
 #include "theories/cui/CUI_Term.hh"
 
+#include "core/HashMixing.hh"
 #include "core/RhsBuilder.hh"
 #include "core/SymbolMap.hh"
 #include "core/TermBag.hh"
@@ -14,18 +15,6 @@
 
 namespace
 {
-// The 32-bit form of the dag hash's mixing.
-inline std::uint32_t
-mix(std::uint32_t x)
-{
-  x ^= x >> 16;
-  x *= 0x85ebca6bU;
-  x ^= x >> 13;
-  x *= 0xc2b2ae35U;
-  x ^= x >> 16;
-  return x;
-}
-
 inline bool
 isVariable(const Term* t)
 {
@@ -148,7 +137,7 @@ CUI_Term::normalize(bool full, bool& changed)
           changed = true;
         }
     }
-  setHashValue(mix(mix(s->getHashValue() ^ argArray[0]->getHashValue()) ^ argArray[1]->getHashValue()));
+  setHashValue(mixHash32(mixHash32(s->getHashValue() ^ argArray[0]->getHashValue()) ^ argArray[1]->getHashValue()));
   return this;
 }
 

@@ -2,6 +2,7 @@
 // extension protocol.
 #include "theories/s/S_DagNode.hh"
 
+#include "core/HashMixing.hh"
 #include "core/RedexPosition.hh"
 #include "core/Substitution.hh"
 #include "theories/s/S_ExtensionInfo.hh"
@@ -9,24 +10,6 @@
 #include "theories/s/S_Symbol.hh"
 
 static_assert(sizeof(unsigned long) == sizeof(std::uint64_t), "GMP takes 64-bit counts as unsigned long");
-
-namespace
-{
-// A bijective 64-bit mix, so that the hashes of nodes that differ only in
-// their count or in a nested argument are spread apart.
-inline std::uint64_t
-mix(std::uint64_t x)
-{
-  x ^= x >> 33;
-  x *= 0xff51afd7ed558ccdULL;
-  x ^= x >> 33;
-  x *= 0xc4ceb9fe1a85ec53ULL;
-  x ^= x >> 33;
-  return x;
-}
-
-constexpr unsigned long COUNT_HASH_MODULUS = 2147483647;
-}  // namespace
 
 S_DagNode::S_DagNode(Symbol* symbol, const mpz_class& count, DagNode* argument)
   : DagNode(symbol)
@@ -197,8 +180,8 @@ S_DagNode::hashValue()
     return theoryWord(2).bits;
   std::uint64_t countHash = hasSmallCount() ? getSmallCount() % COUNT_HASH_MODULUS
                                             : mpz_fdiv_ui(getBigCount().get_mpz_t(), COUNT_HASH_MODULUS);
-  std::uint64_t h = mix(DagNode::symbol()->getHashValue() ^ (countHash << 32));
-  h = mix(h ^ getArgument()->hashValue());
+  std::uint64_t h = mixHash64(DagNode::symbol()->getHashValue() ^ (countHash << 32));
+  h = mixHash64(h ^ getArgument()->hashValue());
   theoryWord(2).bits = h;
   setFlags(HASH_VALID);
   return h;
@@ -264,16 +247,7 @@ S_DagNode::copyEagerUnreduced()
 {
   DagNode* a = getArgument();
   if (DagNode::symbol()->standardStrategy() && !a->isReduced())
-    {
-      if (a->isCopied())
-        a = a->getForwardingPointer();
-      else
-        {
-          DagNode* c = a->copyEagerUnreduced();
-          a->setForwardingPointer(c);
-          a = c;
-        }
-    }
+    a = a->forwardedCopy();
   return withArgument(a);
 }
 

@@ -28,6 +28,8 @@ public:
   // Counts below this bound are kept in the node itself; the sum of two
   // such counts never overflows 64 bits.
   static constexpr std::uint64_t SMALL_LIMIT = std::uint64_t(1) << 62;
+  // Hashes take the count modulo this prime.
+  static constexpr unsigned long COUNT_HASH_MODULUS = 2147483647;
 
   // A fresh node, not folded: sort unknown, flags clear but for CALL_DTOR
   // when the count needs a heap integer.

@@ -2,6 +2,7 @@
 // compilation of patterns and right-hand sides.
 #include "theories/s/S_Term.hh"
 
+#include "core/HashMixing.hh"
 #include "core/RhsBuilder.hh"
 #include "core/SymbolMap.hh"
 #include "core/TermBag.hh"
@@ -12,23 +13,6 @@
 #include "theories/s/S_LhsAutomaton.hh"
 #include "theories/s/S_RhsAutomaton.hh"
 #include "theories/s/S_Symbol.hh"
-
-namespace
-{
-// The 32-bit form of the dag hash's mixing.
-inline std::uint32_t
-mix(std::uint32_t x)
-{
-  x ^= x >> 16;
-  x *= 0x85ebca6bU;
-  x ^= x >> 13;
-  x *= 0xc2b2ae35U;
-  x ^= x >> 16;
-  return x;
-}
-
-constexpr unsigned long COUNT_HASH_MODULUS = 2147483647;
-}  // namespace
 
 S_Term::S_Term(S_Symbol* symbol, const mpz_class& count, Term* argument)
   : Term(symbol),
@@ -120,8 +104,8 @@ S_Term::normalize(bool full, bool& changed)
       argument = below->argument;
       delete below;
     }
-  std::uint32_t countHash = static_cast<std::uint32_t>(mpz_fdiv_ui(count.get_mpz_t(), COUNT_HASH_MODULUS));
-  setHashValue(mix(mix(symbol()->getHashValue() ^ countHash) ^ argument->getHashValue()));
+  std::uint32_t countHash = static_cast<std::uint32_t>(mpz_fdiv_ui(count.get_mpz_t(), S_DagNode::COUNT_HASH_MODULUS));
+  setHashValue(mixHash32(mixHash32(symbol()->getHashValue() ^ countHash) ^ argument->getHashValue()));
   return this;
 }
 
