@@ -117,14 +117,15 @@ S_DagNode::addCountOf(const S_DagNode* other)
 }
 
 DagNode*
-S_DagNode::foldArgument()
+S_DagNode::foldBelow()
 {
-  DagNode* a = getArgument();
-  if (a->symbol() != DagNode::symbol())
-    return a;
-  S_DagNode* below = static_cast<S_DagNode*>(a);
-  addCountOf(below);
-  a = below->getArgument();
+  S_DagNode* below = static_cast<S_DagNode*>(getArgument());
+  std::uint64_t sum = getSmallCount() + below->getSmallCount();
+  if (hasSmallCount() && below->hasSmallCount() && sum < SMALL_LIMIT)
+    theoryWord(1).bits = sum;
+  else
+    addCountOf(below);
+  DagNode* a = below->getArgument();
   theoryWord(0).node = a;
   clearFlags(HASH_VALID);
   return a;

@@ -84,7 +84,12 @@ public:
   // When the argument is a node of the same symbol, takes its count and
   // its argument over (one level: a normal-form argument has no such node
   // below it). Answers the argument.
-  DagNode* foldArgument();
+  DagNode*
+  foldArgument()
+  {
+    DagNode* a = getArgument();
+    return a->symbol() == DagNode::symbol() ? foldBelow() : a;
+  }
 
   // Rebuilds the cell of `old` in place as s^count(argument), running the
   // old node's destructor first when it has one; `old` keeps its MARKED
@@ -100,6 +105,7 @@ public:
   void setArgument(DagNode* argument);
 
 private:
+  DagNode* foldBelow();
   void setSmallCount(std::uint64_t count);
   void setCount(const mpz_class& count);
   // Adds the other node's count to this node's.

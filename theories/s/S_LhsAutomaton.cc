@@ -280,9 +280,23 @@ S_LhsAutomaton::nonExtMatchGt(S_DagNode* subject,
             Count k;
             return readCount(b, k) && k == d && u->equal(b->getArgument());
           }
-        S_DagNode* lower = new S_DagNode(topSymbol, d, u);
-        if (!lower->checkSortOrDefer(variableSort, returnedSubproblem))
-          return false;
+        S_DagNode* lower;
+        if (topSymbol->sortConstraintFree() && u->getSortIndex() != Sort::SORT_UNKNOWN)
+          {
+            // The sort of the lower tower comes straight from the sort
+            // paths, and a tower that fails it is never built.
+            int sort = topSymbol->iteratedSortIndex(u->getSortIndex(), d);
+            if (!leq(sort, variableSort))
+              return false;
+            lower = new S_DagNode(topSymbol, d, u);
+            lower->setSortIndex(sort);
+          }
+        else
+          {
+            lower = new S_DagNode(topSymbol, d, u);
+            if (!lower->checkSortOrDefer(variableSort, returnedSubproblem))
+              return false;
+          }
         if (subject->isReduced() && lower->getSortIndex() != Sort::SORT_UNKNOWN)
           lower->setReduced();
         solution.bind(variableIndex, lower);

@@ -74,17 +74,6 @@ S_Symbol::computeSortPath(int sortIndex, SortPath& path) const
 }
 
 int
-S_Symbol::iteratedSortIndex(int sortIndex, std::uint64_t n) const
-{
-  const SortPath& path = sortPaths[sortIndex];
-  std::uint64_t length = path.sorts.length();
-  if (n <= length)
-    return path.sorts[static_cast<int>(n - 1)];
-  std::uint64_t start = path.cycleStart;
-  return path.sorts[static_cast<int>(start + (n - start - 1) % (length - start))];
-}
-
-int
 S_Symbol::iteratedSortIndex(int sortIndex, const mpz_class& n) const
 {
   if (n.fits_ulong_p())

@@ -67,7 +67,20 @@ public:
 
   const SortPath& getSortPath(int sortIndex) const { return sortPaths[sortIndex]; }
   // The sort index of s^n(t), n >= 1, t of sort index `sortIndex`.
-  int iteratedSortIndex(int sortIndex, std::uint64_t n) const;
+  int
+  iteratedSortIndex(int sortIndex, std::uint64_t n) const
+  {
+    const SortPath& path = sortPaths[sortIndex];
+    std::uint64_t length = path.sorts.length();
+    if (n <= length)
+      return path.sorts[static_cast<int>(n - 1)];
+    // A cycle of one sort, the usual case, needs no division.
+    std::uint64_t start = path.cycleStart;
+    std::uint64_t period = length - start;
+    if (period == 1)
+      return path.sorts[static_cast<int>(start)];
+    return path.sorts[static_cast<int>(start + (n - start - 1) % period)];
+  }
   int iteratedSortIndex(int sortIndex, const mpz_class& n) const;
 
 private:
