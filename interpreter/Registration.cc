@@ -22,12 +22,13 @@ makeS_Symbol(const SymbolFactory::Request& request)
   return new S_Symbol(request.nameCode, request.strategy, request.memoFlag);
 }
 
-// The parser makes f^n(t) only for iter operators, whose class this is.
+// The parser makes f^n(t), n >= 1, only for iter operators, whose class
+// this is.
 Term*
 makeIteratedTerm(Symbol* iterSymbol, const mpz_class& exponent, Term* argument)
 {
   S_Symbol* s = dynamic_cast<S_Symbol*>(iterSymbol);
-  return s == nullptr ? nullptr : new S_Term(s, exponent, argument);
+  return (s == nullptr || exponent < 1) ? nullptr : new S_Term(s, exponent, argument);
 }
 
 // The printers read the exponent at once, so one scratch integer serves

@@ -63,12 +63,12 @@ protected:
   }
 
   // The equation's pattern compiled below the top.
-  CUI_LhsAutomaton*
+  LhsAutomaton*
   below(Equation* equation)
   {
     NatSet bound;
     bool likely;
-    return static_cast<CUI_LhsAutomaton*>(equation->getLhs()->compileLhs(false, *equation, bound, likely));
+    return equation->getLhs()->compileLhs(false, *equation, bound, likely);
   }
 
   DagNode* sorted(Term* t) { return m.makeSortedDag(t); }
@@ -94,10 +94,10 @@ TEST_F(CUI_Matching, CommutativePairings)
   Equation* twice = m.eq(apply(f, {x(), x()}), t(a));
   Equation* withGround = m.eq(apply(f, {x(), t(a)}), t(a));
   m.close();
-  CUI_LhsAutomaton* p = below(pair);
-  CUI_LhsAutomaton* one = below(firstOnly);
-  CUI_LhsAutomaton* w = below(twice);
-  CUI_LhsAutomaton* ground = below(withGround);
+  LhsAutomaton* p = below(pair);
+  LhsAutomaton* one = below(firstOnly);
+  LhsAutomaton* w = below(twice);
+  CUI_LhsAutomaton* ground = static_cast<CUI_LhsAutomaton*>(below(withGround));
   EXPECT_EQ(solutions(p, sorted(apply(f, {t(a), t(b)})), 2), (Solutions{"a b", "b a"}));
   EXPECT_EQ(solutions(p, sorted(apply(f, {t(a), t(a)})), 2), (Solutions{"a a"}));
   EXPECT_EQ(solutions(one, sorted(apply(f, {t(a), t(b)})), 2), (Solutions{"a b"}));
@@ -126,8 +126,8 @@ TEST_F(CUI_Matching, IdentityCollapses)
   Equation* both = everyMatch(apply(f, {x(), y()}), x(), y());
   Equation* left = everyMatch(apply(l, {x(), m.app(g, {y()})}), x(), y());
   m.close();
-  CUI_LhsAutomaton* p = below(both);
-  CUI_LhsAutomaton* q = below(left);
+  LhsAutomaton* p = below(both);
+  LhsAutomaton* q = below(left);
   EXPECT_EQ(solutions(p, sorted(m.app(g, {t(c)})), 2), (Solutions{"e g(c)", "g(c) e"}));
   EXPECT_EQ(solutions(p, sorted(t(e)), 2), (Solutions{"e e"}));
   EXPECT_EQ(solutions(p, sorted(apply(f, {t(a), t(b)})), 2), (Solutions{"a b", "e f(a, b)", "f(a, b) e"}));
@@ -140,12 +140,13 @@ TEST_F(CUI_Matching, IdentityCollapses)
 TEST_F(CUI_Matching, IdempotentCollapse)
 {
   CUI_Symbol* i = cuiOp(m, "i", CUI_Symbol::IDEMPOTENT, elt);
-  Equation* same = everyMatch(apply(i, {x(), x()}), x(), x());
+  Equation* nested = everyMatch(apply(i, {x(), m.app(g, {y()})}), x(), y());
   Equation* any = everyMatch(apply(i, {x(), y()}), x(), y());
   m.close();
-  CUI_LhsAutomaton* s = below(same);
-  CUI_LhsAutomaton* p = below(any);
-  EXPECT_EQ(solutions(s, sorted(m.app(g, {t(b)})), 1), (Solutions{"g(b)"}));
+  LhsAutomaton* s = below(nested);
+  LhsAutomaton* p = below(any);
+  EXPECT_EQ(solutions(s, sorted(m.app(g, {t(b)})), 2), (Solutions{"g(b) b"}));
+  EXPECT_EQ(solutions(s, sorted(t(b)), 2), Solutions{});
   EXPECT_EQ(solutions(p, sorted(m.app(g, {t(b)})), 2), (Solutions{"g(b) g(b)"}));
   EXPECT_EQ(solutions(p, sorted(apply(i, {t(a), t(b)})), 2), (Solutions{"a b", "i(a, b) i(a, b)"}));
   delete s;

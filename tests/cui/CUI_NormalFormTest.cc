@@ -79,9 +79,11 @@ TEST_F(CUI_NormalForms, IdempotenceComparesStructure)
   DagNode* second = TestModule::node(g, {TestModule::node(a)});
   ASSERT_NE(first, second);
   CUI_DagNode* d = new CUI_DagNode(i, first, second);
+  DagNode* cell = d;
   EXPECT_TRUE(d->normalizeAtTop());
-  EXPECT_EQ(text(d), "g(a)");
-  EXPECT_EQ(d->symbol(), static_cast<Symbol*>(g));
+  // The cell is now a free node.
+  EXPECT_EQ(text(cell), "g(a)");
+  EXPECT_EQ(cell->symbol(), static_cast<Symbol*>(g));
 }
 
 TEST_F(CUI_NormalForms, TermsNormaliseLikeDags)

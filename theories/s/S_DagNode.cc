@@ -363,7 +363,8 @@ S_DagNode::partialReplace(DagNode* replacement, ExtensionInfo* extensionInfo)
   setCount(static_cast<S_ExtensionInfo*>(extensionInfo)->getUnmatchedCount());
   theoryWord(0).node = replacement;
   setSortIndex(Sort::SORT_UNKNOWN);
-  clearFlags(REDUCED | GROUND | HASH_VALID);
+  // A new node in all but its cell.
+  clearFlags(~(MARKED | CALL_DTOR));
 }
 
 DagNode*
