@@ -91,29 +91,73 @@ CUI_DagNode::collapseTo(int position)
 RawDagArgumentIterator*
 CUI_DagNode::arguments()
 {
-  return new CUI_DagArgumentIterator(argumentArray());
+  return new CUI_DagArgumentIterator(argumentArray(), 2);
 }
 
+namespace
+{
+// The nodes of second-argument chains whose hashes are being computed; a
+// computation started meanwhile works above the entries of the one that
+// started it.
+Vector<CUI_DagNode*> hashChain;
+}  // namespace
+
+// A chain of second arguments of one symbol (the normal form of a
+// commutative operator puts a nested application second) is hashed from its
+// far end, on an explicit stack rather than by recursion.
 std::uint64_t
 CUI_DagNode::hashValue()
 {
   if (isFlagged(HASH_VALID))
     return theoryWord(2).bits;
-  std::uint64_t h = mixHash64(DagNode::symbol()->getHashValue() ^ getArgument(0)->hashValue());
-  h = mixHash64(h ^ getArgument(1)->hashValue());
-  theoryWord(2).bits = h;
-  setFlags(HASH_VALID);
+  int base = hashChain.length();
+  Symbol* s = DagNode::symbol();
+  for (CUI_DagNode* d = this;;)
+    {
+      hashChain.append(d);
+      DagNode* next = d->getArgument(1);
+      if (next->symbol() != s || next->isFlagged(HASH_VALID))
+        break;
+      d = static_cast<CUI_DagNode*>(next);
+    }
+  std::uint64_t symbolHash = s->getHashValue();
+  std::uint64_t h = 0;
+  for (int i = hashChain.length() - 1; i >= base; --i)
+    {
+      CUI_DagNode* d = hashChain[i];
+      h = mixHash64(symbolHash ^ d->getArgument(0)->hashValue());
+      h = mixHash64(h ^ d->getArgument(1)->hashValue());
+      d->theoryWord(2).bits = h;
+      d->setFlags(HASH_VALID);
+    }
+  hashChain.contractTo(base);
   return h;
 }
 
+// Chains of second arguments of one symbol are followed by iteration.
 int
 CUI_DagNode::compareArguments(const DagNode* other) const
 {
-  const CUI_DagNode* o = static_cast<const CUI_DagNode*>(other);
-  int r = getArgument(0)->compare(o->getArgument(0));
-  if (r != 0)
-    return r;
-  return getArgument(1)->compare(o->getArgument(1));
+  Symbol* s = DagNode::symbol();
+  const CUI_DagNode* p = this;
+  const CUI_DagNode* q = static_cast<const CUI_DagNode*>(other);
+  for (;;)
+    {
+      int r = p->getArgument(0)->compare(q->getArgument(0));
+      if (r != 0)
+        return r;
+      DagNode* x = p->getArgument(1);
+      DagNode* y = q->getArgument(1);
+      if (x == y)
+        return 0;
+      Symbol* xs = x->symbol();
+      if (xs != y->symbol())
+        return xs->compare(y->symbol());
+      if (xs != s)
+        return x->compareArguments(y);
+      p = static_cast<const CUI_DagNode*>(x);
+      q = static_cast<const CUI_DagNode*>(y);
+    }
 }
 
 void

@@ -10,7 +10,7 @@
 #define QUIVE_THEORIES_CUI_CUI_DAG_NODE_HH
 
 #include "core/DagNode.hh"
-#include "core/RawDagArgumentIterator.hh"
+#include "theories/free/FreeDagNode.hh"
 
 class CUI_Symbol;
 
@@ -73,24 +73,8 @@ private:
   DagNode* instanceOver(DagNode* first, DagNode* second) const;
 };
 
-// Iterates over the two arguments of a CUI node.
-class CUI_DagArgumentIterator : public RawDagArgumentIterator
-{
-public:
-  explicit CUI_DagArgumentIterator(DagNode** first) : position(first), remaining(2) {}
-
-  bool valid() const override { return remaining > 0; }
-  DagNode* argument() const override { return *position; }
-  void
-  next() override
-  {
-    ++position;
-    --remaining;
-  }
-
-private:
-  DagNode** position;
-  int remaining;
-};
+// Iterates over the two arguments of a CUI node, which lie in the cell as
+// a free node's inline arguments do.
+using CUI_DagArgumentIterator = FreeDagArgumentIterator;
 
 #endif

@@ -175,8 +175,8 @@ CUI_Symbol::eqRewrite(DagNode* subject, RewritingContext& context)
   CUI_DagNode* d = static_cast<CUI_DagNode*>(subject);
   if (standardStrategy())
     {
-      FreeSymbol::reduceArgument(d->getArgument(0), context);
-      FreeSymbol::reduceArgument(d->getArgument(1), context);
+      if (!(d->getArgument(0)->isReduced() && d->getArgument(1)->isReduced()))
+        reduceArguments(d, context);
       if (d->normalizeAtTop())
         return false;
       return !getEquations().empty() && applyEquations(subject, context, nullptr);
@@ -189,6 +189,62 @@ CUI_Symbol::eqRewrite(DagNode* subject, RewritingContext& context)
       return false;
     }
   return rewriteWithStrategy(d, context, nullptr);
+}
+
+namespace
+{
+// The CUI nodes whose arguments are being reduced, shared by every
+// reduction: one started while another runs works above the entries of
+// the outer one and leaves the stack as it found it.
+Vector<CUI_DagNode*> pendingNodes;
+
+inline bool
+reducedHere(const DagNode* d)
+{
+  const CUI_DagNode* c = dynamic_cast<const CUI_DagNode*>(d);
+  return c != nullptr && c->symbol()->standardStrategy();
+}
+}  // namespace
+
+// The arguments, left to right, each to normal form, in the order the
+// recursive reduction would take; CUI arguments of standard-strategy
+// operators are reduced on an explicit stack, so that a deep nest of them
+// (a list built by equations, say) costs no machine stack. Every pending
+// node is an argument of the one below it, so all stay reachable from the
+// subject while equations run.
+void
+CUI_Symbol::reduceArguments(CUI_DagNode* subject, RewritingContext& context)
+{
+  int base = pendingNodes.length();
+  pendingNodes.append(subject);
+  while (pendingNodes.length() > base)
+    {
+      CUI_DagNode* d = pendingNodes[pendingNodes.length() - 1];
+      DagNode* a = d->getArgument(0);
+      if (a->isReduced())
+        a = d->getArgument(1);
+      if (!a->isReduced())
+        {
+          if (reducedHere(a))
+            pendingNodes.append(static_cast<CUI_DagNode*>(a));
+          else if (!a->symbol()->eqRewrite(a, context))
+            {
+              a->setReduced();
+              FreeSymbol::setSortOfReduced(a, context);
+            }
+          continue;
+        }
+      pendingNodes.contractTo(pendingNodes.length() - 1);
+      if (d == subject)
+        break;
+      // The node's own step, as its eqRewrite would take it; a node that
+      // was rewritten is looked at again from its parent.
+      CUI_Symbol* s = d->symbol();
+      if (d->normalizeAtTop() || (!s->getEquations().empty() && s->applyEquations(d, context, nullptr)))
+        continue;
+      d->setReduced();
+      FreeSymbol::setSortOfReduced(d, context);
+    }
 }
 
 bool

@@ -66,6 +66,8 @@ protected:
   bool rewriteWithStrategy(CUI_DagNode* subject, RewritingContext& context, MemoTable::SourceSet* memo);
 
 private:
+  // Brings both arguments to normal form.
+  static void reduceArguments(CUI_DagNode* subject, RewritingContext& context);
   bool applyAtTop(DagNode* subject, RewritingContext& context, bool last);
 
   const int axioms;

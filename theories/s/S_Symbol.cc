@@ -228,8 +228,7 @@ S_Symbol::eqRewrite(DagNode* subject, RewritingContext& context)
   S_DagNode* d = static_cast<S_DagNode*>(subject);
   if (standardStrategy())
     {
-      FreeSymbol::reduceArgument(d->getArgument(), context);
-      d->foldArgument();
+      reduceArgument(d, context);
       if (getEquations().empty())
         return false;
       S_ExtensionInfo extensionInfo(d);
@@ -243,6 +242,32 @@ S_Symbol::eqRewrite(DagNode* subject, RewritingContext& context)
       return false;
     }
   return rewriteWithStrategy(d, context, nullptr);
+}
+
+// An argument that rewrites to a tower of this symbol is taken over at
+// once, unreduced, and its own argument reduced in turn: a tower that the
+// argument's equations build one application at a time (s f(n) -> s s
+// f(n - 1) -> ...) is then reduced in this one frame instead of one nested
+// reduction per application. Taking an inner tower over before its own
+// equations are tried loses nothing, since the equations tried at the top
+// of the folded tower match its lower parts too.
+void
+S_Symbol::reduceArgument(S_DagNode* subject, RewritingContext& context)
+{
+  for (;;)
+    {
+      DagNode* a = subject->getArgument();
+      if (a->isReduced())
+        break;
+      if (a->symbol() == this)
+        subject->foldArgument();
+      else if (!a->symbol()->eqRewrite(a, context))
+        {
+          a->setReduced();
+          FreeSymbol::setSortOfReduced(a, context);
+        }
+    }
+  subject->foldArgument();
 }
 
 bool
@@ -273,7 +298,7 @@ S_Symbol::rewriteWithStrategy(S_DagNode* subject, RewritingContext& context, Mem
               subject->setArgument(subject->getArgument()->makeReducibleCopy());
               subject->setSortIndex(Sort::SORT_UNKNOWN);
             }
-          FreeSymbol::reduceArgument(subject->getArgument(), context);
+          reduceArgument(subject, context);
           continue;
         }
       if (!seenZero)

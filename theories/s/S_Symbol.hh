@@ -83,6 +83,10 @@ public:
   }
   int iteratedSortIndex(int sortIndex, const mpz_class& n) const;
 
+protected:
+  // Brings the argument of a tower to normal form and folds it.
+  void reduceArgument(S_DagNode* subject, RewritingContext& context);
+
 private:
   void computeSortPath(int sortIndex, SortPath& path) const;
   // The user strategy (argument entries and 0s in order); false when it
