@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/ConnectedComponent.hh"
+#include "core/SortBdds.hh"
+#include "core/VariableTerm.hh"
 #include "TheorySupport.hh"
 
 namespace
@@ -172,5 +174,51 @@ TEST(SortPaths, ConstructorLimits)
     {
       DagNode* d = m.makeSortedDag(tower(c.symbol, mpz_class(c.count), m.app(z)));
       EXPECT_EQ(c.symbol->isConstructor(d), c.constructor) << text(d);
+    }
+}
+
+// The generalised sort of s^n(X): under each sort of X, the bits of the
+// tower's sort.
+TEST(SortPaths, GeneralisedSortFollowsThePaths)
+{
+  TestModule m;
+  Sort* nat = m.sort("Nat");
+  Sort* even = m.sort("Even");
+  Sort* odd = m.sort("Odd");
+  m.subsort(even, nat);
+  m.subsort(odd, nat);
+  m.op("0", {}, even);
+  S_Symbol* s = iterOp(m, "s", even, odd);
+  addDeclaration(s, {odd}, even);
+  addDeclaration(s, {nat}, nat);
+  m.close();
+  SortBdds bdds(m.module());
+  int nrBits = bdds.getNrBits(nat->getKind()->getIndexWithinModule());
+  int nrSorts = nat->getKind()->getNrSorts();
+  Vector<int> realToBdd(1);
+  realToBdd[0] = 0;
+  for (const char* n : {"1", "2", "1000000000000000000001"})
+    {
+      VariableTerm* x = static_cast<VariableTerm*>(m.var("X", nat));
+      x->setIndex(0);
+      DagNode* d = m.makeDag(tower(s, mpz_class(n), x));
+      Vector<Bdd> computed;
+      Vector<Bdd> appended;
+      s->computeGeneralizedSort(bdds, realToBdd, d, computed);
+      s->appendGeneralizedSort(bdds, realToBdd, d, appended);
+      ASSERT_EQ(computed.length(), nrBits);
+      ASSERT_EQ(appended.length(), nrBits);
+      for (int i = 0; i < nrSorts; ++i)
+        {
+          Bdd argumentIs = bdds.makeIndexBdd(0, nrBits, i);
+          int sort = 0;
+          for (int k = 0; k < nrBits; ++k)
+            {
+              bool set = !(computed[k] & argumentIs).isFalse();
+              EXPECT_EQ(set, !(appended[k] & argumentIs).isFalse());
+              sort |= set << k;
+            }
+          EXPECT_EQ(sort, s->iteratedSortIndex(i, mpz_class(n))) << "s^" << n << " over sort " << i;
+        }
     }
 }
