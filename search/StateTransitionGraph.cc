@@ -1,180 +1,47 @@
-// The state graph: states, and the enumeration of one-step rewrites.
+// The state graph: states, successors and arcs.
 #include "search/StateTransitionGraph.hh"
 
-#include "core/ConditionState.hh"
+#include "core/DagMemory.hh"
 #include "core/DagNode.hh"
-#include "core/ExtensionInfo.hh"
-#include "core/LhsAutomaton.hh"
 #include "core/RewriteConditionState.hh"
 #include "core/RewritingContext.hh"
 #include "core/Rule.hh"
-#include "core/Subproblem.hh"
-
-// The one-step rewrites of one state, found one at a time. Its context has
-// the state's dag as root, so that the positions (subterms of that dag) and
-// the bindings of the match in progress survive collections.
-class StateTransitionGraph::Enumeration
-{
-public:
-  Enumeration(RewritingContext* parent, DagNode* state);
-  ~Enumeration();
-
-  // The next rewrite: true with the redex, the rule and the whole rebuilt
-  // dag; false when there is none left.
-  bool findNextRewrite();
-
-  RewritingContext* getContext() const { return context; }
-  DagNode* getRedex() const { return positions[positionIndex].getNode(); }
-  Rule* getRule() const { return rule; }
-  DagNode* getReplacement() const { return replacement; }
-  DagNode* rebuild() const;
-
-private:
-  bool nextMatch();
-  bool solveMatch(bool findFirst);
-  void endMatch();
-
-  RewritingContext* context;
-  Vector<RedexPosition> positions;
-  int positionIndex;
-  int nextToExplore;
-  int ruleIndex;
-  bool inMatch;
-  Rule* rule;
-  Subproblem* subproblem;
-  ExtensionInfo* extensionInfo;
-  Vector<ConditionState*> conditionState;
-  int trialRef;
-  DagNode* replacement;
-};
-
-StateTransitionGraph::Enumeration::Enumeration(RewritingContext* parent, DagNode* state)
-  : context(parent->makeSubcontext(state, RewritingContext::UNSPECIFIED)),
-    positionIndex(0),
-    nextToExplore(0),
-    ruleIndex(-1),
-    inMatch(false),
-    rule(nullptr),
-    subproblem(nullptr),
-    extensionInfo(nullptr),
-    trialRef(-1),
-    replacement(nullptr)
-{
-  positions.append(RedexPosition(state, -1, -1, 0));
-}
-
-StateTransitionGraph::Enumeration::~Enumeration()
-{
-  endMatch();
-  delete context;
-}
+#include "search/RewriteSearchState.hh"
 
 void
-StateTransitionGraph::Enumeration::endMatch()
+StateTransitionGraph::ArcMap::insert(int target, Rule* rule)
 {
-  for (int i = conditionState.length() - 1; i >= 0; --i)
-    delete conditionState[i];
-  conditionState.contractTo(0);
-  delete subproblem;
-  subproblem = nullptr;
-  delete extensionInfo;
-  extensionInfo = nullptr;
-  context->setActiveLength(0);
-  inMatch = false;
-}
-
-// The next (position, rule) pair whose lhs matches; positions are explored
-// breadth-first, lazily.
-bool
-StateTransitionGraph::Enumeration::nextMatch()
-{
-  for (;;)
+  int ruleIndex = rule->getIndexWithinModule();
+  int length = arcs.length();
+  int i = length;
+  // New arcs nearly always go last: a state's successors are mostly new
+  // states, numbered in the order found.
+  while (i > 0)
     {
-      if (positionIndex == positions.length())
-        {
-          int length = positions.length();
-          while (nextToExplore < length && positions.length() == length)
-            {
-              DagNode* d = positions[nextToExplore].getNode();
-              d->stackArguments(positions, nextToExplore, true);
-              ++nextToExplore;
-            }
-          if (positions.length() == length)
-            return false;
-        }
-      DagNode* d = positions[positionIndex].getNode();
-      const Vector<Rule*>& rules = d->symbol()->getRules();
-      while (++ruleIndex < rules.length())
-        {
-          Rule* r = rules[ruleIndex];
-          if (r->isNonexec())
-            continue;
-          context->clear(r->getNrProtectedVariables());
-          extensionInfo = d->makeExtensionInfo();
-          subproblem = nullptr;
-          if (r->getLhsAutomaton()->match(d, *context, subproblem, extensionInfo))
-            {
-              rule = r;
-              inMatch = true;
-              return true;
-            }
-          endMatch();
-        }
-      ruleIndex = -1;
-      ++positionIndex;
-    }
-}
-
-// Solutions of the current match: those of its subproblem, and for a rule
-// with a condition every solution of the condition (which retries the
-// subproblem itself).
-bool
-StateTransitionGraph::Enumeration::solveMatch(bool findFirst)
-{
-  DagNode* redex = getRedex();
-  if (!rule->hasCondition())
-    {
-      if (subproblem == nullptr)
-        return findFirst;
-      return subproblem->solve(findFirst, *context);
-    }
-  if (findFirst && subproblem != nullptr && !subproblem->solve(true, *context))
-    return false;
-  return rule->solveCondition(findFirst, redex, *context, subproblem, trialRef, conditionState);
-}
-
-bool
-StateTransitionGraph::Enumeration::findNextRewrite()
-{
-  bool findFirst = !inMatch;
-  for (;;)
-    {
-      if (findFirst && !nextMatch())
-        return false;
-      if (solveMatch(findFirst))
+      const Arc& a = arcs[i - 1];
+      if (a.target < target || (a.target == target && a.rule->getIndexWithinModule() < ruleIndex))
         break;
-      endMatch();
-      findFirst = true;
+      if (a.target == target && a.rule == rule)
+        return;
+      --i;
     }
-  DagNode* built = rule->getRhsBuilder().construct(*context);
-  if (extensionInfo != nullptr && !extensionInfo->isWholeMatched())
-    built = getRedex()->partialConstruct(built, extensionInfo);
-  replacement = built;
-  return true;
+  arcs.expandTo(length + 1);
+  for (int j = length; j > i; --j)
+    arcs[j] = arcs[j - 1];
+  arcs[i] = {target, rule};
 }
 
-DagNode*
-StateTransitionGraph::Enumeration::rebuild() const
+Rule*
+StateTransitionGraph::ArcMap::firstRule(int target) const
 {
-  DagNode* d = replacement;
-  for (int i = positionIndex;;)
+  for (const Arc& a : arcs)
     {
-      int parent = positions[i].getParentIndex();
-      if (parent == -1)
-        return d;
-      d = positions[parent].getNode()->copyWithReplacement(positions[i].getArgIndex(), d);
-      i = parent;
+      if (a.target == target)
+        return a.rule;
+      if (a.target > target)
+        break;
     }
+  return nullptr;
 }
 
 StateTransitionGraph::StateTransitionGraph(RewritingContext* initial)
@@ -201,8 +68,9 @@ StateTransitionGraph::stateOf(DagNode* dagNode, int parent)
   int length = stateOfDag.length();
   if (index >= length)
     {
-      stateOfDag.expandTo(index + 1);
-      for (int i = length; i <= index; ++i)
+      int newLength = canonicalDags.size();
+      stateOfDag.expandTo(newLength);
+      for (int i = length; i < newLength; ++i)
         stateOfDag[i] = -1;
     }
   int stateNr = stateOfDag[index];
@@ -218,41 +86,55 @@ StateTransitionGraph::stateOf(DagNode* dagNode, int parent)
 int
 StateTransitionGraph::exploreSuccessor(int stateNr, int index)
 {
-  while (index >= states[stateNr]->successors.length())
+  State* s = states[stateNr];
+  if (index < s->successors.length())
+    return s->successors[index];
+  if (s->exhausted)
+    return -1;
+  if (s->pendingRewrites == nullptr)
     {
-      State* s = states[stateNr];
-      if (s->exhausted)
-        return -1;
-      if (s->pendingRewrites == nullptr)
-        s->pendingRewrites = new Enumeration(initial, getStateDag(stateNr));
-      Enumeration* e = s->pendingRewrites;
-      RewritingContext* context = e->getContext();
-      bool found = e->findNextRewrite();
+      RewritingContext* c = initial->makeSubcontext(getStateDag(stateNr), RewritingContext::UNSPECIFIED);
+      s->pendingRewrites =
+        new RewriteSearchState(c,
+                               -1,
+                               PositionState::OWNS_CONTEXT | PositionState::MARK_UNSTACKABLE
+                                 | PositionState::MARK_UNREWRITABLE,
+                               0,
+                               PositionState::UNBOUNDED);
+    }
+  RewriteSearchState* rewrites = s->pendingRewrites;
+  RewritingContext* context = rewrites->getContext();
+  for (;;)
+    {
+      bool found = rewrites->findNextRewrite();
       initial->addCountsFrom(*context);
       context->resetCounts();
       if (!found)
         {
-          delete e;
+          delete rewrites;
           s->pendingRewrites = nullptr;
           s->exhausted = true;
           return -1;
         }
+      Rule* rule = rewrites->getRule();
       if (RewritingContext::traceNeeded)
         {
-          context->traceBeforeRule(e->getRedex(), e->getRule());
+          context->traceBeforeRule(rewrites->getCurrentDag(), rule);
           if (context->traceAbort())
             return -1;
         }
-      RewritingContext* step = initial->makeSubcontext(e->rebuild(), RewritingContext::UNSPECIFIED);
+      auto [newTop, extendedReplacement] =
+        rewrites->rebuildDag(rewrites->getReplacement(), rewrites->getExtension(), rewrites->getCurrentIndex());
+      RewritingContext* step = initial->makeSubcontext(newTop, RewritingContext::UNSPECIFIED);
       initial->incrementRlCount();
       if (RewritingContext::traceNeeded)
         {
+          context->traceAfterRule(extendedReplacement);
           if (context->traceAbort())
             {
               delete step;
               return -1;
             }
-          context->traceAfterRule(e->getReplacement());
         }
       step->reduce();
       if (RewritingContext::traceNeeded && step->traceAbort())
@@ -263,9 +145,13 @@ StateTransitionGraph::exploreSuccessor(int stateNr, int index)
       initial->addCountsFrom(*step);
       int next = stateOf(step->root(), stateNr);
       delete step;
-      states[stateNr]->successors.append(next);
+      s->successors.append(next);
+      s->arcs.insert(next, rule);
+      if (DagMemory::needToCollect())
+        DagMemory::collectGarbage();
+      if (index < s->successors.length())
+        return s->successors[index];
     }
-  return states[stateNr]->successors[index];
 }
 
 namespace
