@@ -237,7 +237,8 @@ Interpreter::showSearchGraph()
       printState(graph, i);
       int arcNr = -1;
       int lastTarget = -1;
-      for (const StateTransitionGraph::ArcMap::Arc& arc : graph->getStateArcs(i))
+      StateTransitionGraph::ArcMap arcs = graph->getStateArcs(i);
+      for (const StateTransitionGraph::ArcMap::Arc& arc : arcs)
         {
           if (arc.target != lastTarget)
             {

@@ -122,7 +122,7 @@ RewriteSequenceSearch::findNextMatch()
 Rule*
 RewriteSequenceSearch::getStateRule(int stateNr) const
 {
-  return getStateArcs(getStateParent(stateNr)).firstRule(stateNr);
+  return getArcRule(getStateParent(stateNr), stateNr);
 }
 
 const Substitution*

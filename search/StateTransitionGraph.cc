@@ -1,35 +1,16 @@
 // The state graph: states, successors and arcs.
 #include "search/StateTransitionGraph.hh"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/DagMemory.hh"
 #include "core/DagNode.hh"
+#include "core/Module.hh"
 #include "core/RewriteConditionState.hh"
 #include "core/RewritingContext.hh"
 #include "core/Rule.hh"
 #include "search/RewriteSearchState.hh"
-
-void
-StateTransitionGraph::ArcMap::insert(int target, Rule* rule)
-{
-  int ruleIndex = rule->getIndexWithinModule();
-  int length = arcs.length();
-  int i = length;
-  // New arcs nearly always go last: a state's successors are mostly new
-  // states, numbered in the order found.
-  while (i > 0)
-    {
-      const Arc& a = arcs[i - 1];
-      if (a.target < target || (a.target == target && a.rule->getIndexWithinModule() < ruleIndex))
-        break;
-      if (a.target == target && a.rule == rule)
-        return;
-      --i;
-    }
-  arcs.expandTo(length + 1);
-  for (int j = length; j > i; --j)
-    arcs[j] = arcs[j - 1];
-  arcs[i] = {target, rule};
-}
 
 Rule*
 StateTransitionGraph::ArcMap::firstRule(int target) const
@@ -45,7 +26,8 @@ StateTransitionGraph::ArcMap::firstRule(int target) const
 }
 
 StateTransitionGraph::StateTransitionGraph(RewritingContext* initial)
-  : initial(initial)
+  : initial(initial),
+    rules(nullptr)
 {
   initial->reduce();
   stateOf(initial->root(), -1);
@@ -56,8 +38,10 @@ StateTransitionGraph::~StateTransitionGraph()
   for (State* s : states)
     {
       delete s->pendingRewrites;
-      delete s;
+      s->~State();
     }
+  for (State* block : stateBlocks)
+    ::operator delete(block);
   delete initial;
 }
 
@@ -78,9 +62,50 @@ StateTransitionGraph::stateOf(DagNode* dagNode, int parent)
     {
       stateNr = states.length();
       stateOfDag[index] = stateNr;
-      states.append(new State(index, parent));
+      int slot = stateNr % STATES_PER_BLOCK;
+      if (slot == 0)
+        stateBlocks.append(static_cast<State*>(::operator new(STATES_PER_BLOCK * sizeof(State))));
+      states.append(new (stateBlocks[stateBlocks.length() - 1] + slot) State(index, parent));
     }
   return stateNr;
+}
+
+int
+StateTransitionGraph::ruleIndexOf(Rule* rule)
+{
+  if (rules == nullptr)
+    rules = &rule->getModule()->getRules();
+  return rule->getIndexWithinModule();
+}
+
+StateTransitionGraph::ArcMap
+StateTransitionGraph::getStateArcs(int stateNr) const
+{
+  const Vector<Transition>& successors = states[stateNr]->successors;
+  std::vector<Transition> sorted(successors.begin(), successors.end());
+  std::sort(sorted.begin(), sorted.end(), [](const Transition& x, const Transition& y) {
+    return x.target < y.target || (x.target == y.target && x.ruleIndex < y.ruleIndex);
+  });
+  ArcMap arcMap;
+  for (std::size_t i = 0; i < sorted.size(); ++i)
+    {
+      if (i > 0 && sorted[i].target == sorted[i - 1].target && sorted[i].ruleIndex == sorted[i - 1].ruleIndex)
+        continue;
+      arcMap.arcs.append({sorted[i].target, (*rules)[sorted[i].ruleIndex]});
+    }
+  return arcMap;
+}
+
+Rule*
+StateTransitionGraph::getArcRule(int stateNr, int target) const
+{
+  int best = -1;
+  for (const Transition& t : states[stateNr]->successors)
+    {
+      if (t.target == target && (best == -1 || t.ruleIndex < best))
+        best = t.ruleIndex;
+    }
+  return best == -1 ? nullptr : (*rules)[best];
 }
 
 int
@@ -88,7 +113,7 @@ StateTransitionGraph::exploreSuccessor(int stateNr, int index)
 {
   State* s = states[stateNr];
   if (index < s->successors.length())
-    return s->successors[index];
+    return s->successors[index].target;
   if (s->exhausted)
     return -1;
   if (s->pendingRewrites == nullptr)
@@ -145,12 +170,11 @@ StateTransitionGraph::exploreSuccessor(int stateNr, int index)
       initial->addCountsFrom(*step);
       int next = stateOf(step->root(), stateNr);
       delete step;
-      s->successors.append(next);
-      s->arcs.insert(next, rule);
+      s->successors.append({next, ruleIndexOf(rule)});
       if (DagMemory::needToCollect())
         DagMemory::collectGarbage();
       if (index < s->successors.length())
-        return s->successors[index];
+        return s->successors[index].target;
     }
 }
 

@@ -7,12 +7,17 @@
 // for the other canonical dags, which are subterms). A state's successors
 // are found on demand, one rewrite at a time, in the order of its rewrite
 // search (positions breadth first, rules in table order, every solution of
-// each match); `successors` lists them as found (once per rewrite, so a
-// successor reached twice is listed twice) and `arcs` keeps, for each
-// distinct successor, the rules that lead there. A state whose rewrites are
-// all found is exhausted and has no pending enumeration. Every count of the
-// work done for the graph ends up in the initial context, one rule rewrite
-// per step.
+// each match); `successors` lists them as found, each with the rule of its
+// rewrite (so a successor reached twice is listed twice). The arcs of a
+// state, from each distinct successor to the set of rules that lead there,
+// are that list ordered and without repeats; they are made when asked for.
+// A state whose rewrites are all found is exhausted and has no pending
+// enumeration. Every count of the work done for the graph ends up in the
+// initial context, one rule rewrite per step.
+//
+// A state costs one small record and one list of 8-byte transitions (a
+// rule is kept as its index in the module's rule list; every rule of one
+// graph belongs to the module of its dags), besides its canonical dag.
 //
 // The graph serves the search command, the core's rewrite conditions
 // (registerGraphOperations() makes it known to the core once at start-up)
@@ -31,9 +36,8 @@ class Rule;
 class StateTransitionGraph
 {
 public:
-  // The arcs of a state, from each successor state to the set of rules
-  // that lead there: kept as (successor, rule) pairs in ascending order of
-  // the successor and, within one successor, of the rule's index in its
+  // The arcs of a state: (successor, rule) pairs in ascending order of the
+  // successor and, within one successor, of the rule's index in its
   // module, each pair once.
   class ArcMap
   {
@@ -44,7 +48,6 @@ public:
       Rule* rule;
     };
 
-    void insert(int target, Rule* rule);
     // The first rule of the arc to `target`, null when there is none.
     Rule* firstRule(int target) const;
 
@@ -53,6 +56,8 @@ public:
     int length() const { return arcs.length(); }
 
   private:
+    friend class StateTransitionGraph;
+
     Vector<Arc> arcs;
   };
 
@@ -70,32 +75,47 @@ public:
   int getStateCount() const { return states.length(); }
   DagNode* getStateDag(int stateNr) const { return canonicalDags.canonicalAt(states[stateNr]->dagIndex); }
   int getStateParent(int stateNr) const { return states[stateNr]->parent; }
-  const ArcMap& getStateArcs(int stateNr) const { return states[stateNr]->arcs; }
+  ArcMap getStateArcs(int stateNr) const;
+  // The first rule of the arc from a state to one of its successors.
+  Rule* getArcRule(int stateNr, int target) const;
   RewritingContext* getContext() const { return initial; }
 
   // Makes the graph known to the core's rewrite condition fragments.
   static void registerGraphOperations();
 
 private:
+  struct Transition
+  {
+    int target;
+    int ruleIndex;
+  };
+
   struct State
   {
     State(int dagIndex, int parent) : dagIndex(dagIndex), parent(parent), pendingRewrites(nullptr), exhausted(false) {}
 
     int dagIndex;
     int parent;
-    Vector<int> successors;
+    Vector<Transition> successors;
     RewriteSearchState* pendingRewrites;
     bool exhausted;
-    ArcMap arcs;
   };
+
+  // States are made in blocks, in state-number order, so that a
+  // breadth-first walk reads them in memory order.
+  static constexpr int STATES_PER_BLOCK = 512;
 
   // The state of a reduced dag, made with `parent` when the dag is new.
   int stateOf(DagNode* dagNode, int parent);
+  int ruleIndexOf(Rule* rule);
 
   RewritingContext* initial;
   Vector<State*> states;
   Vector<int> stateOfDag;
   HashConsSet canonicalDags;
+  Vector<State*> stateBlocks;
+  // The rule list of the module whose rules make the transitions.
+  const Vector<Rule*>* rules;
 };
 
 #endif

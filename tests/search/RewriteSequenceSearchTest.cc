@@ -116,7 +116,8 @@ TEST_F(RewriteSequenceSearchTest, ArcsAndSuccessors)
   EXPECT_EQ(search.exploreSuccessor(0, 3), -1);
   EXPECT_EQ(search.getStateCount(), 3);
   std::vector<std::pair<int, std::string>> arcs;
-  for (const StateTransitionGraph::ArcMap::Arc& arc : search.getStateArcs(0))
+  StateTransitionGraph::ArcMap arcMap = search.getStateArcs(0);
+  for (const StateTransitionGraph::ArcMap::Arc& arc : arcMap)
     arcs.push_back({arc.target, Token::name(arc.rule->getLabel())});
   std::vector<std::pair<int, std::string>> expected = {{1, "ab"}, {1, "ab2"}, {2, "ac"}};
   EXPECT_EQ(arcs, expected);
