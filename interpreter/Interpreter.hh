@@ -204,6 +204,19 @@ private:
                    int solutionCount,
                    std::int64_t limit);
   void searchCont(std::int64_t limit, bool debug);
+  // A continuation's first step: the kept state and its module become the
+  // caller's, so that clearContinueInfo leaves them alone.
+  template<class State>
+  State*
+  takeOver(State*& saved, ImportModule*& module)
+  {
+    State* state = saved;
+    saved = nullptr;
+    module = savedModule;
+    savedModule = nullptr;
+    continueFunc = nullptr;
+    return state;
+  }
   void printSearchStats(const IntervalTimer& timer, const RewriteSequenceSearch* state) const;
   // The kept search when there is one; otherwise a warning. A state number
   // of the graph when it is one; otherwise a warning.

@@ -16,7 +16,7 @@
 #include "foundation/IntervalTimer.hh"
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
-#include "interpreter/SignalHandlers.hh"
+#include "interpreter/SolutionLoop.hh"
 #include "interpreter/UserLevelRewritingContext.hh"
 #include "mixfix/MixfixModule.hh"
 #include "modules/VisibleModule.hh"
@@ -100,26 +100,21 @@ Interpreter::doMatching(IntervalTimer& timer,
                         int solutionCount,
                         std::int64_t limit)
 {
-  bool continuable = true;
-  for (std::int64_t i = 0; i != limit; ++i)
-    {
-      bool found = state->findNextMatch();
-      if (UserLevelRewritingContext::aborted())
+  bool continuable = printSolutions(
+    limit,
+    solutionCount,
+    [state] { return state->findNextMatch(); },
+    [this, &timer](int printed) {
+      if (printed == 0)
         {
-          continuable = false;
-          break;
+          printDecisionTime(timer);
+          std::cout << "No match.\n";
         }
-      if (solutionCount == 0)
+    },
+    [this, &timer, state](int n) {
+      if (n == 1)
         printDecisionTime(timer);
-      if (!found)
-        {
-          if (solutionCount == 0)
-            std::cout << "No match.\n";
-          continuable = false;
-          break;
-        }
-      ++solutionCount;
-      std::cout << "\nSolution " << solutionCount << '\n';
+      std::cout << "\nSolution " << n << '\n';
       if (ExtensionInfo* extension = state->getExtension())
         {
           std::cout << "Matched portion = ";
@@ -129,12 +124,7 @@ Interpreter::doMatching(IntervalTimer& timer,
             std::cout << extension->buildMatchedPortion() << '\n';
         }
       UserLevelRewritingContext::printSubstitution(std::cout, *state->getContext(), *state->getPattern());
-      if (interrupted)
-        {
-          continuable = false;
-          break;
-        }
-    }
+    });
   std::cout.flush();
   clearContinueInfo();
   state->getContext()->resetCounts();
@@ -158,11 +148,8 @@ Interpreter::doMatching(IntervalTimer& timer,
 void
 Interpreter::matchCont(std::int64_t limit, bool)
 {
-  MatchSearchState* state = savedMatchState;
-  ImportModule* module = savedModule;
-  savedMatchState = nullptr;
-  savedModule = nullptr;
-  continueFunc = nullptr;
+  ImportModule* module;
+  MatchSearchState* state = takeOver(savedMatchState, module);
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   doMatching(timer, module, state, savedSolutionCount, limit);
 }

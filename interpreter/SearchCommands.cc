@@ -17,7 +17,7 @@
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
 #include "interpreter/Lexer.hh"
-#include "interpreter/SignalHandlers.hh"
+#include "interpreter/SolutionLoop.hh"
 #include "interpreter/UserLevelRewritingContext.hh"
 #include "mixfix/MixfixModule.hh"
 #include "modules/VisibleModule.hh"
@@ -118,32 +118,19 @@ Interpreter::doSearching(IntervalTimer& timer,
                          int solutionCount,
                          std::int64_t limit)
 {
-  bool continuable = true;
-  for (std::int64_t i = 0; i != limit; ++i)
-    {
-      bool found = state->findNextMatch();
-      if (UserLevelRewritingContext::aborted())
-        {
-          continuable = false;
-          break;
-        }
-      if (!found)
-        {
-          std::cout << (solutionCount == 0 ? "\nNo solution.\n" : "\nNo more solutions.\n");
-          printSearchStats(timer, state);
-          continuable = false;
-          break;
-        }
-      ++solutionCount;
-      std::cout << "\nSolution " << solutionCount << " (state " << state->getSolutionState() << ")\n";
+  bool continuable = printSolutions(
+    limit,
+    solutionCount,
+    [state] { return state->findNextMatch(); },
+    [this, &timer, state](int printed) {
+      std::cout << (printed == 0 ? "\nNo solution.\n" : "\nNo more solutions.\n");
+      printSearchStats(timer, state);
+    },
+    [this, &timer, state](int n) {
+      std::cout << "\nSolution " << n << " (state " << state->getSolutionState() << ")\n";
       printSearchStats(timer, state);
       UserLevelRewritingContext::printSubstitution(std::cout, *state->getSubstitution(), *state->getGoal());
-      if (interrupted)
-        {
-          continuable = false;
-          break;
-        }
-    }
+    });
   std::cout.flush();
   clearContinueInfo();
   state->getContext()->resetCounts();
@@ -158,11 +145,8 @@ Interpreter::doSearching(IntervalTimer& timer,
 void
 Interpreter::searchCont(std::int64_t limit, bool)
 {
-  RewriteSequenceSearch* state = savedRewriteSequenceSearch;
-  ImportModule* module = savedModule;
-  savedRewriteSequenceSearch = nullptr;
-  savedModule = nullptr;
-  continueFunc = nullptr;
+  ImportModule* module;
+  RewriteSequenceSearch* state = takeOver(savedRewriteSequenceSearch, module);
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   doSearching(timer, module, state, savedSolutionCount, limit);
 }
