@@ -10,7 +10,10 @@
 # free theory's inline arities. Two sizes are run (about 10^5 and 10^6
 # states); memory per state is the difference of their peak
 # resident sizes over the difference of their state counts, which leaves
-# out the program's fixed cost.
+# out the program's fixed cost. A third workload, a chain of 2^17 + 1
+# states whose terms are towers as deep as their value, shows that the
+# search does not walk the parts of a state that earlier states proved
+# unrewritable.
 #
 # run-search-benchmark.sh [QUIVE]; defaults to the release build. Each size
 # runs several times; the best rate and the smallest peak are kept. The
@@ -54,10 +57,34 @@ generate() {
   echo "search t($start) =>* goal ."
 }
 
-# measure K M: "states rewrites cpu-ms states/second peak-KiB", best of runs.
+# chain E: a counter from 2^E down to 0 as a Peano tower, one state per
+# value, each state's term as deep as its value: the search must not walk
+# the tower again for every state.
+chain() {
+  local n="s(0)" i
+  for ((i = 0; i < $1; ++i)); do n="double($n)"; done
+  cat << END
+mod CHAIN is
+  sorts Nat State .
+  op 0 : -> Nat [ctor] .
+  op s : Nat -> Nat [ctor] .
+  op double : Nat -> Nat .
+  op c : Nat -> State [ctor] .
+  var N : Nat .
+  eq double(0) = 0 .
+  eq double(s(N)) = s(s(double(N))) .
+  rl [down] : c(s(N)) => c(N) .
+endm
+set show timing on .
+search c($n) =>* c(s(0)) such that false = true .
+END
+}
+
+# measure GENERATOR ARGS...: "states rewrites cpu-ms states/second
+# peak-KiB", best of runs.
 measure() {
-  local file=$scratch/counters-$1-$2.quive best="" peak=""
-  generate "$1" "$2" > "$file"
+  local file=$scratch/$1-$2-${3:-0}.quive best="" peak=""
+  "$@" > "$file"
   for ((r = 0; r < runs; ++r)); do
     /usr/bin/time -f '%M' -o "$scratch/peak" "$quive" -no-banner -no-wrap "$file" < /dev/null > "$scratch/out" 2> /dev/null
     read -r states rewrites cpu <<< "$(awk '/^states: / { cpu = $6; sub(/ms/, "", cpu); line = $2 " " $4 " " cpu }
@@ -71,9 +98,11 @@ measure() {
   echo "$states $rewrites $best $rate $peak"
 }
 
-read -r s1 w1 c1 r1 p1 <<< "$(measure 3 47)"
-read -r s2 w2 c2 r2 p2 <<< "$(measure 3 102)"
+read -r s1 w1 c1 r1 p1 <<< "$(measure generate 3 47)"
+read -r s2 w2 c2 r2 p2 <<< "$(measure generate 3 102)"
+read -r s3 w3 c3 r3 p3 <<< "$(measure chain 17)"
 printf '%9d states %9d rewrites %7d ms cpu %9d states/second %8d KiB peak\n' "$s1" "$w1" "$c1" "$r1" "$p1"
 printf '%9d states %9d rewrites %7d ms cpu %9d states/second %8d KiB peak\n' "$s2" "$w2" "$c2" "$r2" "$p2"
+printf '%9d states %9d rewrites %7d ms cpu %9d states/second %8d KiB peak (chain)\n' "$s3" "$w3" "$c3" "$r3" "$p3"
 perState=$(awk -v a="$p1" -v b="$p2" -v s="$s1" -v t="$s2" 'BEGIN { printf "%d", (b - a) * 1024 / (t - s) }')
-echo "search: ${r1} states/s at ${s1} states, ${r2} states/s at ${s2} states, ${perState} bytes/state"
+echo "search: ${r1} states/s at ${s1} states, ${r2} states/s at ${s2} states, ${perState} bytes/state; chain ${r3} states/s at ${s3} states"

@@ -54,6 +54,29 @@ PositionState::expandNextEntry()
     }
 }
 
+// Marking on expansion flags a dag whose arguments were flagged before it
+// was expanded, which in breadth-first order are only those seen in earlier
+// searches: a deep unrewritable dag would become unstackable one level per
+// search. Once every position has been tried, the positions are walked
+// bottom up, so that each dag whose arguments all became unstackable in
+// this search is flagged too.
+void
+PositionState::markUnstackablePositions()
+{
+  static Vector<RedexPosition> scratch;
+  bool skipFrozen = (flags & SKIP_FROZEN) != 0;
+  for (int i = positions.length() - 1; i >= 0; --i)
+    {
+      DagNode* d = positions[i].getNode();
+      if (d->isUnstackable() || !d->isUnrewritable() || depths[i] >= maxDepth)
+        continue;
+      scratch.contractTo(0);
+      d->stackArguments(scratch, 0, skipFrozen);
+      if (scratch.empty())
+        d->setUnstackable();
+    }
+}
+
 bool
 PositionState::findNextPosition()
 {
@@ -61,7 +84,11 @@ PositionState::findNextPosition()
     {
       int next = current + 1;
       if (next == positions.length() && !expandNextEntry())
-        return false;
+        {
+          if (flags & MARK_UNSTACKABLE)
+            markUnstackablePositions();
+          return false;
+        }
       current = next;
       if (depths[current] < minDepth)
         continue;

@@ -91,6 +91,9 @@ private:
   // Stacks the arguments of the next entry that may be expanded; false
   // when no entry is left.
   bool expandNextEntry();
+  // With MARK_UNSTACKABLE, after the last position: flags the unrewritable
+  // dags all of whose stackable arguments were flagged unstackable.
+  void markUnstackablePositions();
 
   const int flags;
   const int minDepth;

@@ -228,6 +228,28 @@ TEST_F(SearchStateTest, UnrewritableAndUnstackableMarks)
   EXPECT_EQ(rewrites(again), (Texts{"f(b, g(a))", "f(c, g(a))"}));
 }
 
+// One search that tries every position of a deep dag without a rewrite
+// leaves the whole dag unstackable, not just its bottom.
+TEST_F(SearchStateTest, AWholeUnrewritableDagBecomesUnstackable)
+{
+  Term* t = constant(3);
+  for (int i = 0; i < 50; ++i)
+    t = m.term(h, {t});
+  DagNode* d = m.dag(t);
+  {
+    RewriteSearchState state(new RewritingContext(d),
+                             -1,
+                             PositionState::OWNS_CONTEXT | PositionState::MARK_UNREWRITABLE
+                               | PositionState::MARK_UNSTACKABLE,
+                             0,
+                             PositionState::UNBOUNDED);
+    EXPECT_FALSE(state.findNextRewrite());
+  }
+  for (DagNode* n = d; n->symbol() == h; n = static_cast<MiniDagNode*>(n)->arg(0))
+    ASSERT_TRUE(n->isUnstackable()) << MiniModule::text(n);
+  EXPECT_TRUE(d->isUnrewritable());
+}
+
 // A position that rewrote before the caller stopped asking is not marked.
 TEST_F(SearchStateTest, StoppingAfterARewriteLeavesThePositionUnmarked)
 {
