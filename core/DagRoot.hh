@@ -13,7 +13,7 @@ public:
   explicit DagRoot(DagNode* node = nullptr);
   DagRoot(const DagRoot& original);
   DagRoot& operator=(const DagRoot& original);
-  ~DagRoot();
+  virtual ~DagRoot();
 
   void setNode(DagNode* newNode);
   DagNode* getNode() const { return node; }

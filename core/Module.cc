@@ -406,21 +406,14 @@ Module::printSortConstraint(std::ostream& s, const SortConstraint* sortConstrain
   printSortConstraintPlain(s, sortConstraint);
 }
 
-namespace
-{
 void
-printCondition(std::ostream& s, const PreEquation* statement)
+Module::printConditionPlain(std::ostream& s, const Vector<ConditionFragment*>& condition)
 {
-  const Vector<ConditionFragment*>& condition = statement->getCondition();
-  if (condition.empty())
-    return;
-  s << " if ";
-  bool first = true;
+  const char* separator = "";
   for (const ConditionFragment* f : condition)
     {
-      if (!first)
-        s << " /\\ ";
-      first = false;
+      s << separator;
+      separator = " /\\ ";
       if (auto e = dynamic_cast<const EqualityConditionFragment*>(f))
         s << static_cast<const Term*>(e->getLhs()) << " = " << static_cast<const Term*>(e->getRhs());
       else if (auto t = dynamic_cast<const SortTestConditionFragment*>(f))
@@ -430,6 +423,18 @@ printCondition(std::ostream& s, const PreEquation* statement)
       else if (auto r = dynamic_cast<const RewriteConditionFragment*>(f))
         s << static_cast<const Term*>(r->getLhs()) << " => " << static_cast<const Term*>(r->getRhs());
     }
+}
+
+namespace
+{
+void
+printCondition(std::ostream& s, const PreEquation* statement)
+{
+  const Vector<ConditionFragment*>& condition = statement->getCondition();
+  if (condition.empty())
+    return;
+  s << " if ";
+  Module::printConditionPlain(s, condition);
 }
 
 // The bracketed attributes, in a fixed order whatever the order written.

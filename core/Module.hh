@@ -16,6 +16,7 @@
 #include "foundation/LineNumber.hh"
 #include "foundation/Vector.hh"
 
+class ConditionFragment;
 class ConnectedComponent;
 class DagNode;
 class Equation;
@@ -95,6 +96,8 @@ public:
   static void printEquationPlain(std::ostream& s, const Equation* equation);
   static void printRulePlain(std::ostream& s, const Rule* rule);
   static void printSortConstraintPlain(std::ostream& s, const SortConstraint* sortConstraint);
+  // Condition fragments joined by " /\ ", terms written through operator<<.
+  static void printConditionPlain(std::ostream& s, const Vector<ConditionFragment*>& condition);
 
 protected:
   void setStatus(Status newStatus) { status = newStatus; }

@@ -25,11 +25,14 @@
 class DagNode;
 class ImportModule;
 class IntervalTimer;
+class MatchSearchState;
 class PreModule;
+class RewriteSequenceSearch;
 class RewritingContext;
 class Term;
 class UserLevelRewritingContext;
 class View;
+class VisibleModule;
 
 class Interpreter : public ModuleDatabase, public ModuleCache
 {
@@ -167,7 +170,10 @@ public:
   void endXmlLog();
 
   // Steps shared by the commands that compute on a term
-  // (RewritingCommands.cc). makeDag consumes the term.
+  // (RewritingCommands.cc). flatModuleOf gives the flat module (parsed,
+  // imported and compiled) of a pre-module, null when there is none or it
+  // is bad; makeDag consumes the term.
+  static VisibleModule* flatModuleOf(PreModule* module);
   static DagNode* makeDag(Term* subjectTerm);
   void beginRewriting(ImportModule* module);
   void printStats(const IntervalTimer& timer, const RewritingContext& context, bool showTiming) const;
@@ -188,6 +194,37 @@ private:
   void rewriteCont(std::int64_t limit, bool debug);
   void fRewriteCont(std::int64_t limit, bool debug);
 
+  // Search and match (SearchCommands.cc, MatchCommands.cc): the printing
+  // of up to `limit` further solutions, shared by the first run and the
+  // continuation, which keeps the state for continue and the show path
+  // commands.
+  void doSearching(IntervalTimer& timer,
+                   ImportModule* module,
+                   RewriteSequenceSearch* state,
+                   int solutionCount,
+                   std::int64_t limit);
+  void searchCont(std::int64_t limit, bool debug);
+  // A continuation's first step: the kept state and its module become the
+  // caller's, so that clearContinueInfo leaves them alone.
+  template<class State>
+  State*
+  takeOver(State*& saved, ImportModule*& module)
+  {
+    State* state = saved;
+    saved = nullptr;
+    module = savedModule;
+    savedModule = nullptr;
+    continueFunc = nullptr;
+    return state;
+  }
+  void printSearchStats(const IntervalTimer& timer, const RewriteSequenceSearch* state) const;
+  // The kept search when there is one; otherwise a warning. A state number
+  // of the graph when it is one; otherwise a warning.
+  bool checkSearchPath(int stateNr) const;
+  void doMatching(IntervalTimer& timer, ImportModule* module, MatchSearchState* state, int solutionCount, std::int64_t limit);
+  void matchCont(std::int64_t limit, bool debug);
+  void printDecisionTime(const IntervalTimer& timer) const;
+
   unsigned flags = DEFAULT_FLAGS;
   unsigned printFlags = DEFAULT_PRINT_FLAGS;
   NameSet pendingNames;
@@ -198,6 +235,10 @@ private:
   PreModule* currentModule = nullptr;
   View* currentView = nullptr;
   UserLevelRewritingContext* savedContext = nullptr;
+  MatchSearchState* savedMatchState = nullptr;
+  RewriteSequenceSearch* savedRewriteSequenceSearch = nullptr;
+  // Solutions already printed by the kept search or match.
+  int savedSolutionCount = 0;
   ImportModule* savedModule = nullptr;
   ContinueFunc continueFunc = nullptr;
 };

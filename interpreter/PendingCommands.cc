@@ -33,27 +33,11 @@ void Interpreter::eRewrite(const Vector<Token>&, std::int64_t, std::int64_t, boo
 void Interpreter::sRewrite(const Vector<Token>&, std::int64_t) { notAvailable("srewrite is"); }
 void Interpreter::check(const Vector<Token>&) { notAvailable("check is"); }
 
-void
-Interpreter::search(const Vector<Token>&, std::int64_t, std::int64_t, int kind)
-{
-  static const char* const names[] = {"search is", "narrow is", "xg-narrow is", "smt-search is"};
-  notAvailable(names[kind]);
-}
-
-void
-Interpreter::match(const Vector<Token>&, bool withExtension, std::int64_t)
-{
-  notAvailable(withExtension ? "xmatch is" : "match is");
-}
-
 void Interpreter::unify(const Vector<Token>&, std::int64_t) { notAvailable("unify is"); }
 void Interpreter::variantUnify(const Vector<Token>&, std::int64_t, bool) { notAvailable("variant unify is"); }
 void Interpreter::getVariants(const Vector<Token>&, std::int64_t, bool, bool) { notAvailable("get variants is"); }
 void Interpreter::loop(const Vector<Token>&) { notAvailable("loop is"); }
 void Interpreter::loopInput(const Vector<Token>&) { notAvailable("loop input is"); }
-void Interpreter::showSearchPath(int) { notAvailable("show path is"); }
-void Interpreter::showSearchPathLabels(int) { notAvailable("show path labels is"); }
-void Interpreter::showSearchGraph() { notAvailable("show search graph is"); }
 
 void
 Interpreter::beginXmlLog(const char*)

@@ -22,19 +22,11 @@
 #include "interpreter/Interpreter.hh"
 #include "interpreter/UserLevelRewritingContext.hh"
 #include "modules/VisibleModule.hh"
+#include "search/MatchSearchState.hh"
+#include "search/RewriteSequenceSearch.hh"
 
 namespace
 {
-// The flat module of the current module: parsed, imported and compiled.
-VisibleModule*
-flatModuleOf(PreModule* module)
-{
-  if (module == nullptr)
-    return nullptr;
-  VisibleModule* flat = module->getFlatModule();
-  return flat != nullptr && !flat->isBad() ? flat : nullptr;
-}
-
 const NamedEntity*
 nameOf(const ImportModule* module)
 {
@@ -46,7 +38,7 @@ nameOf(const ImportModule* module)
 Term*
 parseSubject(PreModule* current, const Vector<Token>& subject, VisibleModule*& module)
 {
-  module = flatModuleOf(current);
+  module = Interpreter::flatModuleOf(current);
   return module == nullptr ? nullptr : module->parseTerm(subject);
 }
 
@@ -116,6 +108,15 @@ computeMissingSorts(DagNode* root)
 }
 }  // namespace
 
+VisibleModule*
+Interpreter::flatModuleOf(PreModule* module)
+{
+  if (module == nullptr)
+    return nullptr;
+  VisibleModule* flat = module->getFlatModule();
+  return flat != nullptr && !flat->isBad() ? flat : nullptr;
+}
+
 DagNode*
 Interpreter::makeDag(Term* subjectTerm)
 {
@@ -130,6 +131,10 @@ Interpreter::clearContinueInfo()
 {
   delete savedContext;
   savedContext = nullptr;
+  delete savedMatchState;
+  savedMatchState = nullptr;
+  delete savedRewriteSequenceSearch;
+  savedRewriteSequenceSearch = nullptr;
   continueFunc = nullptr;
   if (savedModule != nullptr)
     {

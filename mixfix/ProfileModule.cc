@@ -74,7 +74,10 @@ ProfileModule::profileRlConditionStart(const Rule* rl)
 void
 ProfileModule::profileFragment(const PreEquation* statement, int fragmentIndex, bool success)
 {
+  // Patterns of search and match commands belong to no statement list.
   int index = statement->getIndexWithinModule();
+  if (index < 0)
+    return;
   Vector<StatementProfile>* table = nullptr;
   const Vector<SortConstraint*>& mbs = getSortConstraints();
   const Vector<Equation*>& eqs = getEquations();

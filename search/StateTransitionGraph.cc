@@ -1,184 +1,33 @@
-// The state graph: states, and the enumeration of one-step rewrites.
+// The state graph: states, successors and arcs.
 #include "search/StateTransitionGraph.hh"
 
-#include "core/ConditionState.hh"
+#include <algorithm>
+#include <vector>
+
+#include "core/DagMemory.hh"
 #include "core/DagNode.hh"
-#include "core/ExtensionInfo.hh"
-#include "core/LhsAutomaton.hh"
+#include "core/Module.hh"
 #include "core/RewriteConditionState.hh"
 #include "core/RewritingContext.hh"
 #include "core/Rule.hh"
-#include "core/Subproblem.hh"
+#include "search/RewriteSearchState.hh"
 
-// The one-step rewrites of one state, found one at a time. Its context has
-// the state's dag as root, so that the positions (subterms of that dag) and
-// the bindings of the match in progress survive collections.
-class StateTransitionGraph::Enumeration
+Rule*
+StateTransitionGraph::ArcMap::firstRule(int target) const
 {
-public:
-  Enumeration(RewritingContext* parent, DagNode* state);
-  ~Enumeration();
-
-  // The next rewrite: true with the redex, the rule and the whole rebuilt
-  // dag; false when there is none left.
-  bool findNextRewrite();
-
-  RewritingContext* getContext() const { return context; }
-  DagNode* getRedex() const { return positions[positionIndex].getNode(); }
-  Rule* getRule() const { return rule; }
-  DagNode* getReplacement() const { return replacement; }
-  DagNode* rebuild() const;
-
-private:
-  bool nextMatch();
-  bool solveMatch(bool findFirst);
-  void endMatch();
-
-  RewritingContext* context;
-  Vector<RedexPosition> positions;
-  int positionIndex;
-  int nextToExplore;
-  int ruleIndex;
-  bool inMatch;
-  Rule* rule;
-  Subproblem* subproblem;
-  ExtensionInfo* extensionInfo;
-  Vector<ConditionState*> conditionState;
-  int trialRef;
-  DagNode* replacement;
-};
-
-StateTransitionGraph::Enumeration::Enumeration(RewritingContext* parent, DagNode* state)
-  : context(parent->makeSubcontext(state, RewritingContext::UNSPECIFIED)),
-    positionIndex(0),
-    nextToExplore(0),
-    ruleIndex(-1),
-    inMatch(false),
-    rule(nullptr),
-    subproblem(nullptr),
-    extensionInfo(nullptr),
-    trialRef(-1),
-    replacement(nullptr)
-{
-  positions.append(RedexPosition(state, -1, -1, 0));
-}
-
-StateTransitionGraph::Enumeration::~Enumeration()
-{
-  endMatch();
-  delete context;
-}
-
-void
-StateTransitionGraph::Enumeration::endMatch()
-{
-  for (int i = conditionState.length() - 1; i >= 0; --i)
-    delete conditionState[i];
-  conditionState.contractTo(0);
-  delete subproblem;
-  subproblem = nullptr;
-  delete extensionInfo;
-  extensionInfo = nullptr;
-  context->setActiveLength(0);
-  inMatch = false;
-}
-
-// The next (position, rule) pair whose lhs matches; positions are explored
-// breadth-first, lazily.
-bool
-StateTransitionGraph::Enumeration::nextMatch()
-{
-  for (;;)
+  for (const Arc& a : arcs)
     {
-      if (positionIndex == positions.length())
-        {
-          int length = positions.length();
-          while (nextToExplore < length && positions.length() == length)
-            {
-              DagNode* d = positions[nextToExplore].getNode();
-              d->stackArguments(positions, nextToExplore, true);
-              ++nextToExplore;
-            }
-          if (positions.length() == length)
-            return false;
-        }
-      DagNode* d = positions[positionIndex].getNode();
-      const Vector<Rule*>& rules = d->symbol()->getRules();
-      while (++ruleIndex < rules.length())
-        {
-          Rule* r = rules[ruleIndex];
-          if (r->isNonexec())
-            continue;
-          context->clear(r->getNrProtectedVariables());
-          extensionInfo = d->makeExtensionInfo();
-          subproblem = nullptr;
-          if (r->getLhsAutomaton()->match(d, *context, subproblem, extensionInfo))
-            {
-              rule = r;
-              inMatch = true;
-              return true;
-            }
-          endMatch();
-        }
-      ruleIndex = -1;
-      ++positionIndex;
-    }
-}
-
-// Solutions of the current match: those of its subproblem, and for a rule
-// with a condition every solution of the condition (which retries the
-// subproblem itself).
-bool
-StateTransitionGraph::Enumeration::solveMatch(bool findFirst)
-{
-  DagNode* redex = getRedex();
-  if (!rule->hasCondition())
-    {
-      if (subproblem == nullptr)
-        return findFirst;
-      return subproblem->solve(findFirst, *context);
-    }
-  if (findFirst && subproblem != nullptr && !subproblem->solve(true, *context))
-    return false;
-  return rule->solveCondition(findFirst, redex, *context, subproblem, trialRef, conditionState);
-}
-
-bool
-StateTransitionGraph::Enumeration::findNextRewrite()
-{
-  bool findFirst = !inMatch;
-  for (;;)
-    {
-      if (findFirst && !nextMatch())
-        return false;
-      if (solveMatch(findFirst))
+      if (a.target == target)
+        return a.rule;
+      if (a.target > target)
         break;
-      endMatch();
-      findFirst = true;
     }
-  DagNode* built = rule->getRhsBuilder().construct(*context);
-  if (extensionInfo != nullptr && !extensionInfo->isWholeMatched())
-    built = getRedex()->partialConstruct(built, extensionInfo);
-  replacement = built;
-  return true;
-}
-
-DagNode*
-StateTransitionGraph::Enumeration::rebuild() const
-{
-  DagNode* d = replacement;
-  for (int i = positionIndex;;)
-    {
-      int parent = positions[i].getParentIndex();
-      if (parent == -1)
-        return d;
-      d = positions[parent].getNode()->copyWithReplacement(positions[i].getArgIndex(), d);
-      i = parent;
-    }
+  return nullptr;
 }
 
 StateTransitionGraph::StateTransitionGraph(RewritingContext* initial)
-  : initial(initial)
+  : initial(initial),
+    rules(nullptr)
 {
   initial->reduce();
   stateOf(initial->root(), -1);
@@ -189,8 +38,10 @@ StateTransitionGraph::~StateTransitionGraph()
   for (State* s : states)
     {
       delete s->pendingRewrites;
-      delete s;
+      s->~State();
     }
+  for (State* block : stateBlocks)
+    ::operator delete(block);
   delete initial;
 }
 
@@ -201,8 +52,9 @@ StateTransitionGraph::stateOf(DagNode* dagNode, int parent)
   int length = stateOfDag.length();
   if (index >= length)
     {
-      stateOfDag.expandTo(index + 1);
-      for (int i = length; i <= index; ++i)
+      int newLength = canonicalDags.size();
+      stateOfDag.expandTo(newLength);
+      for (int i = length; i < newLength; ++i)
         stateOfDag[i] = -1;
     }
   int stateNr = stateOfDag[index];
@@ -210,49 +62,104 @@ StateTransitionGraph::stateOf(DagNode* dagNode, int parent)
     {
       stateNr = states.length();
       stateOfDag[index] = stateNr;
-      states.append(new State(index, parent));
+      int slot = stateNr % STATES_PER_BLOCK;
+      if (slot == 0)
+        stateBlocks.append(static_cast<State*>(::operator new(STATES_PER_BLOCK * sizeof(State))));
+      states.append(new (stateBlocks[stateBlocks.length() - 1] + slot) State(index, parent));
     }
   return stateNr;
 }
 
 int
+StateTransitionGraph::ruleIndexOf(Rule* rule)
+{
+  if (rules == nullptr)
+    rules = &rule->getModule()->getRules();
+  return rule->getIndexWithinModule();
+}
+
+StateTransitionGraph::ArcMap
+StateTransitionGraph::getStateArcs(int stateNr) const
+{
+  const Vector<Transition>& successors = states[stateNr]->successors;
+  std::vector<Transition> sorted(successors.begin(), successors.end());
+  std::sort(sorted.begin(), sorted.end(), [](const Transition& x, const Transition& y) {
+    return x.target < y.target || (x.target == y.target && x.ruleIndex < y.ruleIndex);
+  });
+  ArcMap arcMap;
+  for (std::size_t i = 0; i < sorted.size(); ++i)
+    {
+      if (i > 0 && sorted[i].target == sorted[i - 1].target && sorted[i].ruleIndex == sorted[i - 1].ruleIndex)
+        continue;
+      arcMap.arcs.append({sorted[i].target, (*rules)[sorted[i].ruleIndex]});
+    }
+  return arcMap;
+}
+
+Rule*
+StateTransitionGraph::getArcRule(int stateNr, int target) const
+{
+  int best = -1;
+  for (const Transition& t : states[stateNr]->successors)
+    {
+      if (t.target == target && (best == -1 || t.ruleIndex < best))
+        best = t.ruleIndex;
+    }
+  return best == -1 ? nullptr : (*rules)[best];
+}
+
+int
 StateTransitionGraph::exploreSuccessor(int stateNr, int index)
 {
-  while (index >= states[stateNr]->successors.length())
+  State* s = states[stateNr];
+  if (index < s->successors.length())
+    return s->successors[index].target;
+  if (s->exhausted)
+    return -1;
+  if (s->pendingRewrites == nullptr)
     {
-      State* s = states[stateNr];
-      if (s->exhausted)
-        return -1;
-      if (s->pendingRewrites == nullptr)
-        s->pendingRewrites = new Enumeration(initial, getStateDag(stateNr));
-      Enumeration* e = s->pendingRewrites;
-      RewritingContext* context = e->getContext();
-      bool found = e->findNextRewrite();
+      RewritingContext* c = initial->makeSubcontext(getStateDag(stateNr), RewritingContext::UNSPECIFIED);
+      s->pendingRewrites =
+        new RewriteSearchState(c,
+                               -1,
+                               PositionState::OWNS_CONTEXT | PositionState::MARK_UNSTACKABLE
+                                 | PositionState::MARK_UNREWRITABLE,
+                               0,
+                               PositionState::UNBOUNDED);
+    }
+  RewriteSearchState* rewrites = s->pendingRewrites;
+  RewritingContext* context = rewrites->getContext();
+  for (;;)
+    {
+      bool found = rewrites->findNextRewrite();
       initial->addCountsFrom(*context);
       context->resetCounts();
       if (!found)
         {
-          delete e;
+          delete rewrites;
           s->pendingRewrites = nullptr;
           s->exhausted = true;
           return -1;
         }
+      Rule* rule = rewrites->getRule();
       if (RewritingContext::traceNeeded)
         {
-          context->traceBeforeRule(e->getRedex(), e->getRule());
+          context->traceBeforeRule(rewrites->getCurrentDag(), rule);
           if (context->traceAbort())
             return -1;
         }
-      RewritingContext* step = initial->makeSubcontext(e->rebuild(), RewritingContext::UNSPECIFIED);
+      auto [newTop, extendedReplacement] =
+        rewrites->rebuildDag(rewrites->getReplacement(), rewrites->getExtension(), rewrites->getCurrentIndex());
+      RewritingContext* step = initial->makeSubcontext(newTop, RewritingContext::UNSPECIFIED);
       initial->incrementRlCount();
       if (RewritingContext::traceNeeded)
         {
+          context->traceAfterRule(extendedReplacement);
           if (context->traceAbort())
             {
               delete step;
               return -1;
             }
-          context->traceAfterRule(e->getReplacement());
         }
       step->reduce();
       if (RewritingContext::traceNeeded && step->traceAbort())
@@ -263,9 +170,12 @@ StateTransitionGraph::exploreSuccessor(int stateNr, int index)
       initial->addCountsFrom(*step);
       int next = stateOf(step->root(), stateNr);
       delete step;
-      states[stateNr]->successors.append(next);
+      s->successors.append({next, ruleIndexOf(rule)});
+      if (DagMemory::needToCollect())
+        DagMemory::collectGarbage();
+      if (index < s->successors.length())
+        return s->successors[index].target;
     }
-  return states[stateNr]->successors[index];
 }
 
 namespace

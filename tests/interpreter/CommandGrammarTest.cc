@@ -122,7 +122,7 @@ TEST_F(CommandGrammarTest, ResultCodesAndRecovery)
     {"show modules .\n", NORMAL, ""},
     {"show mod .\n", NORMAL, ""},
     {"show all NAT .\n", NORMAL, warning("no module NAT.")},
-    {"show path labels 3 .\n", NORMAL, warning("show path labels is not available yet.")},
+    {"show path labels 3 .\n", NORMAL, "Warning: no state graph.\n"},
     {"set protect BOOL on .\n", NORMAL, ""},
     {"set protect BOOL off .\n", NORMAL, ""},
     {"set omod include CONF off .\n", NORMAL, ""},

@@ -1,0 +1,239 @@
+// Interpreter: the search command, its continuation, and the commands that
+// show the state graph a search leaves behind.
+//
+// A search keeps its graph, with one protection on the module, after it
+// ends for whatever reason, so that show path and show search graph can
+// print it; it is continuable only when it stopped at its solution limit.
+// Either way the next command that begins rewriting, a change of module or
+// a continuation that takes the search over ends that.
+#include <climits>
+#include <iostream>
+
+#include "core/DagNode.hh"
+#include "core/Rule.hh"
+#include "core/Term.hh"
+#include "foundation/Diagnostics.hh"
+#include "foundation/IntervalTimer.hh"
+#include "interpreter/CommandLoop.hh"
+#include "interpreter/Interpreter.hh"
+#include "interpreter/Lexer.hh"
+#include "interpreter/SolutionLoop.hh"
+#include "interpreter/UserLevelRewritingContext.hh"
+#include "mixfix/MixfixModule.hh"
+#include "modules/VisibleModule.hh"
+#include "search/Pattern.hh"
+#include "search/RewriteSequenceSearch.hh"
+
+namespace
+{
+const char* const arrows[] = {"=>1", "=>+", "=>*", "=>!"};
+
+// The state numbers from state 0 to `stateNr` along the parents.
+Vector<int>
+pathTo(const RewriteSequenceSearch* graph, int stateNr)
+{
+  Vector<int> reversed;
+  for (int i = stateNr; i != -1; i = graph->getStateParent(i))
+    reversed.append(i);
+  Vector<int> path;
+  for (int i = reversed.length() - 1; i >= 0; --i)
+    path.append(reversed[i]);
+  return path;
+}
+
+void
+printState(const RewriteSequenceSearch* graph, int stateNr)
+{
+  DagNode* d = graph->getStateDag(stateNr);
+  std::cout << "state " << stateNr << ", " << d->getSort() << ": " << d << '\n';
+}
+}  // namespace
+
+void
+Interpreter::search(const Vector<Token>& subject, std::int64_t limit, std::int64_t depth, int kind)
+{
+  if (kind != 0)
+    {
+      // Narrowing and search modulo SMT come with their own engines.
+      static const char* const names[] = {"search", "narrow", "xg-narrow", "smt-search"};
+      IssueWarning(LineNumber(lineNumber) << ": " << names[kind] << " is not available yet.");
+      return;
+    }
+  VisibleModule* module = flatModuleOf(currentModule);
+  if (module == nullptr)
+    return;
+  Term* initial;
+  int searchType;
+  Term* target;
+  Vector<ConditionFragment*> condition;
+  if (!module->parseSearchCommand(subject, initial, searchType, target, condition))
+    return;
+  LineNumber targetPosition(target->getLineNumber());
+  Pattern* pattern = new Pattern(target, false, condition);
+  if (!pattern->getUnboundVariables().empty())
+    {
+      Term* variable = pattern->index2Variable(pattern->getUnboundVariables().min());
+      IssueWarning(targetPosition << ": variable " << quoted(variable)
+                                  << " is used before it is bound in the condition of a search command.\n");
+      initial->deepSelfDestruct();
+      delete pattern;
+      return;
+    }
+  DagNode* d = makeDag(initial);
+  if (flags & SHOW_COMMAND)
+    {
+      printCommandSeparator();
+      std::cout << "search ";
+      printModifiers(limit, depth);
+      std::cout << d << ' ' << arrows[searchType] << ' ' << static_cast<const Term*>(pattern->getLhs());
+      if (pattern->hasCondition())
+        {
+          std::cout << " such that ";
+          printCondition(std::cout, pattern->getCondition());
+        }
+      std::cout << " .\n";
+    }
+  beginRewriting(module);
+  UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
+  int maxDepth = depth < 0 ? -1 : (depth > INT_MAX ? INT_MAX : static_cast<int>(depth));
+  RewriteSequenceSearch* state = new RewriteSequenceSearch(context, searchType, pattern, maxDepth);
+  IntervalTimer timer((flags & SHOW_TIMING) != 0);
+  doSearching(timer, module, state, 0, limit);
+}
+
+void
+Interpreter::printSearchStats(const IntervalTimer& timer, const RewriteSequenceSearch* state) const
+{
+  if (flags & SHOW_STATS)
+    {
+      std::cout << "states: " << state->getStateCount() << "  ";
+      printStats(timer, *state->getContext(), (flags & SHOW_TIMING) != 0);
+    }
+}
+
+void
+Interpreter::doSearching(IntervalTimer& timer,
+                         ImportModule* module,
+                         RewriteSequenceSearch* state,
+                         int solutionCount,
+                         std::int64_t limit)
+{
+  bool continuable = printSolutions(
+    limit,
+    solutionCount,
+    [state] { return state->findNextMatch(); },
+    [this, &timer, state](int printed) {
+      std::cout << (printed == 0 ? "\nNo solution.\n" : "\nNo more solutions.\n");
+      printSearchStats(timer, state);
+    },
+    [this, &timer, state](int n) {
+      std::cout << "\nSolution " << n << " (state " << state->getSolutionState() << ")\n";
+      printSearchStats(timer, state);
+      UserLevelRewritingContext::printSubstitution(std::cout, *state->getSubstitution(), *state->getGoal());
+    });
+  std::cout.flush();
+  clearContinueInfo();
+  state->getContext()->resetCounts();
+  savedRewriteSequenceSearch = state;
+  savedSolutionCount = solutionCount;
+  savedModule = module;
+  if (continuable)
+    continueFunc = &Interpreter::searchCont;
+  clearDebugFlags();
+}
+
+void
+Interpreter::searchCont(std::int64_t limit, bool)
+{
+  ImportModule* module;
+  RewriteSequenceSearch* state = takeOver(savedRewriteSequenceSearch, module);
+  IntervalTimer timer((flags & SHOW_TIMING) != 0);
+  doSearching(timer, module, state, savedSolutionCount, limit);
+}
+
+bool
+Interpreter::checkSearchPath(int stateNr) const
+{
+  if (savedRewriteSequenceSearch == nullptr)
+    {
+      IssueWarning("no state graph.");
+      return false;
+    }
+  if (stateNr < 0 || stateNr >= savedRewriteSequenceSearch->getStateCount())
+    {
+      IssueWarning("bad state number.");
+      return false;
+    }
+  return true;
+}
+
+void
+Interpreter::showSearchPath(int stateNr)
+{
+  if (!checkSearchPath(stateNr))
+    return;
+  const RewriteSequenceSearch* graph = savedRewriteSequenceSearch;
+  for (int i : pathTo(graph, stateNr))
+    {
+      if (i != 0)
+        std::cout << "===[ " << static_cast<const PreEquation*>(graph->getStateRule(i)) << " ]===>\n";
+      printState(graph, i);
+    }
+}
+
+void
+Interpreter::showSearchPathLabels(int stateNr)
+{
+  if (!checkSearchPath(stateNr))
+    return;
+  const RewriteSequenceSearch* graph = savedRewriteSequenceSearch;
+  if (stateNr == 0)
+    {
+      std::cout << "Empty path.\n";
+      return;
+    }
+  for (int i : pathTo(graph, stateNr))
+    {
+      if (i == 0)
+        continue;
+      int label = graph->getStateRule(i)->getLabel();
+      if (label == -1)
+        std::cout << "(unlabeled rule)\n";
+      else
+        std::cout << Token::name(label) << '\n';
+    }
+}
+
+void
+Interpreter::showSearchGraph()
+{
+  if (savedRewriteSequenceSearch == nullptr)
+    {
+      IssueWarning("no state graph.");
+      return;
+    }
+  const RewriteSequenceSearch* graph = savedRewriteSequenceSearch;
+  int nrStates = graph->getStateCount();
+  for (int i = 0; i < nrStates; ++i)
+    {
+      if (i > 0)
+        std::cout << '\n';
+      printState(graph, i);
+      int arcNr = -1;
+      int lastTarget = -1;
+      StateTransitionGraph::ArcMap arcs = graph->getStateArcs(i);
+      for (const StateTransitionGraph::ArcMap::Arc& arc : arcs)
+        {
+          if (arc.target != lastTarget)
+            {
+              if (lastTarget != -1)
+                std::cout << '\n';
+              lastTarget = arc.target;
+              std::cout << "arc " << ++arcNr << " ===> state " << arc.target;
+            }
+          std::cout << " (" << static_cast<const PreEquation*>(arc.rule) << ')';
+        }
+      if (lastTarget != -1)
+        std::cout << '\n';
+    }
+}
