@@ -21,6 +21,7 @@
 #include "foundation/Vector.hh"
 #include "modules/ModuleCache.hh"
 #include "modules/ModuleDatabase.hh"
+#include "modules/ViewDatabase.hh"
 
 class DagNode;
 class ImportModule;
@@ -34,7 +35,7 @@ class UserLevelRewritingContext;
 class View;
 class VisibleModule;
 
-class Interpreter : public ModuleDatabase, public ModuleCache
+class Interpreter : public ModuleDatabase, public ModuleCache, public ViewDatabase
 {
 public:
   enum Flags : unsigned
@@ -90,9 +91,10 @@ public:
 
   using NameSet = std::set<int>;
 
-  // The database evaluates module expressions through the cache, a later
-  // base: it only stores the reference while it is constructed.
-  Interpreter() : ModuleDatabase(static_cast<ModuleCache&>(*this)) {}
+  // The database evaluates module expressions through the cache and the
+  // views, later bases: it only stores the references while it is
+  // constructed.
+  Interpreter() : ModuleDatabase(static_cast<ModuleCache&>(*this), static_cast<ViewDatabase&>(*this)) {}
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
 

@@ -1,6 +1,7 @@
 // The interpreter's current module, the selection of a module for a
 // command, and the commands that show modules.
 #include <iostream>
+#include <sstream>
 
 #include "foundation/Diagnostics.hh"
 #include "foundation/LineNumber.hh"
@@ -99,6 +100,43 @@ Interpreter::setCurrentView(View* view)
   if (currentView != nullptr && currentView != view && !currentView->isCompleted())
     delete currentView;
   currentView = view;
+}
+
+bool
+Interpreter::setCurrentView(const Vector<Token>& viewExpr)
+{
+  int nrTokens = viewExpr.length();
+  if (nrTokens == 0)
+    {
+      if (currentView != nullptr)
+        return true;
+      IssueWarning("no view expression provided and no last view.");
+      return false;
+    }
+  if (nrTokens == 1)
+    {
+      if (View* view = getView(viewExpr[0].getCode()))
+        {
+          setCurrentView(view);
+          return true;
+        }
+    }
+  std::ostringstream tokens;
+  Token::printTokens(tokens, viewExpr, 0, nrTokens - 1, true);
+  IssueWarning(LineNumber(viewExpr[0].getLineNumber()) << ": no view " << quoted(tokens.str()) << '.');
+  return false;
+}
+
+void
+Interpreter::showView()
+{
+  currentView->printView(std::cout);
+}
+
+void
+Interpreter::showNamedViews()
+{
+  ViewDatabase::showNamedViews(std::cout);
 }
 
 void

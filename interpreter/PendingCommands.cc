@@ -19,15 +19,6 @@ notAvailable(const char* what, int position = lineNumber)
 }
 }
 
-bool
-Interpreter::setCurrentView(const Vector<Token>&)
-{
-  notAvailable("views are");
-  return false;
-}
-
-void Interpreter::showView() { notAvailable("show view is"); }
-void Interpreter::showNamedViews() { notAvailable("show views is"); }
 
 void Interpreter::eRewrite(const Vector<Token>&, std::int64_t, std::int64_t, bool) { notAvailable("erewrite is"); }
 void Interpreter::sRewrite(const Vector<Token>&, std::int64_t) { notAvailable("srewrite is"); }

@@ -9,6 +9,7 @@
 #include "core/Symbol.hh"
 #include "foundation/Diagnostics.hh"
 #include "modules/Renaming.hh"
+#include "modules/View.hh"
 
 ImportModule::ImportModule(int name, int moduleType, Origin origin, Entity::User* firstUser)
   : MixfixModule(name, moduleType),
@@ -38,7 +39,15 @@ ImportModule::~ImportModule() = default;
 void
 ImportModule::closeSortSet()
 {
-  nrUserSorts = getSorts().length();
+  const Vector<Sort*>& sorts = getSorts();
+  nrUserSorts = sorts.length();
+  ownSubsortSorts.contractTo(0);
+  for (int i = 0; i < nrUserSorts; ++i)
+    {
+      int first = i < nrImportedSorts ? nrImportedSubsorts[i] : 0;
+      if (first < sorts[i]->getSubsorts().length())
+        ownSubsortSorts.append(i);
+    }
   MixfixModule::closeSortSet();
 }
 
@@ -48,8 +57,14 @@ ImportModule::closeSignature()
   const Vector<Symbol*>& symbols = getSymbols();
   nrUserSymbols = symbols.length();
   nrUserDecls.expandTo(nrUserSymbols);
+  ownDeclSymbols.contractTo(0);
   for (int i = 0; i < nrUserSymbols; ++i)
-    nrUserDecls[i] = symbols[i]->getOpDeclarations().length();
+    {
+      int nrDecls = symbols[i]->getOpDeclarations().length();
+      nrUserDecls[i] = nrDecls;
+      if (nrDecls > (i < nrImportedSymbols ? nrImportedDecls[i] : 0))
+        ownDeclSymbols.append(i);
+    }
   MixfixModule::closeSignature();
 }
 
@@ -130,7 +145,7 @@ ImportModule::visit(ImportModule* importer, ImportPhase phase, Donation donation
   importPhase = phase;
   for (ImportModule* m : importedModules)
     m->visit(importer, phase, donation);
-  (this->*donation)(importer);
+  (this->*donation)(importer, nullptr);
 }
 
 void
@@ -202,8 +217,14 @@ ImportModule::closeOwnStatements()
   nrOriginalRules = getRules().length();
   for (const ImportModule* m : importedModules)
     labels.insert(m->labels.begin(), m->labels.end());
-  // A derived module would take its base module's labels through its
-  // renaming; modules read from text have only their own.
+  if (canonicalRenaming != nullptr)
+    {
+      // A derived module has no statements: its own labels are its base
+      // module's, renamed.
+      for (int label : baseModule->labels)
+        labels.insert(canonicalRenaming->renameLabel(label));
+      return;
+    }
   auto insertLabels = [this](const auto& statements) {
     for (const PreEquation* statement : statements)
       {
@@ -234,6 +255,11 @@ ImportModule::destroyWithDependents()
 {
   for (ImportModule* m : importedModules)
     m->removeUser(this);
+  for (View* v : viewArgs)
+    {
+      if (v != nullptr)
+        v->removeUser(this);
+    }
   if (baseModule != nullptr)
     baseModule->removeUser(this);
   notifyUsers();

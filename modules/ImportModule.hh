@@ -20,6 +20,12 @@
 // A module in use by a computation is protected: destroying it then only
 // dooms it, and the release that brings the protection count to 0 deletes
 // it.
+//
+// A derived module (a renamed copy, a parameter copy or an instantiation)
+// has a base module and a canonical renaming that turns the base module's
+// names into its own; it holds no statements of its own: whoever imports
+// it receives the statements of the module at the end of its chain of
+// base modules, translated through the chain of canonical renamings.
 #ifndef QUIVE_MODULES_IMPORT_MODULE_HH
 #define QUIVE_MODULES_IMPORT_MODULE_HH
 
@@ -33,6 +39,7 @@
 
 class ConditionFragment;
 class ImportTranslation;
+class ModuleCache;
 class PreEquation;
 class Renaming;
 class View;
@@ -85,6 +92,18 @@ public:
   void closeOwnStatements();
   void resetImportPhase();
 
+  // Derived modules, made by the module cache under their canonical name
+  // (the cache becomes their first user). Each answers the new module,
+  // possibly bad. A renamed copy takes ownership of the renaming; an
+  // instantiation has one view per parameter of this module, or null and
+  // the name of the enclosing module's parameter that takes its place.
+  ImportModule* buildRenamedCopy(int name, Renaming* canonical, ModuleCache* cache);
+  ImportModule* buildParameterCopy(int name, int parameterName, ModuleCache* cache);
+  ImportModule* buildInstantiation(int name,
+                                   const Vector<View*>& views,
+                                   const Vector<int>& parameterArgs,
+                                   ModuleCache* cache);
+
   // Destruction and protection.
   void destroyWithDependents();
   void protect() { ++protectCount; }
@@ -102,6 +121,8 @@ public:
   Origin getOrigin() const { return origin; }
   ImportModule* getBaseModule() const { return baseModule; }
   Renaming* getCanonicalRenaming() const { return canonicalRenaming; }
+  const Vector<View*>& getViewArgs() const { return viewArgs; }
+  const Vector<int>& getParamArgs() const { return paramArgs; }
   const Vector<ImportModule*>& getImportedModules() const { return importedModules; }
   const std::set<int>& getLabels() const { return labels; }
   bool isDoomed() const { return importPhase == PHASE_DOOMED; }
@@ -124,17 +145,23 @@ public:
   const NatSet& getPolymorphsFromModules() const { return polymorphsFromModules; }
 
 private:
-  using Donation = void (ImportModule::*)(ImportModule* importer);
+  using Donation = void (ImportModule::*)(ImportModule* importer, const Renaming* renaming);
+  class Instantiation;
 
   // One step of an import walk: the module and, first, everything below
   // it give the importer their items, unless the walk has been here.
   void visit(ImportModule* importer, ImportPhase phase, Donation donation);
 
-  // What this module gives an importer.
-  void donateSorts(ImportModule* importer);
-  void donateOps(ImportModule* importer);
-  void donateFixUps(ImportModule* importer);
-  void donateStatements(ImportModule* importer);
+  // What this module gives an importer: its own items, renamed when a
+  // renaming is given (the importer is then derived from this module).
+  void donateSorts(ImportModule* importer, const Renaming* renaming);
+  void donateOps(ImportModule* importer, const Renaming* renaming);
+  void donateFixUps(ImportModule* importer, const Renaming* renaming);
+  void donateStatements(ImportModule* importer, const Renaming* renaming);
+  // The signature of a module derived from this one: its own imports
+  // donate, then this module its own items through the renaming, which
+  // the derived module takes over.
+  void buildDerivedSignature(ImportModule* derived, Renaming* renaming);
   void copyStatementMetadata(ImportModule* importer,
                              ImportTranslation& translation,
                              int itemType,
@@ -142,12 +169,12 @@ private:
                              const PreEquation* newStatement);
   static Vector<ConditionFragment*> translateCondition(ImportTranslation& translation,
                                                        const Vector<ConditionFragment*>& condition);
-  // The importer's sort named like a sort of this module (for an error
-  // sort, the error sort of the corresponding kind).
-  static Sort* localSort(ImportModule* importer, const Sort* sort);
+  // The importer's sort named like a sort of this module, renamed (for an
+  // error sort, the error sort of the corresponding kind).
+  static Sort* localSort(ImportModule* importer, const Sort* sort, const Renaming* renaming);
   // The importer's sorts for a declaration's; a null (polymorphic) entry
   // stays null.
-  static Vector<Sort*> localSorts(ImportModule* importer, const Vector<Sort*>& sorts);
+  static Vector<Sort*> localSorts(ImportModule* importer, const Vector<Sort*>& sorts, const Renaming* renaming);
 
   const Origin origin;
   ImportPhase importPhase;
@@ -176,6 +203,12 @@ private:
   int nrOriginalRules;
   std::set<int> labels;
   int protectCount;
+  // The indices of the sorts with own subsorts and of the symbols with own
+  // declarations, in index order, recorded when the sort set and the
+  // signature are closed, so that a donation costs what the module
+  // declared itself and not what it imported.
+  Vector<int> ownSubsortSorts;
+  Vector<int> ownDeclSymbols;
 };
 
 #endif

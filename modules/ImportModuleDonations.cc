@@ -19,6 +19,7 @@
 #include "foundation/Diagnostics.hh"
 #include "mixfix/PrintAttribute.hh"
 #include "modules/ImportTranslation.hh"
+#include "modules/Renaming.hh"
 
 namespace
 {
@@ -30,48 +31,85 @@ copyTerm(const Term* term, ImportTranslation& translation)
   copy->setLineNumber(term->getLineNumber());
   return copy;
 }
+
+// The syntax an operator or polymorph takes into the importer: what its op
+// mapping gives, when one applies, and nothing of its own then; otherwise
+// its own.
+struct ImportedSyntax
+{
+  int name;
+  int prec;
+  Vector<int> gather;
+  const Vector<int>* format;
+
+  ImportedSyntax(int ownName, const MixfixModule::SymbolInfo& info, const Renaming* renaming, int mapping, SymbolType& type)
+  {
+    if (mapping == -1)
+      {
+        name = ownName;
+        prec = type.hasFlag(SymbolType::PREC) ? info.prec : -1;
+        if (type.hasFlag(SymbolType::GATHER))
+          MixfixModule::getGather(info, gather);
+        format = &info.format;
+        return;
+      }
+    name = renaming->getOpTo(mapping);
+    prec = renaming->getPrec(mapping);
+    gather = renaming->getGather(mapping);
+    format = &renaming->getFormat(mapping);
+    type.clearFlags(SymbolType::PREC | SymbolType::GATHER | SymbolType::FORMAT);
+    if (prec != -1)
+      type.setFlags(SymbolType::PREC);
+    if (!gather.empty())
+      type.setFlags(SymbolType::GATHER);
+    if (!format->empty())
+      type.setFlags(SymbolType::FORMAT);
+  }
+};
 }  // namespace
 
 Sort*
-ImportModule::localSort(ImportModule* importer, const Sort* sort)
+ImportModule::localSort(ImportModule* importer, const Sort* sort, const Renaming* renaming)
 {
+  auto name = [renaming](const Sort* s) { return renaming == nullptr ? s->id() : renaming->renameSort(s->id()); };
   if (sort->getIndexInKind() == Sort::ERROR_SORT)
     {
       Sort* first = sort->getKind()->getSort(Sort::FIRST_USER_SORT);
-      return importer->findSort(first->id())->getKind()->getSort(Sort::ERROR_SORT);
+      return importer->findSort(name(first))->getKind()->getSort(Sort::ERROR_SORT);
     }
-  return importer->findSort(sort->id());
+  return importer->findSort(name(sort));
 }
 
 Vector<Sort*>
-ImportModule::localSorts(ImportModule* importer, const Vector<Sort*>& sorts)
+ImportModule::localSorts(ImportModule* importer, const Vector<Sort*>& sorts, const Renaming* renaming)
 {
   int nrSorts = sorts.length();
   Vector<Sort*> local(nrSorts);
   for (int i = 0; i < nrSorts; ++i)
-    local[i] = sorts[i] == nullptr ? nullptr : localSort(importer, sorts[i]);
+    local[i] = sorts[i] == nullptr ? nullptr : localSort(importer, sorts[i], renaming);
   return local;
 }
 
 void
-ImportModule::donateSorts(ImportModule* importer)
+ImportModule::donateSorts(ImportModule* importer, const Renaming* renaming)
 {
   bool fromModuleIntoTheory = (importer->getModuleType() & THEORY) != 0 && (getModuleType() & THEORY) == 0;
+  auto name = [renaming](const Sort* s) { return renaming == nullptr ? s->id() : renaming->renameSort(s->id()); };
   const Vector<Sort*>& sorts = getSorts();
   for (int i = nrImportedSorts; i < nrUserSorts; ++i)
     {
       Sort* original = sorts[i];
-      int name = original->id();
-      Sort* sort = importer->findSort(name);
+      int newName = name(original);
+      Sort* sort = importer->findSort(newName);
       if (sort == nullptr)
         {
-          sort = importer->addSort(name);
+          sort = importer->addSort(newName);
           sort->setLineNumber(original->getLineNumber());
         }
       else if ((importer->getModuleType() & THEORY) != 0 &&
                importer->sortsFromModules.contains(sort->getIndexWithinModule()) != fromModuleIntoTheory)
         {
-          IssueWarning(*importer << ": sort " << quoted(original) << " has been imported from both " << *original
+          IssueWarning(*importer << ": sort " << quoted(sort) << " has been imported from both " << *original
                                  << " and " << *sort
                                  << ". Since it is imported from both a module and a theory, this renders theory "
                                  << quoted(static_cast<NamedEntity*>(importer)) << " unusable.");
@@ -79,53 +117,44 @@ ImportModule::donateSorts(ImportModule* importer)
         }
       else
         {
-          IssueAdvisory(*importer << ": sort " << quoted(original) << " has been imported from both " << *original
+          IssueAdvisory(*importer << ": sort " << quoted(sort) << " has been imported from both " << *original
                                   << " and " << *sort << '.');
         }
       if (fromModuleIntoTheory)
         importer->sortsFromModules.insert(sort->getIndexWithinModule());
     }
-  for (int i = 0; i < nrUserSorts; ++i)
+  for (int i : ownSubsortSorts)
     {
       const Vector<Sort*>& subsorts = sorts[i]->getSubsorts();
       int nrSubsorts = subsorts.length();
       int first = i < nrImportedSorts ? nrImportedSubsorts[i] : 0;
-      if (first < nrSubsorts)
-        {
-          Sort* sort = importer->findSort(sorts[i]->id());
-          for (int j = first; j < nrSubsorts; ++j)
-            sort->insertSubsort(importer->findSort(subsorts[j]->id()));
-        }
+      Sort* sort = importer->findSort(name(sorts[i]));
+      for (int j = first; j < nrSubsorts; ++j)
+        sort->insertSubsort(importer->findSort(name(subsorts[j])));
     }
 }
 
 void
-ImportModule::donateOps(ImportModule* importer)
+ImportModule::donateOps(ImportModule* importer, const Renaming* renaming)
 {
   bool fromModuleIntoTheory = (importer->getModuleType() & THEORY) != 0 && (getModuleType() & THEORY) == 0;
   const Vector<Symbol*>& symbols = getSymbols();
-  Vector<int> gather;
   Vector<int> noStrategy;
-  for (int i = 0; i < nrUserSymbols; ++i)
+  for (int i : ownDeclSymbols)
     {
       Symbol* symbol = symbols[i];
       int begin = i < nrImportedSymbols ? nrImportedDecls[i] : 0;
       int end = nrUserDecls[i];
-      if (begin == end)
-        continue;
       const SymbolInfo& info = getSymbolInfo(symbol);
       SymbolType symbolType = info.symbolType;
-      int prec = symbolType.hasFlag(SymbolType::PREC) ? info.prec : -1;
-      gather.contractTo(0);
-      if (symbolType.hasFlag(SymbolType::GATHER))
-        getGather(info, gather);
+      ImportedSyntax syntax(symbol->id(), info, renaming, renaming == nullptr ? -1 : renaming->renameOp(symbol), symbolType);
       const Vector<int>& strategy = symbolType.hasFlag(SymbolType::STRAT) ? symbol->getStrategy() : noStrategy;
       Token name;
-      name.tokenize(symbol->id(), symbol->getLineNumber());
+      name.tokenize(syntax.name, symbol->getLineNumber());
       const Vector<OpDeclaration>& decls = symbol->getOpDeclarations();
       for (int j = begin; j < end; ++j)
         {
-          Vector<Sort*> sorts = localSorts(importer, decls[j].getDomainAndRange());
+          Vector<Sort*> sorts = localSorts(importer, decls[j].getDomainAndRange(), renaming);
           if (decls[j].isConstructor())
             symbolType.setFlags(SymbolType::CTOR);
           else
@@ -136,9 +165,9 @@ ImportModule::donateOps(ImportModule* importer)
                                                          symbolType,
                                                          strategy,
                                                          symbol->getFrozen(),
-                                                         prec,
-                                                         gather,
-                                                         info.format,
+                                                         syntax.prec,
+                                                         syntax.gather,
+                                                         *syntax.format,
                                                          getOpDeclMetadata(symbol, j),
                                                          firstDeclaration);
           if (j == 0)
@@ -161,18 +190,18 @@ ImportModule::donateOps(ImportModule* importer)
     {
       const Polymorph& p = getPolymorph(i);
       SymbolType symbolType = p.info.symbolType;
-      int prec = symbolType.hasFlag(SymbolType::PREC) ? p.info.prec : -1;
-      gather.contractTo(0);
-      if (symbolType.hasFlag(SymbolType::GATHER))
-        getGather(p.info, gather);
-      int index = importer->addPolymorph(p.name,
-                                         localSorts(importer, p.sorts),
+      int mapping = renaming == nullptr ? -1 : renaming->renamePolymorph(p.name.getCode());
+      ImportedSyntax syntax(p.name.getCode(), p.info, renaming, mapping, symbolType);
+      Token name;
+      name.tokenize(syntax.name, p.name.getLineNumber());
+      int index = importer->addPolymorph(name,
+                                         localSorts(importer, p.sorts, renaming),
                                          symbolType,
                                          symbolType.hasFlag(SymbolType::STRAT) ? p.strategy : noStrategy,
                                          p.frozen,
-                                         prec,
-                                         gather,
-                                         p.info.format,
+                                         syntax.prec,
+                                         syntax.gather,
+                                         *syntax.format,
                                          p.metadata);
       if (fromModuleIntoTheory)
         importer->polymorphsFromModules.insert(index);
@@ -180,21 +209,29 @@ ImportModule::donateOps(ImportModule* importer)
 }
 
 void
-ImportModule::donateFixUps(ImportModule* importer)
+ImportModule::donateFixUps(ImportModule* importer, const Renaming* renaming)
 {
-  ImportTranslation translation(importer);
+  ImportTranslation translation(importer, renaming);
   const Vector<Symbol*>& symbols = getSymbols();
-  for (int i = 0; i < nrUserSymbols; ++i)
+  for (int i : ownDeclSymbols)
     {
       Symbol* symbol = symbols[i];
-      int begin = i < nrImportedSymbols ? nrImportedDecls[i] : 0;
-      if (begin == nrUserDecls[i])
-        continue;
       SymbolType symbolType = getSymbolType(symbol);
+      if (!symbolType.hasFlag(SymbolType::LEFT_ID | SymbolType::RIGHT_ID) && !symbolType.takesHooks())
+        {
+          if (symbolType.getKind() == SymbolType::BUBBLE)
+            importer->copyFixUpBubbleSpec(symbol, &translation);
+          continue;
+        }
+      // A module's own operators are never mapped to terms: their images
+      // were declared in the importer by donateOps().
+      Symbol* image = translation.translateSymbol(symbol);
+      if (image == nullptr)
+        fatalInternalError("an imported operator is missing from the importing module");
       if (symbolType.hasFlag(SymbolType::LEFT_ID | SymbolType::RIGHT_ID))
         {
           BinarySymbol* original = dynamic_cast<BinarySymbol*>(symbol);
-          BinarySymbol* translated = dynamic_cast<BinarySymbol*>(translation.translateSymbol(symbol));
+          BinarySymbol* translated = dynamic_cast<BinarySymbol*>(image);
           if (original != nullptr && translated != nullptr && original->getIdentity() != nullptr &&
               translated->getIdentity() == nullptr)
             {
@@ -202,7 +239,7 @@ ImportModule::donateFixUps(ImportModule* importer)
             }
         }
       if (symbolType.takesHooks())
-        translation.translateSymbol(symbol)->copyHooks(symbol, &translation);
+        image->copyHooks(symbol, &translation);
       else if (symbolType.getKind() == SymbolType::BUBBLE)
         importer->copyFixUpBubbleSpec(symbol, &translation);
     }
@@ -210,7 +247,14 @@ ImportModule::donateFixUps(ImportModule* importer)
   for (int i = nrImportedPolymorphs; i < nrPolymorphs; ++i)
     {
       const Polymorph& p = getPolymorph(i);
-      int index = importer->findPolymorphIndex(p.name.getCode(), localSorts(importer, p.sorts));
+      int name = p.name.getCode();
+      if (renaming != nullptr)
+        {
+          int mapping = renaming->renamePolymorph(name);
+          if (mapping != -1)
+            name = renaming->getOpTo(mapping);
+        }
+      int index = importer->findPolymorphIndex(name, localSorts(importer, p.sorts, renaming));
       importer->copyFixUpPolymorph(index, this, i, &translation);
     }
 }
@@ -240,14 +284,17 @@ ImportModule::translateCondition(ImportTranslation& translation, const Vector<Co
 }
 
 void
-ImportModule::donateStatements(ImportModule* importer)
+ImportModule::donateStatements(ImportModule* importer, const Renaming*)
 {
   // Statements live in the module that declared them; a derived module
-  // hands over those of its base module.
+  // hands over those of its base module, renamed along the chain.
+  ImportTranslation translation(importer, nullptr);
   ImportModule* p = this;
   while (p->canonicalRenaming != nullptr)
-    p = p->baseModule;
-  ImportTranslation translation(importer);
+    {
+      translation.prepend(p->canonicalRenaming, p);
+      p = p->baseModule;
+    }
   auto copy = [&translation](const Term* t) { return copyTerm(t, translation); };
 
   const Vector<SortConstraint*>& mbs = p->getSortConstraints();

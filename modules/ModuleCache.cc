@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "foundation/Diagnostics.hh"
 #include "foundation/Token.hh"
 #include "modules/ImportModule.hh"
+#include "modules/Renaming.hh"
+#include "modules/View.hh"
 
 ModuleCache::~ModuleCache()
 {
@@ -22,27 +25,97 @@ ModuleCache::~ModuleCache()
     }
 }
 
-// Renamed copies, parameter copies and instantiations are built from the
-// base module through a renaming, which this system cannot apply yet:
-// they are never made, and callers treat the null answer as a module
-// expression that cannot be evaluated.
-
-ImportModule*
-ModuleCache::cacheRenamedCopy(ImportModule*, Renaming*)
+namespace
 {
-  return nullptr;
+std::string
+nameOf(const ImportModule* module)
+{
+  return Token::name(module->id());
+}
 }
 
 ImportModule*
-ModuleCache::cacheParameterCopy(int, ImportModule*)
+ModuleCache::cacheDerived(int nameCode, ImportModule* module, const char* what)
 {
-  return nullptr;
+  if (module->isBad())
+    {
+      IssueAdvisory(*module << ": unable to make " << what << ' ' << quoted(Token::name(nameCode))
+                            << " due to earlier errors.");
+      module->removeUser(this);
+      module->destroyWithDependents();
+      return nullptr;
+    }
+  moduleMap[nameCode] = module;
+  return module;
 }
 
 ImportModule*
-ModuleCache::cacheInstantiation(ImportModule*, const Vector<View*>&, const Vector<int>&)
+ModuleCache::cacheRenamedCopy(ImportModule* module, Renaming* renaming)
 {
-  return nullptr;
+  Renaming* canonical = renaming->canonicalForModule(module);
+  if (canonical == nullptr)
+    return module;
+  std::ostringstream name;
+  if (module->getOrigin() == ImportModule::SUMMATION)
+    name << '(' << nameOf(module) << ')';
+  else
+    name << nameOf(module);
+  name << " * (" << canonical->canonicalText() << ')';
+  int nameCode = Token::encode(name.str().c_str());
+  if (auto i = moduleMap.find(nameCode); i != moduleMap.end())
+    {
+      delete canonical;
+      return i->second;
+    }
+  return cacheDerived(nameCode, module->buildRenamedCopy(nameCode, canonical, this), "renamed module");
+}
+
+ImportModule*
+ModuleCache::cacheParameterCopy(int parameterName, ImportModule* theory)
+{
+  std::string name = Token::name(parameterName);
+  name += " :: ";
+  name += nameOf(theory);
+  int nameCode = Token::encode(name.c_str());
+  if (auto i = moduleMap.find(nameCode); i != moduleMap.end())
+    return i->second;
+  // A bad copy is kept like a good one: a module with it as a parameter
+  // is bad in turn.
+  ImportModule* copy = theory->buildParameterCopy(nameCode, parameterName, this);
+  moduleMap[nameCode] = copy;
+  return copy;
+}
+
+ImportModule*
+ModuleCache::cacheInstantiation(ImportModule* module, const Vector<View*>& views, const Vector<int>& parameterArgs)
+{
+  int nrParameters = module->getNrParameters();
+  if (views.length() != nrParameters || parameterArgs.length() != nrParameters)
+    return nullptr;
+  std::string name = nameOf(module);
+  if (module->getOrigin() == ImportModule::RENAMED_COPY)
+    name = '(' + name + ')';
+  const char* separator = "{";
+  for (int i = 0; i < nrParameters; ++i)
+    {
+      name += separator;
+      if (views[i] != nullptr)
+        name += Token::name(views[i]->id());
+      else
+        {
+          name += '[';
+          name += Token::name(parameterArgs[i]);
+          name += ']';
+        }
+      separator = ", ";
+    }
+  name += '}';
+  int nameCode = Token::encode(name.c_str());
+  if (auto i = moduleMap.find(nameCode); i != moduleMap.end())
+    return i->second;
+  return cacheDerived(nameCode,
+                      module->buildInstantiation(nameCode, views, parameterArgs, this),
+                      "module instantiation");
 }
 
 ImportModule*
@@ -97,16 +170,7 @@ ModuleCache::cacheSummation(const Vector<ImportModule*>& summands)
         }
     }
   summation->resetImportPhase();
-  if (summation->isBad())
-    {
-      IssueAdvisory(*summation << ": unable to make module summation " << quoted(name)
-                               << " due to earlier errors.");
-      summation->removeUser(this);
-      summation->destroyWithDependents();
-      return nullptr;
-    }
-  moduleMap[nameCode] = summation;
-  return summation;
+  return cacheDerived(nameCode, summation, "module summation");
 }
 
 void

@@ -47,6 +47,10 @@ public:
   void entityDying(Entity* entity) override;
 
 private:
+  // Enters a new derived module under its name, or, when it is bad,
+  // reports it as `what` and destroys it; null then.
+  ImportModule* cacheDerived(int nameCode, ImportModule* module, const char* what);
+
   // Canonical name code to module, in name-code order.
   std::map<int, ImportModule*> moduleMap;
 };

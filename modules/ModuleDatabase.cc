@@ -6,6 +6,8 @@
 #include "foundation/Diagnostics.hh"
 #include "modules/ModuleCache.hh"
 #include "modules/ModuleExpression.hh"
+#include "modules/View.hh"
+#include "modules/ViewDatabase.hh"
 #include "modules/VisibleModule.hh"
 
 ModuleDatabase::~ModuleDatabase()
@@ -108,22 +110,91 @@ ModuleDatabase::makeModule(const ModuleExpression* expression, ImportModule* enc
     case ModuleExpression::RENAMING:
       {
         ImportModule* module = makeModule(expression->getModule(), enclosing);
-        if (module == nullptr)
-          return nullptr;
-        if (ImportModule* copy = moduleCache.cacheRenamedCopy(module, expression->getRenaming()))
-          return copy;
-        break;
+        return module == nullptr ? nullptr : moduleCache.cacheRenamedCopy(module, expression->getRenaming());
       }
     case ModuleExpression::INSTANTIATION:
-      {
-        // Its arguments name views, which do not exist yet.
-        if (makeModule(expression->getModule(), enclosing) == nullptr)
-          return nullptr;
-        break;
-      }
+      return makeInstantiation(expression, enclosing);
     }
-  IssueWarning("module expression " << quoted(expression) << " cannot be evaluated yet.");
   return nullptr;
+}
+
+ImportModule*
+ModuleDatabase::makeInstantiation(const ModuleExpression* expression, ImportModule* enclosing)
+{
+  ImportModule* module = makeModule(expression->getModule(), enclosing);
+  if (module == nullptr)
+    return nullptr;
+  const Vector<Token>& arguments = expression->getArguments();
+  int nrParameters = module->getNrParameters();
+  if (arguments.length() != nrParameters)
+    {
+      IssueWarning("wrong number of parameters in module instantiation " << quoted(expression) << "; "
+                                                                         << nrParameters << " expected.");
+      return nullptr;
+    }
+  Vector<View*> views(nrParameters);
+  Vector<int> parameterArgs(nrParameters);
+  bool usesParameter = false;
+  bool usesTheoryView = false;
+  for (int i = 0; i < nrParameters; ++i)
+    {
+      views[i] = nullptr;
+      parameterArgs[i] = 0;
+      const Token& argument = arguments[i];
+      int name = argument.getCode();
+      // Parameter theories are copies made for their parameter; the
+      // theory they copy is what an argument must match.
+      const ImportModule* required = module->getParameterTheory(i)->getBaseModule();
+      int index = enclosing == nullptr ? -1 : enclosing->findParameterIndex(name);
+      if (index != -1)
+        {
+          const ImportModule* theory = enclosing->getParameterTheory(index)->getBaseModule();
+          if (theory != required)
+            {
+              IssueWarning("In argument " << i + 1 << " of module instantiation " << quoted(expression)
+                                          << ", parameter " << quoted(argument) << " from enclosing module "
+                                          << quoted(static_cast<const NamedEntity*>(enclosing)) << " has theory "
+                                          << quoted(static_cast<const NamedEntity*>(theory)) << " whereas theory "
+                                          << quoted(static_cast<const NamedEntity*>(required)) << " is required.");
+              return nullptr;
+            }
+          parameterArgs[i] = name;
+          usesParameter = true;
+          continue;
+        }
+      View* view = viewDatabase.getView(name);
+      if (view == nullptr)
+        {
+          IssueWarning("In argument " << i + 1 << " of module instantiation " << quoted(expression)
+                                      << " could not find a parameter or view " << quoted(argument) << '.');
+          return nullptr;
+        }
+      if (!view->evaluate())
+        {
+          IssueWarning("unusable view " << quoted(argument) << " while evaluating module instantiation "
+                                        << quoted(expression) << '.');
+          return nullptr;
+        }
+      if (view->getFromTheory() != required)
+        {
+          IssueWarning("In argument " << i + 1 << " of module instantiation " << quoted(expression) << ", view "
+                                      << quoted(static_cast<const NamedEntity*>(view)) << " is from theory "
+                                      << quoted(static_cast<const NamedEntity*>(view->getFromTheory()))
+                                      << " whereas theory " << quoted(static_cast<const NamedEntity*>(required))
+                                      << " is required.");
+          return nullptr;
+        }
+      views[i] = view;
+      if ((view->getTarget()->getModuleType() & MixfixModule::THEORY) != 0)
+        usesTheoryView = true;
+    }
+  if (usesParameter && usesTheoryView)
+    {
+      IssueWarning("Instantiation " << quoted(expression) << " uses both a theory-view and a parameter from enclosing module "
+                                    << quoted(static_cast<const NamedEntity*>(enclosing)) << '.');
+      return nullptr;
+    }
+  return moduleCache.cacheInstantiation(module, views, parameterArgs);
 }
 
 ImportModule*

@@ -1,7 +1,8 @@
 // The modules the user has defined, by name, and the modules imported
 // automatically into every new module. The interpreter is one; pre-modules
-// reach it to store themselves and to evaluate their imports, and through
-// it the module cache that makes the derived modules those imports name.
+// and views reach it to store themselves and to evaluate module
+// expressions, and through it the module cache that makes the derived
+// modules those expressions name and the views that instantiations name.
 //
 // Invariant: the map owns its pre-modules; replacing or forgetting one
 // deletes it, which destroys its flat module and every module that
@@ -20,13 +21,19 @@
 class ImportModule;
 class ModuleCache;
 class ModuleExpression;
+class View;
+class ViewDatabase;
 
 class ModuleDatabase
 {
 public:
-  // The cache is only referred to here; it must outlive the database's
-  // use of it.
-  explicit ModuleDatabase(ModuleCache& moduleCache) : moduleCache(moduleCache) {}
+  // The cache and the views are only referred to here; they must outlive
+  // the database's use of them.
+  ModuleDatabase(ModuleCache& moduleCache, ViewDatabase& viewDatabase)
+    : moduleCache(moduleCache),
+      viewDatabase(viewDatabase)
+  {
+  }
   ModuleDatabase(const ModuleDatabase&) = delete;
   ModuleDatabase& operator=(const ModuleDatabase&) = delete;
   ~ModuleDatabase();
@@ -43,6 +50,7 @@ public:
   const std::set<int>& getOmodIncludes() const { return omodIncludes; }
   void showNamedModules(std::ostream& s) const;
   ModuleCache& getModuleCache() const { return moduleCache; }
+  ViewDatabase& getViewDatabase() const { return viewDatabase; }
 
   // The flat signature of a named module, or null with a warning at
   // `where` when it does not exist, is still being built or is bad.
@@ -53,11 +61,13 @@ public:
 
 private:
   ImportModule* makeSummation(const ModuleExpression* expression, ImportModule* enclosing);
+  ImportModule* makeInstantiation(const ModuleExpression* expression, ImportModule* enclosing);
 
   std::map<int, PreModule*> moduleMap;
   PreModule::AutoImportMap autoImports;
   std::set<int> omodIncludes;
   ModuleCache& moduleCache;
+  ViewDatabase& viewDatabase;
 };
 
 #endif

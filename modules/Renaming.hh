@@ -9,7 +9,13 @@
 // names that stands for a kind). Every mapping is also reachable by its
 // number, 0-based in insertion order, through the three mapping lists.
 // The grammar fills an operator mapping through addOpMapping() and then
-// the setters that act on the last one.
+// the setters that act on the last one; the module system builds its own
+// renamings with the setters that take codes, kinds and terms.
+//
+// A type agrees with a kind when it names at least one sort of the kind
+// other than its error sort; a specific op mapping applies to an operator
+// whose argument and range kinds its types agree with, a generic one to
+// every operator of its source name.
 #ifndef QUIVE_MODULES_RENAMING_HH
 #define QUIVE_MODULES_RENAMING_HH
 
@@ -23,6 +29,9 @@
 #include "foundation/Vector.hh"
 #include "modules/SyntaxContainer.hh"
 
+class ConnectedComponent;
+class ImportModule;
+class Symbol;
 class Term;
 
 class Renaming : public SyntaxContainer
@@ -61,6 +70,38 @@ public:
   void setFormat(const Vector<Token>& format);
   void setLatexMacro(const std::string& latexMacro);
 
+  // Setters of the module system (a source already mapped keeps its
+  // mapping, silently). The op mapping setters act on the last op mapping.
+  void addSortMapping(int from, int to);
+  void addLabelMapping(int from, int to);
+  void addOpMapping(int from);
+  // A type holding every sort of the kind but its error sort.
+  void addType(const ConnectedComponent* kind);
+  void addOpTarget(int to);
+  // The operator maps to the term (not owned).
+  void addOpTargetTerm(Term* term);
+  // Every sort and label mapping of the other renaming whose source is
+  // not mapped here yet, in the other's source-code order.
+  void addSortAndLabelMappings(const Renaming* other);
+  // Op mapping i of the other renaming as a generic one.
+  void addOpMappingCopy(const Renaming* other, int i);
+
+  // Lookups: the name a sort or label becomes (itself when unmapped), and
+  // the number of the op mapping that applies, -1 for none.
+  int renameSort(int from) const;
+  int renameLabel(int from) const;
+  int renameOp(const Symbol* op) const;
+  // For an operator named `from` whose argument and range kinds are those
+  // of the sorts named in sortNames, one per argument and then the range.
+  int renameOp(int from, const Vector<int>& sortNames) const;
+  // The first generic op mapping of the name.
+  int renamePolymorph(int from) const;
+
+  // The mappings that apply to the module, specific op mappings widened
+  // to whole kinds and mappings of items from its parameters dropped; null
+  // when none applies. The caller owns the result.
+  Renaming* canonicalForModule(const ImportModule* module) const;
+
   int getNrSortMappings() const { return sortMapList.length(); }
   int getSortFrom(int i) const { return sortMapList[i]->first; }
   int getSortTo(int i) const { return sortMapList[i]->second; }
@@ -93,6 +134,16 @@ private:
   using OpMap = std::multimap<int, OpMapping>;
 
   static void addMapping(IdMap& map, Vector<IdMap::const_iterator>& list, Token from, Token to, const char* what);
+  static void addMapping(IdMap& map, Vector<IdMap::const_iterator>& list, int from, int to);
+  static int lookUp(const IdMap& map, int from);
+  static bool typeAgrees(const TypeSet& type, const ConnectedComponent* kind);
+  static bool typesMatch(const OpMapping& mapping, const Symbol* op);
+  // Appends a copy of the mapping (types included) under the next index.
+  OpMapping& appendOpMapping(int from, const OpMapping& mapping);
+  // The number of the first op mapping of the name that is generic or
+  // that `applies` accepts (a second one is warned about), -1 for none.
+  template<typename Applies>
+  int firstApplicable(int from, Applies applies) const;
   static void printOpMapping(std::ostream& s, int from, const OpMapping& mapping, bool withLatex);
 
   IdMap sortMap;

@@ -11,6 +11,7 @@
 #include "core/Symbol.hh"
 #include "core/Term.hh"
 #include "foundation/Diagnostics.hh"
+#include "modules/ModuleCache.hh"
 #include "modules/ModuleDatabase.hh"
 #include "modules/ModuleExpression.hh"
 #include "modules/VisibleModule.hh"
@@ -98,10 +99,15 @@ SyntacticPreModule::processImports()
   ModuleDatabase* database = getOwner();
   for (const Parameter& p : parameters)
     {
-      // Until the module cache makes parameter copies, a parameter stands
-      // for its theory itself.
+      // A parameter is a copy of its theory whose sorts and labels carry
+      // the parameter's name.
       if (ImportModule* theory = database->makeModule(p.theory))
-        flatModule->addParameter(p.name, theory);
+        {
+          ImportModule* copy = database->getModuleCache().cacheParameterCopy(p.name.getCode(), theory);
+          if (copy->isBad())
+            flatModule->markAsBad();
+          flatModule->addParameter(p.name, copy);
+        }
     }
   if ((moduleType & MixfixModule::THEORY) == 0)
     {

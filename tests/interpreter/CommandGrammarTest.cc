@@ -117,7 +117,7 @@ TEST_F(CommandGrammarTest, ResultCodesAndRecovery)
     {"time 1 2 3 .\n", NORMAL, warning("syntax error")},
     {"set trace whole whole on .\n", NORMAL, warning("syntax error")},
     {"fmod M is sort S . endfm\n", NORMAL, ""},
-    {"view V from T to M is endv\n", NORMAL, warning("views are not available yet; V skipped.")},
+    {"view V from T to M is endv\n", NORMAL, warning("module T does not exist.")},
     {"continue 5 .\n", NORMAL, "Warning: can't continue.\n"},
     {"show modules .\n", NORMAL, ""},
     {"show mod .\n", NORMAL, ""},

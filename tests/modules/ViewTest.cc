@@ -1,6 +1,6 @@
 // A view as the grammar fills it: a type goes to the variables that wait
-// for one, otherwise to the op mapping being read; finishing the view
-// marks it complete.
+// for one, otherwise to the op mapping being read. (Evaluating views is
+// tested through the interpreter.)
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -31,7 +31,7 @@ tokens(std::initializer_list<const char*> texts)
 
 TEST(ViewTest, TypesGoToWaitingVariablesFirst)
 {
-  View view(token("V", 2));
+  View view(token("V", 2), nullptr);
   view.addSortMapping(token("Elt"), token("Nat"));
   view.addVarDecl(token("X"));
   view.addVarDecl(token("Y"));
@@ -56,12 +56,6 @@ TEST(ViewTest, TypesGoToWaitingVariablesFirst)
   EXPECT_EQ(mappings.str(), "sort Elt to Nat, op f : [Elt] -> [Elt] to s_");
   ASSERT_EQ(view.getOpTermMappings().length(), 1);
   EXPECT_EQ(view.getOpTermMappings()[0].toTokens.length(), 5);
-
   EXPECT_FALSE(view.isCompleted());
-  testing::internal::CaptureStderr();
-  view.finishView();
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("line 2: views are not available yet; "), std::string::npos) << err;
-  EXPECT_NE(err.find(" skipped.\n"), std::string::npos) << err;
-  EXPECT_TRUE(view.isCompleted());
+  EXPECT_EQ(view.getStatus(), View::INITIAL);
 }
