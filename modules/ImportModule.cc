@@ -1,6 +1,8 @@
 // Parameters, imports, the import walks, destruction and protection.
 #include "modules/ImportModule.hh"
 
+#include <unordered_set>
+
 #include "core/PreEquation.hh"
 #include "core/Equation.hh"
 #include "core/Rule.hh"
@@ -58,12 +60,19 @@ ImportModule::closeSignature()
   nrUserSymbols = symbols.length();
   nrUserDecls.expandTo(nrUserSymbols);
   ownDeclSymbols.contractTo(0);
+  ownFixUpSymbols.contractTo(0);
   for (int i = 0; i < nrUserSymbols; ++i)
     {
       int nrDecls = symbols[i]->getOpDeclarations().length();
       nrUserDecls[i] = nrDecls;
       if (nrDecls > (i < nrImportedSymbols ? nrImportedDecls[i] : 0))
-        ownDeclSymbols.append(i);
+        {
+          ownDeclSymbols.append(i);
+          SymbolType type = getSymbolType(symbols[i]);
+          if (type.hasFlag(SymbolType::LEFT_ID | SymbolType::RIGHT_ID) || type.takesHooks() ||
+              type.getKind() == SymbolType::BUBBLE)
+            ownFixUpSymbols.append(i);
+        }
     }
   MixfixModule::closeSignature();
 }
@@ -137,27 +146,56 @@ ImportModule::parametersBound() const
   return m->origin != FROM_TEXT && !m->paramArgs.empty();
 }
 
-void
-ImportModule::visit(ImportModule* importer, ImportPhase phase, Donation donation)
+std::uint64_t ImportModule::walkCounter = 0;
+
+const Vector<ImportModule*>&
+ImportModule::importClosure()
 {
-  if (importPhase == phase)
-    return;
-  importPhase = phase;
-  for (ImportModule* m : importedModules)
-    m->visit(importer, phase, donation);
-  (this->*donation)(importer, nullptr);
+  if (closure.empty())
+    {
+      // What a walk would visit from here: each import's closure in turn,
+      // every module once at its first place, and this module last.
+      std::unordered_set<const ImportModule*> seen;
+      for (ImportModule* import : importedModules)
+        {
+          for (ImportModule* m : import->importClosure())
+            {
+              if (seen.insert(m).second)
+                closure.append(m);
+            }
+        }
+      closure.append(this);
+    }
+  return closure;
+}
+
+void
+ImportModule::visit(ImportModule* import, std::uint64_t mark, Donation donation)
+{
+  // The modules a walk has visited are closed under importation, so the
+  // recursive walk from here would visit, in this order, exactly the
+  // modules of the closure that carry no mark.
+  for (ImportModule* m : import->importClosure())
+    {
+      if (m->walkMark != mark)
+        {
+          m->walkMark = mark;
+          (m->*donation)(this, nullptr);
+        }
+    }
 }
 
 void
 ImportModule::importSorts()
 {
+  std::uint64_t mark = ++walkCounter;
   int nrParameters = parameterNames.length();
   int nrImports = importedModules.length();
   for (int i = 0; i < nrImports; ++i)
     {
       if (i == nrParameters)
         nrParameterSorts = getSorts().length();
-      importedModules[i]->visit(this, PHASE_SORTS, &ImportModule::donateSorts);
+      visit(importedModules[i], mark, &ImportModule::donateSorts);
     }
   if (nrImports == nrParameters)
     nrParameterSorts = getSorts().length();
@@ -171,6 +209,7 @@ ImportModule::importSorts()
 void
 ImportModule::importOps()
 {
+  std::uint64_t mark = ++walkCounter;
   int nrParameters = parameterNames.length();
   int nrImports = importedModules.length();
   for (int i = 0; i < nrImports; ++i)
@@ -180,7 +219,7 @@ ImportModule::importOps()
           nrParameterSymbols = getSymbols().length();
           nrParameterPolymorphs = getNrPolymorphs();
         }
-      importedModules[i]->visit(this, PHASE_OPS, &ImportModule::donateOps);
+      visit(importedModules[i], mark, &ImportModule::donateOps);
     }
   if (nrImports == nrParameters)
     {
@@ -198,15 +237,17 @@ ImportModule::importOps()
 void
 ImportModule::importFixUps()
 {
+  std::uint64_t mark = ++walkCounter;
   for (ImportModule* m : importedModules)
-    m->visit(this, PHASE_FIX_UPS, &ImportModule::donateFixUps);
+    visit(m, mark, &ImportModule::donateFixUps);
 }
 
 void
 ImportModule::importStatements()
 {
+  std::uint64_t mark = ++walkCounter;
   for (ImportModule* m : importedModules)
-    m->visit(this, PHASE_STATEMENTS, &ImportModule::donateStatements);
+    visit(m, mark, &ImportModule::donateStatements);
 }
 
 void
@@ -240,14 +281,7 @@ ImportModule::closeOwnStatements()
 void
 ImportModule::resetImportPhase()
 {
-  for (ImportModule* m : importedModules)
-    {
-      if (m->importPhase != PHASE_NONE)
-        {
-          m->importPhase = PHASE_NONE;
-          m->resetImportPhase();
-        }
-    }
+  // Each walk marks with a stamp of its own: no mark outlives its walk.
 }
 
 void

@@ -13,9 +13,13 @@
 //
 // Flattening walks the import graph once per kind of item; every module of
 // the graph gives the importer its own items exactly once, imports before
-// importers. A walk marks the modules it visits with its phase and
-// resetImportPhase() clears the marks again, so between two builders every
-// module of the graph has phase 0 (a doomed module keeps PHASE_DOOMED).
+// importers. Each module keeps, once it is first imported, its import
+// closure: the modules of its graph in the order a walk visits them, itself
+// last; a walk goes through the closures of the importer's imports and
+// marks the modules it visits with a stamp of its own, so a walk costs one
+// pass over what it visits and no marks are left to clear afterwards
+// (resetImportPhase() has nothing to do). importPhase is PHASE_NONE but for
+// a doomed module, which has PHASE_DOOMED.
 //
 // A module in use by a computation is protected: destroying it then only
 // dooms it, and the release that brings the protection count to 0 deletes
@@ -29,6 +33,7 @@
 #ifndef QUIVE_MODULES_IMPORT_MODULE_HH
 #define QUIVE_MODULES_IMPORT_MODULE_HH
 
+#include <cstdint>
 #include <set>
 
 #include "foundation/NatSet.hh"
@@ -148,9 +153,12 @@ private:
   using Donation = void (ImportModule::*)(ImportModule* importer, const Renaming* renaming);
   class Instantiation;
 
-  // One step of an import walk: the module and, first, everything below
-  // it give the importer their items, unless the walk has been here.
-  void visit(ImportModule* importer, ImportPhase phase, Donation donation);
+  // The modules of this one's import graph in walk order, itself last.
+  const Vector<ImportModule*>& importClosure();
+  // One step of an import walk of this module, the importer: the import
+  // and, first, everything below it that the walk (whose stamp is mark)
+  // has not visited give their items.
+  void visit(ImportModule* import, std::uint64_t mark, Donation donation);
 
   // What this module gives an importer: its own items, renamed when a
   // renaming is given (the importer is then derived from this module).
@@ -209,6 +217,12 @@ private:
   // declared itself and not what it imported.
   Vector<int> ownSubsortSorts;
   Vector<int> ownDeclSymbols;
+  // Those of them with an identity, hooks or a bubble specification.
+  Vector<int> ownFixUpSymbols;
+  Vector<ImportModule*> closure;
+  // The stamp of the last walk that visited this module.
+  std::uint64_t walkMark = 0;
+  static std::uint64_t walkCounter;
 };
 
 #endif

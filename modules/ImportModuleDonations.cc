@@ -211,16 +211,18 @@ ImportModule::donateOps(ImportModule* importer, const Renaming* renaming)
 void
 ImportModule::donateFixUps(ImportModule* importer, const Renaming* renaming)
 {
+  int nrPolymorphs = getNrPolymorphs();
+  if (ownFixUpSymbols.empty() && nrImportedPolymorphs == nrPolymorphs)
+    return;
   ImportTranslation translation(importer, renaming);
   const Vector<Symbol*>& symbols = getSymbols();
-  for (int i : ownDeclSymbols)
+  for (int i : ownFixUpSymbols)
     {
       Symbol* symbol = symbols[i];
       SymbolType symbolType = getSymbolType(symbol);
       if (!symbolType.hasFlag(SymbolType::LEFT_ID | SymbolType::RIGHT_ID) && !symbolType.takesHooks())
         {
-          if (symbolType.getKind() == SymbolType::BUBBLE)
-            importer->copyFixUpBubbleSpec(symbol, &translation);
+          importer->copyFixUpBubbleSpec(symbol, &translation);
           continue;
         }
       // A module's own operators are never mapped to terms: their images
@@ -243,7 +245,6 @@ ImportModule::donateFixUps(ImportModule* importer, const Renaming* renaming)
       else if (symbolType.getKind() == SymbolType::BUBBLE)
         importer->copyFixUpBubbleSpec(symbol, &translation);
     }
-  int nrPolymorphs = getNrPolymorphs();
   for (int i = nrImportedPolymorphs; i < nrPolymorphs; ++i)
     {
       const Polymorph& p = getPolymorph(i);
