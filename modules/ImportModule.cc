@@ -175,8 +175,21 @@ ImportModule::visit(ImportModule* import, std::uint64_t mark, Donation donation)
   // The modules a walk has visited are closed under importation, so the
   // recursive walk from here would visit, in this order, exactly the
   // modules of the closure that carry no mark.
-  for (ImportModule* m : import->importClosure())
+  const Vector<ImportModule*>& modules = import->importClosure();
+  int nrModules = modules.length();
+  for (int i = 0; i < nrModules; ++i)
     {
+      // Long walks go through modules built long ago: fetch what the
+      // donations read a few modules ahead.
+      if (i + 4 < nrModules)
+        __builtin_prefetch(&modules[i + 4]->walkMark);
+      if (i + 2 < nrModules)
+        {
+          const ImportModule* next = modules[i + 2];
+          __builtin_prefetch(next->ownDeclSymbols.begin());
+          __builtin_prefetch(next->getSymbols().begin());
+        }
+      ImportModule* m = modules[i];
       if (m->walkMark != mark)
         {
           m->walkMark = mark;

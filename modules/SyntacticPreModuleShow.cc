@@ -152,89 +152,98 @@ SyntacticPreModule::printAttributes(std::ostream& s, const OpDef& def)
     return;
   s << '[';
   AttributeItems item(s, "");
-  if (st.hasFlag(SymbolType::POLY))
-    {
-      item("poly (");
-      const char* inner = "";
-      for (int i : def.polyArgs)
-        {
-          if (i != 0)
-            {
-              s << inner << i;
-              inner = " ";
-            }
-        }
-      if (def.polyArgs.contains(0))
-        s << inner << '0';
-      s << ')';
-    }
-  if (st.hasFlag(SymbolType::ASSOC))
-    item("assoc");
-  if (st.hasFlag(SymbolType::COMM))
-    item("comm");
-  if (st.hasFlag(SymbolType::ITER))
-    item("iter");
-  if (st.hasFlag(SymbolType::MSG))
-    item("msg");
-  if (st.hasFlag(SymbolType::OBJ))
-    item("obj");
-  if (st.hasFlag(SymbolType::CONFIG))
-    item("config");
-  if (st.hasFlag(SymbolType::LEFT_ID | SymbolType::RIGHT_ID))
-    {
-      bool left = st.hasFlag(SymbolType::LEFT_ID);
-      bool right = st.hasFlag(SymbolType::RIGHT_ID);
-      item(left && right ? "" : (left ? "left " : "right ")) << "id: ";
-      printTokenSequence(s, def.identity);
-    }
-  if (st.hasFlag(SymbolType::IDEM))
-    item("idem");
-  if (st.hasFlag(SymbolType::STRAT))
-    {
-      item("strat ");
-      AttributeItems::writeList(s, def.strategy, [&s](int v) { s << v; });
-    }
-  if (st.hasFlag(SymbolType::MEMO))
-    item("memo");
-  if (st.hasFlag(SymbolType::FROZEN))
-    {
-      item("frozen");
-      if (!def.frozen.empty())
-        {
-          s << ' ';
-          AttributeItems::writeList(s, def.frozen, [&s](int i) { s << i + 1; });
-        }
-    }
-  if (st.hasFlag(SymbolType::CTOR))
-    item("ctor");
-  if (st.hasFlag(SymbolType::PREC))
-    item("prec ") << def.prec;
-  if (st.hasFlag(SymbolType::GATHER))
-    {
-      item("");
-      printGather(s, def.gather);
-    }
-  if (st.hasFlag(SymbolType::FORMAT))
-    {
-      item("");
-      printFormat(s, def.format);
-    }
-  if (def.metadata != -1)
-    item("metadata ") << Token::name(def.metadata);
-  if (!def.hooks.empty())
-    {
-      static const char* const hookWords[] = {"id-hook", "op-hook", "term-hook"};
-      item("special (");
-      for (const Hook& hook : def.hooks)
-        {
-          s << "\n    " << hookWords[hook.hookType] << ' ' << Token::name(hook.name) << " (";
-          printTokenSequence(s, hook.details);
-          s << ')';
-        }
-      s << ')';
-    }
-  if (st.hasFlag(SymbolType::DITTO))
-    item("ditto");
+  using A = AttributeItems;
+  auto own = [&](A::Item i) {
+    switch (i)
+      {
+      case A::POLY:
+        if (st.hasFlag(SymbolType::POLY))
+          {
+            item("poly (");
+            const char* inner = "";
+            for (int p : def.polyArgs)
+              {
+                if (p != 0)
+                  {
+                    s << inner << p;
+                    inner = " ";
+                  }
+              }
+            if (def.polyArgs.contains(0))
+              s << inner << '0';
+            s << ')';
+          }
+        return true;
+      case A::IDENTITY:
+        if (st.hasFlag(SymbolType::LEFT_ID | SymbolType::RIGHT_ID))
+          {
+            bool left = st.hasFlag(SymbolType::LEFT_ID);
+            bool right = st.hasFlag(SymbolType::RIGHT_ID);
+            item(left && right ? "" : (left ? "left " : "right ")) << "id: ";
+            printTokenSequence(s, def.identity);
+          }
+        return true;
+      case A::STRAT:
+        if (st.hasFlag(SymbolType::STRAT))
+          {
+            item("strat ");
+            A::writeList(s, def.strategy, [&s](int v) { s << v; });
+          }
+        return true;
+      case A::FROZEN:
+        if (st.hasFlag(SymbolType::FROZEN))
+          {
+            item("frozen");
+            if (!def.frozen.empty())
+              {
+                s << ' ';
+                A::writeList(s, def.frozen, [&s](int p) { s << p + 1; });
+              }
+          }
+        return true;
+      case A::PREC:
+        if (st.hasFlag(SymbolType::PREC))
+          item("prec ") << def.prec;
+        return true;
+      case A::GATHER:
+        if (st.hasFlag(SymbolType::GATHER))
+          {
+            item("");
+            printGather(s, def.gather);
+          }
+        return true;
+      case A::FORMAT:
+        if (st.hasFlag(SymbolType::FORMAT))
+          {
+            item("");
+            printFormat(s, def.format);
+          }
+        return true;
+      case A::METADATA:
+        if (def.metadata != -1)
+          item("metadata ") << Token::name(def.metadata);
+        return true;
+      case A::SPECIAL:
+        if (!def.hooks.empty())
+          {
+            static const char* const hookWords[] = {"id-hook", "op-hook", "term-hook"};
+            item("special (");
+            for (const Hook& hook : def.hooks)
+              {
+                s << "\n    " << hookWords[hook.hookType] << ' ' << Token::name(hook.name) << " (";
+                printTokenSequence(s, hook.details);
+                s << ')';
+              }
+            s << ')';
+          }
+        return true;
+      default:
+        return false;
+      }
+  };
+  item.write({A::POLY, A::ASSOC, A::COMM, A::ITER, A::MSG, A::OBJ, A::CONFIG, A::IDENTITY, A::IDEM, A::STRAT,
+              A::MEMO, A::FROZEN, A::CTOR, A::PREC, A::GATHER, A::FORMAT, A::METADATA, A::SPECIAL, A::DITTO},
+             st, own);
   s << "] ";
 }
 

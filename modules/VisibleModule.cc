@@ -41,47 +41,75 @@ showStatements(std::ostream& s, bool indent, const Vector<Statement*>& statement
     }
 }
 
-// The items an op declaration and a polymorph show alike, from the
-// evaluation strategy to the metadata.
-void
-writeStrategyToMetadata(std::ostream& s,
-                        AttributeItems& item,
-                        SymbolType st,
-                        const Vector<int>& strategy,
-                        const NatSet& frozen,
-                        const MixfixModule::SymbolInfo& info,
-                        const Vector<int>& gather,
-                        int metadata)
+// The items an op declaration and a polymorph write alike, from the
+// evaluation strategy to the hooks; hooks(s) writes the hooks.
+struct SharedItems
 {
-  if (!strategy.empty())
-    {
-      item("strat ");
-      AttributeItems::writeList(s, strategy, [&s](int v) { s << v; });
-    }
-  if (st.hasFlag(SymbolType::MEMO))
-    item("memo");
-  if (st.hasFlag(SymbolType::FROZEN))
-    {
-      item("frozen ");
-      AttributeItems::writeList(s, frozen, [&s](int i) { s << i + 1; });
-    }
-  if (st.hasFlag(SymbolType::PREC | SymbolType::GATHER) || !gather.empty())
-    {
-      item("prec ") << info.prec;
-      if (!gather.empty())
-        {
-          s << " gather ";
-          AttributeItems::writeList(s, gather, [&s](int g) { s << AttributeItems::gatherLetter(g); });
-        }
-    }
-  if (st.hasFlag(SymbolType::FORMAT))
-    {
-      item("format ");
-      AttributeItems::writeList(s, info.format, [&s](int w) { s << Token::name(w); });
-    }
-  if (metadata != -1)
-    item("metadata ") << Token::name(metadata);
-}
+  std::ostream& s;
+  AttributeItems& item;
+  SymbolType st;
+  const Vector<int>& strategy;
+  const NatSet& frozen;
+  const MixfixModule::SymbolInfo& info;
+  const Vector<int>& gather;
+  int metadata;
+
+  template<typename Hooks>
+  bool
+  write(AttributeItems::Item i, Hooks hooks) const
+  {
+    using A = AttributeItems;
+    switch (i)
+      {
+      case A::STRAT:
+        if (!strategy.empty())
+          {
+            item("strat ");
+            A::writeList(s, strategy, [this](int v) { s << v; });
+          }
+        return true;
+      case A::FROZEN:
+        if (st.hasFlag(SymbolType::FROZEN))
+          {
+            item("frozen ");
+            A::writeList(s, frozen, [this](int p) { s << p + 1; });
+          }
+        return true;
+      case A::PREC:
+        if (st.hasFlag(SymbolType::PREC | SymbolType::GATHER) || !gather.empty())
+          {
+            item("prec ") << info.prec;
+            if (!gather.empty())
+              {
+                s << " gather ";
+                A::writeList(s, gather, [this](int g) { s << A::gatherLetter(g); });
+              }
+          }
+        return true;
+      case A::FORMAT:
+        if (st.hasFlag(SymbolType::FORMAT))
+          {
+            item("format ");
+            A::writeList(s, info.format, [this](int w) { s << Token::name(w); });
+          }
+        return true;
+      case A::METADATA:
+        if (metadata != -1)
+          item("metadata ") << Token::name(metadata);
+        return true;
+      case A::SPECIAL:
+        if (st.getKind() >= SymbolType::SYSTEM_TRUE)
+          {
+            item("special (");
+            hooks(s);
+            s << ')';
+          }
+        return true;
+      default:
+        return false;
+      }
+  }
+};
 }
 
 VisibleModule::VisibleModule(int name, int moduleType, Entity::User* firstUser)
@@ -395,65 +423,50 @@ VisibleModule::showPolymorphAttributes(std::ostream& s, int index)
   SymbolType st = p.info.symbolType;
   // Every item follows the poly item, so every one starts with a blank.
   AttributeItems item(s, " ");
-  if (st.hasFlag(SymbolType::CTOR))
-    item("ctor");
-  if (st.hasFlag(SymbolType::ASSOC))
-    item("assoc");
-  if (st.hasFlag(SymbolType::COMM))
-    item("comm");
-  if (st.hasFlag(SymbolType::LEFT_ID | SymbolType::RIGHT_ID))
-    {
-      item(st.hasFlag(SymbolType::LEFT_ID) ? "left" : "right") << " id: ";
-      if (p.identity != nullptr)
-        s << p.identity;
-    }
-  if (st.hasFlag(SymbolType::IDEM))
-    item("idem");
-  if (st.hasFlag(SymbolType::ITER))
-    item("iter");
-  if (st.hasFlag(SymbolType::OBJ))
-    item("obj");
-  if (st.hasFlag(SymbolType::MSG))
-    item("msg");
-  if (st.hasFlag(SymbolType::CONFIG))
-    item("config");
   Vector<int> gather;
   getGather(p.info, gather);
-  writeStrategyToMetadata(s, item, st, p.strategy, p.frozen, p.info, gather, p.metadata);
-  if (st.getKind() >= SymbolType::SYSTEM_TRUE)
-    {
-      item("special (");
-      Vector<const char*> dataPurposes;
-      Vector<Vector<const char*>> data;
-      Vector<const char*> symbolPurposes;
-      Vector<Symbol*> symbols;
-      Vector<const char*> termPurposes;
-      Vector<Term*> terms;
-      int purpose;
-      Vector<int> words;
-      Symbol* symbol;
-      Term* term;
-      for (int i = 0; getPolymorphDataAttachment(index, i, purpose, words); ++i)
-        {
-          dataPurposes.append(Token::name(purpose));
-          Vector<const char*> texts;
-          for (int w : words)
-            texts.append(Token::name(w));
-          data.append(texts);
-        }
-      for (int i = 0; getPolymorphSymbolAttachment(index, i, purpose, symbol); ++i)
-        {
-          symbolPurposes.append(Token::name(purpose));
-          symbols.append(symbol);
-        }
-      for (int i = 0; getPolymorphTermAttachment(index, i, purpose, term); ++i)
-        {
-          termPurposes.append(Token::name(purpose));
-          terms.append(term);
-        }
-      showHooks(s, dataPurposes, data, symbolPurposes, symbols, termPurposes, terms);
-      s << ')';
-    }
+  SharedItems shared{s, item, st, p.strategy, p.frozen, p.info, gather, p.metadata};
+  auto hooks = [this, index](std::ostream& s) {
+    Hooks h;
+    int purpose;
+    Vector<int> words;
+    Symbol* symbol;
+    Term* term;
+    for (int i = 0; getPolymorphDataAttachment(index, i, purpose, words); ++i)
+      {
+        h.dataPurposes.append(Token::name(purpose));
+        Vector<const char*> texts;
+        for (int w : words)
+          texts.append(Token::name(w));
+        h.data.append(texts);
+      }
+    for (int i = 0; getPolymorphSymbolAttachment(index, i, purpose, symbol); ++i)
+      {
+        h.symbolPurposes.append(Token::name(purpose));
+        h.symbols.append(symbol);
+      }
+    for (int i = 0; getPolymorphTermAttachment(index, i, purpose, term); ++i)
+      {
+        h.termPurposes.append(Token::name(purpose));
+        h.terms.append(term);
+      }
+    showHooks(s, h);
+  };
+  using A = AttributeItems;
+  item.write({A::CTOR, A::ASSOC, A::COMM, A::IDENTITY, A::IDEM, A::ITER, A::OBJ, A::MSG, A::CONFIG, A::STRAT,
+              A::MEMO, A::FROZEN, A::PREC, A::FORMAT, A::METADATA, A::SPECIAL},
+             st,
+             [&](A::Item i) {
+               if (i != A::IDENTITY)
+                 return shared.write(i, hooks);
+               if (st.hasFlag(SymbolType::LEFT_ID | SymbolType::RIGHT_ID))
+                 {
+                   item(st.hasFlag(SymbolType::LEFT_ID) ? "left" : "right") << " id: ";
+                   if (p.identity != nullptr)
+                     s << p.identity;
+                 }
+               return true;
+             });
 }
 
 void
@@ -501,64 +514,53 @@ VisibleModule::showAttributes(std::ostream& s, Symbol* symbol, int declIndex)
     return;
   s << " [";
   AttributeItems item(s, "");
-  if (ctor)
-    item("ctor");
-  if (st.hasFlag(SymbolType::ASSOC))
-    item("assoc");
-  if (st.hasFlag(SymbolType::COMM))
-    item("comm");
-  if (st.hasFlag(SymbolType::ITER))
-    item("iter");
-  if (st.hasFlag(SymbolType::LEFT_ID | SymbolType::RIGHT_ID))
-    {
-      bool comm = st.hasFlag(SymbolType::COMM);
-      if (!st.hasFlag(SymbolType::LEFT_ID) && !comm)
-        item("right ");
-      else if (!st.hasFlag(SymbolType::RIGHT_ID) && !comm)
-        item("left ");
-      else
-        item("");
-      s << "id: ";
-      const BinarySymbol* binary = dynamic_cast<const BinarySymbol*>(symbol);
-      if (binary != nullptr && binary->getIdentity() != nullptr)
-        s << binary->getIdentity();
-    }
-  if (st.hasFlag(SymbolType::IDEM))
-    item("idem");
-  if (st.hasFlag(SymbolType::MSG))
-    item("msg");
-  if (st.hasFlag(SymbolType::OBJ))
-    item("obj");
-  if (st.hasFlag(SymbolType::CONFIG))
-    item("config");
-  writeStrategyToMetadata(s, item, st, symbol->getStrategy(), symbol->getFrozen(), info, gather, metadata);
-  if (st.getKind() >= SymbolType::SYSTEM_TRUE)
-    {
-      item("special (");
-      Vector<const char*> dataPurposes;
-      Vector<Vector<const char*>> data;
-      Vector<const char*> symbolPurposes;
-      Vector<Symbol*> symbols;
-      Vector<const char*> termPurposes;
-      Vector<Term*> terms;
-      getDataAttachments(symbol, dataPurposes, data);
-      getSymbolAttachments(symbol, symbolPurposes, symbols);
-      getTermAttachments(symbol, termPurposes, terms);
-      showHooks(s, dataPurposes, data, symbolPurposes, symbols, termPurposes, terms);
-      s << ')';
-    }
+  SharedItems shared{s, item, st, symbol->getStrategy(), symbol->getFrozen(), info, gather, metadata};
+  auto hooks = [this, symbol](std::ostream& s) {
+    Hooks h;
+    getDataAttachments(symbol, h.dataPurposes, h.data);
+    getSymbolAttachments(symbol, h.symbolPurposes, h.symbols);
+    getTermAttachments(symbol, h.termPurposes, h.terms);
+    showHooks(s, h);
+  };
+  using A = AttributeItems;
+  item.write({A::CTOR, A::ASSOC, A::COMM, A::ITER, A::IDENTITY, A::IDEM, A::MSG, A::OBJ, A::CONFIG, A::STRAT,
+              A::MEMO, A::FROZEN, A::PREC, A::FORMAT, A::METADATA, A::SPECIAL},
+             st,
+             [&](A::Item i) {
+               switch (i)
+                 {
+                 case A::CTOR:
+                   // The constructor mark belongs to the declaration.
+                   if (ctor)
+                     item("ctor");
+                   return true;
+                 case A::IDENTITY:
+                   if (st.hasFlag(SymbolType::LEFT_ID | SymbolType::RIGHT_ID))
+                     {
+                       bool comm = st.hasFlag(SymbolType::COMM);
+                       if (!st.hasFlag(SymbolType::LEFT_ID) && !comm)
+                         item("right ");
+                       else if (!st.hasFlag(SymbolType::RIGHT_ID) && !comm)
+                         item("left ");
+                       else
+                         item("");
+                       s << "id: ";
+                       const BinarySymbol* binary = dynamic_cast<const BinarySymbol*>(symbol);
+                       if (binary != nullptr && binary->getIdentity() != nullptr)
+                         s << binary->getIdentity();
+                     }
+                   return true;
+                 default:
+                   return shared.write(i, hooks);
+                 }
+             });
   s << ']';
 }
 
 void
-VisibleModule::showHooks(std::ostream& s,
-                         const Vector<const char*>& dataPurposes,
-                         const Vector<Vector<const char*>>& data,
-                         const Vector<const char*>& symbolPurposes,
-                         const Vector<Symbol*>& symbols,
-                         const Vector<const char*>& termPurposes,
-                         const Vector<Term*>& terms)
+VisibleModule::showHooks(std::ostream& s, const Hooks& hooks)
 {
+  const auto& [dataPurposes, data, symbolPurposes, symbols, termPurposes, terms] = hooks;
   int nrData = dataPurposes.length();
   for (int i = 0; i < nrData; ++i)
     {

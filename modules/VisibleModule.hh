@@ -36,14 +36,18 @@ private:
   void showPolymorphAttributes(std::ostream& s, int index);
   void showDecls(std::ostream& s, bool indent, int symbolIndex, bool all);
   void showAttributes(std::ostream& s, Symbol* symbol, int declIndex);
-  // The hooks of a special operator, each on a line of its own.
-  static void showHooks(std::ostream& s,
-                        const Vector<const char*>& dataPurposes,
-                        const Vector<Vector<const char*>>& data,
-                        const Vector<const char*>& symbolPurposes,
-                        const Vector<Symbol*>& symbols,
-                        const Vector<const char*>& termPurposes,
-                        const Vector<Term*>& terms);
+  // The hooks of a special operator or polymorph.
+  struct Hooks
+  {
+    Vector<const char*> dataPurposes;
+    Vector<Vector<const char*>> data;
+    Vector<const char*> symbolPurposes;
+    Vector<Symbol*> symbols;
+    Vector<const char*> termPurposes;
+    Vector<Term*> terms;
+  };
+  // Each hook on a line of its own.
+  static void showHooks(std::ostream& s, const Hooks& hooks);
 };
 
 #endif
