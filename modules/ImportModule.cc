@@ -9,6 +9,7 @@
 #include "core/Sort.hh"
 #include "core/SortConstraint.hh"
 #include "core/Symbol.hh"
+#include "core/Term.hh"
 #include "foundation/Diagnostics.hh"
 #include "modules/Renaming.hh"
 #include "modules/View.hh"
@@ -312,6 +313,9 @@ ImportModule::destroyWithDependents()
   notifyUsers();
   delete canonicalRenaming;
   canonicalRenaming = nullptr;
+  for (Term* t : viewTermCopies)
+    t->deepSelfDestruct();
+  viewTermCopies.contractTo(0);
   if (protectCount > 0)
     importPhase = PHASE_DOOMED;
   else

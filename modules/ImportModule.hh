@@ -220,6 +220,10 @@ private:
   // Those of them with an identity, hooks or a bubble specification.
   Vector<int> ownFixUpSymbols;
   Vector<ImportModule*> closure;
+  // For an instantiation with a theory-view that maps operators to terms:
+  // those terms in the names of the parameter that the view leaves open,
+  // which the canonical renaming maps the operators to (owned).
+  Vector<Term*> viewTermCopies;
   // The stamp of the last walk that visited this module.
   std::uint64_t walkMark = 0;
   static std::uint64_t walkCounter;

@@ -13,7 +13,11 @@
 #include "core/Sort.hh"
 #include "core/Symbol.hh"
 #include "foundation/Diagnostics.hh"
+#include "core/RawArgumentIterator.hh"
+#include "core/Term.hh"
+#include "core/VariableTerm.hh"
 #include "modules/ImportModule.hh"
+#include "modules/ImportTranslation.hh"
 #include "modules/ModuleCache.hh"
 #include "modules/Renaming.hh"
 #include "modules/View.hh"
@@ -32,6 +36,46 @@ bool
 isTheoryView(const View* view)
 {
   return (view->getTarget()->getModuleType() & MixfixModule::THEORY) != 0;
+}
+
+// Calls visit on every variable of a term.
+template<typename Visit>
+void
+forEachVariable(Term* term, Visit visit)
+{
+  Vector<Term*> pending;
+  pending.append(term);
+  while (!pending.empty())
+    {
+      Term* t = pending[pending.length() - 1];
+      pending.contractTo(pending.length() - 1);
+      if (auto* v = dynamic_cast<VariableTerm*>(t))
+        {
+          visit(v);
+          continue;
+        }
+      if (RawArgumentIterator* a = t->arguments())
+        {
+          for (; a->valid(); a->next())
+            pending.append(a->argument());
+          delete a;
+        }
+    }
+}
+
+// A term of a theory-view's target in the names of a parameter copy of
+// that target (its sorts carry the parameter's name), with its variables
+// standing for the same arguments.
+Term*
+termInParameterCopy(Term* term, ImportModule* parameterCopy)
+{
+  ImportTranslation translation(parameterCopy, parameterCopy->getCanonicalRenaming());
+  Term* copy = term->deepCopy(&translation);
+  copy->setLineNumber(term->getLineNumber());
+  std::map<int, int> argumentOf;
+  forEachVariable(term, [&argumentOf](VariableTerm* v) { argumentOf[v->id()] = v->getIndex(); });
+  forEachVariable(copy, [&argumentOf](VariableTerm* v) { v->setIndex(argumentOf[v->id()]); });
+  return copy;
 }
 
 // How the parameterised sort names of a module change when its parameters
@@ -146,7 +190,9 @@ public:
   }
 
 private:
-  void addViewOpMappings(const ImportModule* parameterCopy, const View* view);
+  // openParameter is the parameter copy that a theory-view leaves open,
+  // null for a view into a module.
+  void addViewOpMappings(const ImportModule* parameterCopy, const View* view, ImportModule* openParameter);
   void addTypes(const ImportModule* parameterCopy, const Symbol* op);
   ImportModule* instantiateImport(ImportModule* import, const Vector<View*>& views, const Vector<int>& parameterArgs);
 
@@ -201,7 +247,8 @@ ImportModule::Instantiation::addTheoryViewParameters()
       int parameter = base->parameterNames[i];
       const ImportModule* parameterCopy = base->importedModules[i];
       ImportModule* viewTarget = view->getTarget();
-      derived->addParameter(automaticToken(parameter), cache->cacheParameterCopy(parameter, viewTarget));
+      ImportModule* openParameter = cache->cacheParameterCopy(parameter, viewTarget);
+      derived->addParameter(automaticToken(parameter), openParameter);
       view->addUser(derived);
       names.map(parameter, view->id());
       names.boundSet.insert(parameter);
@@ -219,7 +266,7 @@ ImportModule::Instantiation::addTheoryViewParameters()
           if (parameterSort != image)
             renaming->addSortMapping(parameterSort, image);
         }
-      addViewOpMappings(parameterCopy, view);
+      addViewOpMappings(parameterCopy, view, openParameter);
     }
 }
 
@@ -239,7 +286,7 @@ ImportModule::Instantiation::importViewTargets()
       int nrSortMappings = copyRenaming->getNrSortMappings();
       for (int j = 0; j < nrSortMappings; ++j)
         renaming->addSortMapping(copyRenaming->getSortTo(j), view->renameSort(copyRenaming->getSortFrom(j)));
-      addViewOpMappings(parameterCopy, view);
+      addViewOpMappings(parameterCopy, view, nullptr);
       names.map(base->parameterNames[i], view->id());
     }
 }
@@ -261,7 +308,9 @@ ImportModule::Instantiation::addTypes(const ImportModule* parameterCopy, const S
 }
 
 void
-ImportModule::Instantiation::addViewOpMappings(const ImportModule* parameterCopy, const View* view)
+ImportModule::Instantiation::addViewOpMappings(const ImportModule* parameterCopy,
+                                               const View* view,
+                                               ImportModule* openParameter)
 {
   const ImportModule* theory = parameterCopy->baseModule;
   const Vector<Symbol*>& symbols = theory->getSymbols();
@@ -273,6 +322,13 @@ ImportModule::Instantiation::addViewOpMappings(const ImportModule* parameterCopy
       const Symbol* op = symbols[i];
       if (Term* term = view->getOpToTermMapping(op))
         {
+          // A term of a theory-view's target is in names the instance
+          // does not have: it gets a copy in its open parameter's names.
+          if (openParameter != nullptr)
+            {
+              term = termInParameterCopy(term, openParameter);
+              derived->viewTermCopies.append(term);
+            }
           renaming->addOpMapping(op->id());
           addTypes(parameterCopy, op);
           renaming->addOpTargetTerm(term);
