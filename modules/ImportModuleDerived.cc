@@ -13,13 +13,12 @@
 #include "core/Sort.hh"
 #include "core/Symbol.hh"
 #include "foundation/Diagnostics.hh"
-#include "core/RawArgumentIterator.hh"
 #include "core/Term.hh"
-#include "core/VariableTerm.hh"
 #include "modules/ImportModule.hh"
 #include "modules/ImportTranslation.hh"
 #include "modules/ModuleCache.hh"
 #include "modules/Renaming.hh"
+#include "modules/TermVariables.hh"
 #include "modules/View.hh"
 
 namespace
@@ -38,31 +37,6 @@ isTheoryView(const View* view)
   return (view->getTarget()->getModuleType() & MixfixModule::THEORY) != 0;
 }
 
-// Calls visit on every variable of a term.
-template<typename Visit>
-void
-forEachVariable(Term* term, Visit visit)
-{
-  Vector<Term*> pending;
-  pending.append(term);
-  while (!pending.empty())
-    {
-      Term* t = pending[pending.length() - 1];
-      pending.contractTo(pending.length() - 1);
-      if (auto* v = dynamic_cast<VariableTerm*>(t))
-        {
-          visit(v);
-          continue;
-        }
-      if (RawArgumentIterator* a = t->arguments())
-        {
-          for (; a->valid(); a->next())
-            pending.append(a->argument());
-          delete a;
-        }
-    }
-}
-
 // A term of a theory-view's target in the names of a parameter copy of
 // that target (its sorts carry the parameter's name), with its variables
 // standing for the same arguments.
@@ -73,8 +47,14 @@ termInParameterCopy(Term* term, ImportModule* parameterCopy)
   Term* copy = term->deepCopy(&translation);
   copy->setLineNumber(term->getLineNumber());
   std::map<int, int> argumentOf;
-  forEachVariable(term, [&argumentOf](VariableTerm* v) { argumentOf[v->id()] = v->getIndex(); });
-  forEachVariable(copy, [&argumentOf](VariableTerm* v) { v->setIndex(argumentOf[v->id()]); });
+  forEachVariable(term, [&argumentOf](VariableTerm* v) {
+    argumentOf[v->id()] = v->getIndex();
+    return true;
+  });
+  forEachVariable(copy, [&argumentOf](VariableTerm* v) {
+    v->setIndex(argumentOf[v->id()]);
+    return true;
+  });
   return copy;
 }
 

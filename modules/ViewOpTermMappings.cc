@@ -11,6 +11,7 @@
 #include "core/VariableTerm.hh"
 #include "foundation/Diagnostics.hh"
 #include "modules/ImportModule.hh"
+#include "modules/TermVariables.hh"
 
 namespace
 {
@@ -179,29 +180,18 @@ View::parseOpTermMapping(const BubblePair& mapping)
 bool
 View::checkRhsVariables(Term* term, const VariableMap& variables, int lineNumber)
 {
-  // An explicit stack: the term may be deep.
-  Vector<Term*> pending;
-  pending.append(term);
-  while (!pending.empty())
-    {
-      Term* t = pending[pending.length() - 1];
-      pending.contractTo(pending.length() - 1);
-      if (auto* v = dynamic_cast<VariableTerm*>(t))
-        {
-          auto i = variables.find(v->id());
-          if (i == variables.end() || i->second.sort != v->getSort())
-            {
-              IssueWarning(LineNumber(lineNumber) << ": rhs of operator mapping contains a variable " << quoted(t)
-                                                  << " which is not the mapping of a lhs variable.");
-              return false;
-            }
-          v->setIndex(i->second.argument);
-          continue;
-        }
-      for (Term* argument : argumentsOf(t))
-        pending.append(argument);
-    }
-  return true;
+  return forEachVariable(term, [&variables, lineNumber](VariableTerm* v) {
+    auto i = variables.find(v->id());
+    if (i == variables.end() || i->second.sort != v->getSort())
+      {
+        IssueWarning(LineNumber(lineNumber) << ": rhs of operator mapping contains a variable "
+                                            << quoted(static_cast<Term*>(v))
+                                            << " which is not the mapping of a lhs variable.");
+        return false;
+      }
+    v->setIndex(i->second.argument);
+    return true;
+  });
 }
 
 Term*
