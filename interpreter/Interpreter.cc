@@ -3,6 +3,11 @@
 
 #include "interpreter/EngineSwitches.hh"
 
+Interpreter::~Interpreter()
+{
+  endXmlLog();
+}
+
 void
 Interpreter::setFlag(unsigned flag, bool polarity)
 {

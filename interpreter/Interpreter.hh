@@ -15,6 +15,7 @@
 #define QUIVE_INTERPRETER_INTERPRETER_HH
 
 #include <cstdint>
+#include <iosfwd>
 #include <set>
 
 #include "foundation/Token.hh"
@@ -34,6 +35,7 @@ class Term;
 class UserLevelRewritingContext;
 class View;
 class VisibleModule;
+class XmlCommandLog;
 
 class Interpreter : public ModuleDatabase, public ModuleCache, public ViewDatabase
 {
@@ -97,6 +99,7 @@ public:
   Interpreter() : ModuleDatabase(static_cast<ModuleCache&>(*this), static_cast<ViewDatabase&>(*this)) {}
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
+  ~Interpreter();
 
   void setFlag(unsigned flag, bool polarity);
   unsigned getFlags() const { return flags; }
@@ -167,9 +170,13 @@ public:
   void showSearchPathLabels(int stateNr);
   void showSearchGraph();
 
-  // The XML log.
+  // The XML log (XmlLogCommands.cc). beginXmlLog closes a log that is
+  // open and opens the file, truncating it; a file that cannot be opened
+  // gives a warning and no log. endXmlLog completes the document and
+  // closes the file. getXmlLog is null while no log is open.
   void beginXmlLog(const char* fileName);
   void endXmlLog();
+  XmlCommandLog* getXmlLog() const { return xmlBuffer; }
 
   // Steps shared by the commands that compute on a term
   // (RewritingCommands.cc). flatModuleOf gives the flat module (parsed,
@@ -188,6 +195,9 @@ private:
   using ContinueFunc = void (Interpreter::*)(std::int64_t limit, bool debug);
 
   void printModifiers(std::int64_t limit, std::int64_t gas) const;
+  // The XML log when commands write their command elements (they echo
+  // themselves), else null.
+  XmlCommandLog* commandLog() const { return (flags & SHOW_COMMAND) ? xmlBuffer : nullptr; }
   void endRewriting(IntervalTimer& timer,
                     UserLevelRewritingContext* context,
                     ImportModule* module,
@@ -220,6 +230,7 @@ private:
     return state;
   }
   void printSearchStats(const IntervalTimer& timer, const RewriteSequenceSearch* state) const;
+  void logSearchResult(std::int64_t solutionNr, const IntervalTimer& timer, const RewriteSequenceSearch* state);
   // The kept search when there is one; otherwise a warning. A state number
   // of the graph when it is one; otherwise a warning.
   bool checkSearchPath(int stateNr) const;
@@ -227,6 +238,8 @@ private:
   void matchCont(std::int64_t limit, bool debug);
   void printDecisionTime(const IntervalTimer& timer) const;
 
+  std::ofstream* xmlLog = nullptr;
+  XmlCommandLog* xmlBuffer = nullptr;
   unsigned flags = DEFAULT_FLAGS;
   unsigned printFlags = DEFAULT_PRINT_FLAGS;
   NameSet pendingNames;

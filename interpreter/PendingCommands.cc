@@ -29,15 +29,3 @@ void Interpreter::variantUnify(const Vector<Token>&, std::int64_t, bool) { notAv
 void Interpreter::getVariants(const Vector<Token>&, std::int64_t, bool, bool) { notAvailable("get variants is"); }
 void Interpreter::loop(const Vector<Token>&) { notAvailable("loop is"); }
 void Interpreter::loopInput(const Vector<Token>&) { notAvailable("loop input is"); }
-
-void
-Interpreter::beginXmlLog(const char*)
-{
-  notAvailable("the XML log is", LineNumber::COMMAND_LINE);
-}
-
-void
-Interpreter::endXmlLog()
-{
-  // No log can be open.
-}

@@ -21,6 +21,7 @@
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
 #include "interpreter/UserLevelRewritingContext.hh"
+#include "interpreter/XmlCommandLog.hh"
 #include "modules/VisibleModule.hh"
 #include "search/MatchSearchState.hh"
 #include "search/RewriteSequenceSearch.hh"
@@ -215,6 +216,8 @@ Interpreter::endRewriting(IntervalTimer& timer,
   computeMissingSorts(result);
   std::cout << "result " << result->getSort() << ": " << result << '\n';
   std::cout.flush();
+  if (xmlBuffer != nullptr)
+    xmlBuffer->logResult(*context, timer, flags & SHOW_STATS, flags & SHOW_TIMING, flags & SHOW_BREAKDOWN);
   if (continuation != nullptr)
     {
       savedContext = context;
@@ -254,6 +257,8 @@ Interpreter::reduce(const Vector<Token>& subject, bool debug)
     {
       printCommandSeparator();
       std::cout << "reduce in " << nameOf(module) << " : " << d << " .\n";
+      if (xmlBuffer != nullptr)
+        xmlBuffer->logReduce(d);
     }
   UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
   beginRewriting(module);
@@ -279,6 +284,8 @@ Interpreter::rewrite(const Vector<Token>& subject, std::int64_t limit, bool debu
       if (limit != NONE)
         std::cout << '[' << limit << "] ";
       std::cout << "in " << nameOf(module) << " : " << d << " .\n";
+      if (xmlBuffer != nullptr)
+        xmlBuffer->logRewrite(d, limit);
     }
   UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
   beginRewriting(module);
@@ -305,6 +312,8 @@ Interpreter::fRewrite(const Vector<Token>& subject, std::int64_t limit, std::int
       std::cout << "frewrite ";
       printModifiers(limit, gas);
       std::cout << d << " .\n";
+      if (xmlBuffer != nullptr)
+        xmlBuffer->logFrewrite(d, limit, gas);
     }
   UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
   context->setObjectMode(ObjectSystemRewritingContext::FAIR_OBJECTS);
@@ -340,6 +349,8 @@ Interpreter::rewriteCont(std::int64_t limit, bool debug)
 {
   ImportModule* module;
   UserLevelRewritingContext* context = resumeSavedContext(debug, module);
+  if (XmlCommandLog* log = commandLog())
+    log->logContinue("rewrite", module, limit);
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   context->rewrite(limit);
   endRewriting(timer, context, module, &Interpreter::rewriteCont);
@@ -350,6 +361,8 @@ Interpreter::fRewriteCont(std::int64_t limit, bool debug)
 {
   ImportModule* module;
   UserLevelRewritingContext* context = resumeSavedContext(debug, module);
+  if (XmlCommandLog* log = commandLog())
+    log->logContinue("frewrite", module, limit);
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   context->fairContinue(limit);
   endRewriting(timer, context, module, &Interpreter::fRewriteCont);

@@ -19,6 +19,7 @@
 #include "interpreter/Lexer.hh"
 #include "interpreter/SolutionLoop.hh"
 #include "interpreter/UserLevelRewritingContext.hh"
+#include "interpreter/XmlCommandLog.hh"
 #include "mixfix/MixfixModule.hh"
 #include "modules/VisibleModule.hh"
 #include "search/Pattern.hh"
@@ -92,6 +93,8 @@ Interpreter::search(const Vector<Token>& subject, std::int64_t limit, std::int64
           printCondition(std::cout, pattern->getCondition());
         }
       std::cout << " .\n";
+      if (xmlBuffer != nullptr)
+        xmlBuffer->logSearch(d, arrows[searchType], pattern->getLhs(), pattern->getCondition(), limit, depth);
     }
   beginRewriting(module);
   UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
@@ -125,11 +128,15 @@ Interpreter::doSearching(IntervalTimer& timer,
     [this, &timer, state](int printed) {
       std::cout << (printed == 0 ? "\nNo solution.\n" : "\nNo more solutions.\n");
       printSearchStats(timer, state);
+      logSearchResult(NONE, timer, state);
     },
     [this, &timer, state](int n) {
       std::cout << "\nSolution " << n << " (state " << state->getSolutionState() << ")\n";
       printSearchStats(timer, state);
       UserLevelRewritingContext::printSubstitution(std::cout, *state->getSubstitution(), *state->getGoal());
+      // A solution that an interrupt stops after is not logged.
+      if (!interrupted)
+        logSearchResult(n, timer, state);
     });
   std::cout.flush();
   clearContinueInfo();
@@ -147,6 +154,8 @@ Interpreter::searchCont(std::int64_t limit, bool)
 {
   ImportModule* module;
   RewriteSequenceSearch* state = takeOver(savedRewriteSequenceSearch, module);
+  if (XmlCommandLog* log = commandLog())
+    log->logContinue("search", module, limit);
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   doSearching(timer, module, state, savedSolutionCount, limit);
 }
@@ -172,6 +181,8 @@ Interpreter::showSearchPath(int stateNr)
 {
   if (!checkSearchPath(stateNr))
     return;
+  if (XmlCommandLog* log = commandLog())
+    log->logShowSearchPath(stateNr);
   const RewriteSequenceSearch* graph = savedRewriteSequenceSearch;
   for (int i : pathTo(graph, stateNr))
     {
@@ -179,6 +190,8 @@ Interpreter::showSearchPath(int stateNr)
         std::cout << "===[ " << static_cast<const PreEquation*>(graph->getStateRule(i)) << " ]===>\n";
       printState(graph, i);
     }
+  if (xmlBuffer != nullptr)
+    xmlBuffer->logSearchPath(*graph, stateNr);
 }
 
 void
@@ -212,6 +225,8 @@ Interpreter::showSearchGraph()
       IssueWarning("no state graph.");
       return;
     }
+  if (XmlCommandLog* log = commandLog())
+    log->logShowSearchGraph();
   const RewriteSequenceSearch* graph = savedRewriteSequenceSearch;
   int nrStates = graph->getStateCount();
   for (int i = 0; i < nrStates; ++i)
@@ -236,4 +251,6 @@ Interpreter::showSearchGraph()
       if (lastTarget != -1)
         std::cout << '\n';
     }
+  if (xmlBuffer != nullptr)
+    xmlBuffer->logSearchGraph(*graph);
 }

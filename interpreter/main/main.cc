@@ -94,9 +94,12 @@ main(int argc, char* argv[])
   switch (options.parse(argc, argv))
     {
     case CommandLineOptions::SHOW_USAGE:
+      // A log opened by an earlier option is left a complete document.
+      interpreter->endXmlLog();
       printUsage(std::cout, argv[0]);
       return 0;
     case CommandLineOptions::SHOW_VERSION:
+      interpreter->endXmlLog();
       std::cout << productVersion << '\n';
       return 0;
     case CommandLineOptions::START:
