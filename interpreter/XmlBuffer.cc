@@ -10,19 +10,11 @@ namespace
 constexpr std::uint32_t REPLACEMENT_CHARACTER = 0xFFFD;
 
 void
-writeBlanks(std::ostream& s, int n)
+appendCharacterReference(std::string& s, std::uint32_t codePoint)
 {
-  static const char blanks[] = "                                ";
-  constexpr int chunk = sizeof(blanks) - 1;
-  for (; n > chunk; n -= chunk)
-    s.write(blanks, chunk);
-  s.write(blanks, n);
-}
-
-void
-writeCharacterReference(std::ostream& s, std::uint32_t codePoint)
-{
-  s << "&#" << formatInt64(codePoint) << ';';
+  s += "&#";
+  s += formatInt64(codePoint);
+  s += ';';
 }
 
 // The code point of the UTF-8 sequence at text[i], with its length in
@@ -63,22 +55,32 @@ decodeUtf8(std::string_view text, std::size_t i, int& length)
 
 XmlBuffer::XmlBuffer(std::ostream& output, int flushLevel) : output(output), flushLevel(flushLevel)
 {
-  output << "<?xml version=\"1.0\" encoding=\"US-ASCII\" standalone=\"yes\"?>\n";
+  pending = "<?xml version=\"1.0\" encoding=\"US-ASCII\" standalone=\"yes\"?>\n";
 }
 
 XmlBuffer::~XmlBuffer()
 {
   while (indentLevel > 0)
     endElement();
+  handOver();
+  output.flush();
+}
+
+void
+XmlBuffer::handOver()
+{
+  output.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+  pending.clear();
 }
 
 void
 XmlBuffer::beginElement(std::string_view name)
 {
   if (startTagOpen)
-    output << ">\n";
-  writeBlanks(output, indentLevel);
-  output << '<' << name;
+    pending += ">\n";
+  pending.append(static_cast<std::size_t>(indentLevel), ' ');
+  pending += '<';
+  pending += name;
   startTagOpen = true;
   ++indentLevel;
   elementStack.emplace_back(name);
@@ -87,30 +89,34 @@ XmlBuffer::beginElement(std::string_view name)
 void
 XmlBuffer::beginAttribute(std::string_view name)
 {
-  output << ' ' << name << "=\"";
+  pending += ' ';
+  pending += name;
+  pending += "=\"";
 }
 
 void
 XmlBuffer::attribute(std::string_view name, std::string_view value)
 {
   beginAttribute(name);
-  writeEscaped(output, value);
-  output << '"';
+  appendEscaped(pending, value);
+  pending += '"';
 }
 
 void
 XmlBuffer::attribute(std::string_view name, std::int64_t value)
 {
   beginAttribute(name);
-  output << formatInt64(value) << '"';
+  pending += formatInt64(value);
+  pending += '"';
 }
 
 void
 XmlBuffer::attribute(std::string_view name, std::string_view prefix, std::int64_t number)
 {
   beginAttribute(name);
-  writeEscaped(output, prefix);
-  output << formatInt64(number) << '"';
+  appendEscaped(pending, prefix);
+  pending += formatInt64(number);
+  pending += '"';
 }
 
 void
@@ -119,27 +125,31 @@ XmlBuffer::endElement()
   --indentLevel;
   if (startTagOpen)
     {
-      output << "/>\n";
+      pending += "/>\n";
       startTagOpen = false;
     }
   else
     {
-      writeBlanks(output, indentLevel);
-      output << "</" << elementStack.back() << ">\n";
+      pending.append(static_cast<std::size_t>(indentLevel), ' ');
+      pending += "</";
+      pending += elementStack.back();
+      pending += ">\n";
     }
-  if (flushLevel >= indentLevel)
-    output.flush();
   elementStack.pop_back();
+  if (flushLevel >= indentLevel)
+    {
+      handOver();
+      output.flush();
+    }
+  else if (pending.size() >= PENDING_LIMIT)
+    handOver();
 }
 
 void
-XmlBuffer::writeEscaped(std::ostream& s, std::string_view text)
+XmlBuffer::appendEscaped(std::string& s, std::string_view text)
 {
   std::size_t plainStart = 0;
   std::size_t i = 0;
-  auto flushPlain = [&] {
-    s.write(text.data() + plainStart, static_cast<std::streamsize>(i - plainStart));
-  };
   while (i < text.size())
     {
       unsigned char c = static_cast<unsigned char>(text[i]);
@@ -148,18 +158,18 @@ XmlBuffer::writeEscaped(std::ostream& s, std::string_view text)
           ++i;
           continue;
         }
-      flushPlain();
+      s.append(text, plainStart, i - plainStart);
       int length = 1;
       if (c == '"')
-        s << "&quot;";
+        s += "&quot;";
       else if (c == '&')
-        s << "&amp;";
+        s += "&amp;";
       else if (c == '<')
-        s << "&lt;";
+        s += "&lt;";
       else if (c == '\t' || c == '\n' || c == '\r')
-        writeCharacterReference(s, c);
+        appendCharacterReference(s, c);
       else if (c < 0x20)
-        writeCharacterReference(s, REPLACEMENT_CHARACTER);
+        appendCharacterReference(s, REPLACEMENT_CHARACTER);
       else
         {
           std::uint32_t codePoint = decodeUtf8(text, i, length);
@@ -170,10 +180,10 @@ XmlBuffer::writeEscaped(std::ostream& s, std::string_view text)
             }
           else if (codePoint == 0xFFFE || codePoint == 0xFFFF)
             codePoint = REPLACEMENT_CHARACTER;
-          writeCharacterReference(s, codePoint);
+          appendCharacterReference(s, codePoint);
         }
-      i += length;
+      i += static_cast<std::size_t>(length);
       plainStart = i;
     }
-  flushPlain();
+  s.append(text, plainStart, text.size() - plainStart);
 }

@@ -7,8 +7,10 @@
 // innermost last, and `indentLevel` is their number; `startTagOpen` says
 // that the innermost start tag still lacks its ">" (attributes may follow),
 // so an element ended at once is written in the short form "<name .../>".
-// After an end tag that leaves `flushLevel` or fewer elements open the
-// stream is flushed. The destructor ends every open element, so the
+// The text is gathered in `pending` and handed to the stream after an end
+// tag that leaves `flushLevel` or fewer elements open, when the stream is
+// also flushed, and whenever `pending` has grown past PENDING_LIMIT. The
+// destructor ends every open element and hands everything over, so the
 // document is complete once the writer is gone.
 //
 // The document declares the encoding US-ASCII; attribute values are
@@ -47,13 +49,17 @@ public:
 
   int getIndentLevel() const { return indentLevel; }
 
-  // Writes text as an attribute value, escaped as above.
-  static void writeEscaped(std::ostream& s, std::string_view text);
+  // Appends text as an attribute value, escaped as above.
+  static void appendEscaped(std::string& s, std::string_view text);
 
 private:
+  static constexpr std::size_t PENDING_LIMIT = 1 << 16;
+
   void beginAttribute(std::string_view name);
+  void handOver();
 
   std::ostream& output;
+  std::string pending;
   int flushLevel;
   std::deque<std::string> elementStack;
   int indentLevel = 0;

@@ -383,8 +383,18 @@ XmlCommandLog::writeRule(const Rule* rule)
 const std::string&
 XmlCommandLog::sortText(const Sort* sort)
 {
+  for (const auto& [known, knownText] : sortTexts)
+    {
+      if (known == sort)
+        return knownText;
+    }
   scratch.str(std::string());
   scratch << sort;
+  if (sortTexts.size() < MAX_SORT_TEXTS)
+    {
+      sortTexts.emplace_back(sort, scratch.str());
+      return sortTexts.back().second;
+    }
   text = scratch.str();
   return text;
 }
@@ -416,6 +426,7 @@ XmlCommandLog::writeTree(Node root)
   constexpr bool isDag = std::is_same_v<Node, DagNode*>;
   const char* sortAttribute = isDag ? "sort" : "syntactic-sort";
   const MixfixModule* module = dynamic_cast<const MixfixModule*>(root->symbol()->getModule());
+  sortTexts.clear();
   Vector<Iterator*> stack;
   beginTermElement(root, module, sortAttribute);
   stack.append(root->arguments());
@@ -441,9 +452,12 @@ template<class Node>
 void
 XmlCommandLog::beginTermElement(Node node, const MixfixModule* module, const char* sortAttribute)
 {
+  SymbolType type;
+  if (module != nullptr)
+    type = module->getSymbolType(node->symbol());
   buffer.beginElement("term");
-  buffer.attribute("op", opText(node, module));
-  if (module != nullptr && module->getSymbolType(node->symbol()).hasFlag(SymbolType::ITER))
+  buffer.attribute("op", opText(node, module, type.getKind()));
+  if (type.hasFlag(SymbolType::ITER))
     {
       const auto& readers = LiteralReaders::readersFor(node);
       if (readers.exponent != nullptr)
@@ -455,51 +469,52 @@ XmlCommandLog::beginTermElement(Node node, const MixfixModule* module, const cha
     buffer.attribute("kind", kindText(kind));
 }
 
+// kind: the symbol's kind code in the module; without a module only
+// variables are told apart.
 template<class Node>
 const std::string&
-XmlCommandLog::opText(Node node, const MixfixModule* module)
+XmlCommandLog::opText(Node node, const MixfixModule* module, int kind)
 {
   Symbol* symbol = node->symbol();
-  if (auto* variable = dynamic_cast<const VariableSymbol*>(symbol))
+  if (kind == SymbolType::VARIABLE || (module == nullptr && dynamic_cast<const VariableSymbol*>(symbol) != nullptr))
     {
       int name = variableName(node);
-      scratch.str(std::string());
+      std::string op;
       if (name & MixfixModule::FLAGGED_VARIABLE)
         {
-          scratch << "(flagged)";
+          op = "(flagged)";
           name &= ~MixfixModule::FLAGGED_VARIABLE;
         }
-      scratch << Token::name(name) << ':' << variable->getSort();
-      text = scratch.str();
+      op += Token::name(name);
+      op += ':';
+      op += sortText(static_cast<const VariableSymbol*>(symbol)->getSort());
+      text = std::move(op);
       return text;
     }
-  if (module != nullptr)
+  const auto& readers = LiteralReaders::readersFor(node);
+  switch (kind)
     {
-      const auto& readers = LiteralReaders::readersFor(node);
-      switch (module->getSymbolType(symbol).getKind())
+    case SymbolType::FLOAT:
+      if (readers.floatValue != nullptr)
+        return text = formatDouble(readers.floatValue(node));
+      break;
+    case SymbolType::STRING:
+      if (readers.stringValue != nullptr)
         {
-        case SymbolType::FLOAT:
-          if (readers.floatValue != nullptr)
-            return text = formatDouble(readers.floatValue(node));
-          break;
-        case SymbolType::STRING:
-          if (readers.stringValue != nullptr)
-            {
-              Token::ropeToString(readers.stringValue(node), text);
-              return text;
-            }
-          break;
-        case SymbolType::QUOTED_IDENTIFIER:
-          if (readers.quotedIdentifier != nullptr)
-            {
-              text = '\'';
-              text += Token::name(readers.quotedIdentifier(node));
-              return text;
-            }
-          break;
-        default:
-          break;
+          Token::ropeToString(readers.stringValue(node), text);
+          return text;
         }
+      break;
+    case SymbolType::QUOTED_IDENTIFIER:
+      if (readers.quotedIdentifier != nullptr)
+        {
+          text = '\'';
+          text += Token::name(readers.quotedIdentifier(node));
+          return text;
+        }
+      break;
+    default:
+      break;
     }
   return text = Token::name(symbol->id());
 }

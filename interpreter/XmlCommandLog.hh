@@ -21,6 +21,8 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "foundation/Vector.hh"
 #include "interpreter/XmlBuffer.hh"
@@ -106,7 +108,7 @@ private:
   template<class Node>
   void beginTermElement(Node node, const MixfixModule* module, const char* sortAttribute);
   template<class Node>
-  const std::string& opText(Node node, const MixfixModule* module);
+  const std::string& opText(Node node, const MixfixModule* module, int kind);
 
   void writeCondition(const Vector<ConditionFragment*>& condition);
   void writeSubstitution(const Substitution& substitution, const VariableInfo& variables);
@@ -116,13 +118,18 @@ private:
   void beginEdge(int source, int target);
   void writeRuleData(const Rule* rule);
 
-  // Sort and kind texts, as the sort printer writes them.
+  // Sort and kind texts, as the sort printer writes them, remembered for
+  // the few sorts of the trees of one entry point (no module goes away
+  // while it runs; each term element starts the list again).
   const std::string& sortText(const Sort* sort);
   const std::string& kindText(const ConnectedComponent* kind);
+
+  static constexpr int MAX_SORT_TEXTS = 16;
 
   XmlBuffer buffer;
   std::ostringstream scratch;
   std::string text;
+  std::vector<std::pair<const Sort*, std::string>> sortTexts;
 };
 
 #endif

@@ -29,9 +29,9 @@ public:
 std::string
 escaped(const std::string& text)
 {
-  std::ostringstream s;
-  XmlBuffer::writeEscaped(s, text);
-  return s.str();
+  std::string s;
+  XmlBuffer::appendEscaped(s, text);
+  return s;
 }
 }  // namespace
 
