@@ -12,10 +12,10 @@
 # the banner and timing figures are masked before comparing.
 #
 # In TEST.args, @SCRATCH@ stands for a fresh folder that is removed
-# afterwards; its path in the output is masked back to @SCRATCH@. An XML
-# log the program writes there as log.xml (-xml-log=@SCRATCH@/log.xml)
-# must be a well-formed document (checked with xmllint) and, when there is
-# a TEST.xml, equal it, its timing figures masked and its
+# afterwards; its path in the output is masked back to @SCRATCH@. Every
+# XML log the program writes there (-xml-log=@SCRATCH@/NAME.xml) must be a
+# well-formed document (checked with xmllint), and log.xml, when there is
+# a TEST.xml, must equal it, its timing figures masked and its
 # rewrites-per-second attributes (present only when the processor time
 # was not 0) dropped.
 #
@@ -72,15 +72,17 @@ maskLog() {
 
 log=$scratch/log.xml
 logFailed=0
-if [ -f "$log" ]; then
+for written in "$scratch"/*.xml; do
+  [ -f "$written" ] || continue
   if ! command -v xmllint > /dev/null; then
     echo "xmllint is missing (scripts/install-deps installs it)"
     logFailed=1
-  elif ! xmllint --noout "$log"; then
-    echo "the XML log is not well-formed"
+  elif ! xmllint --noout "$written"; then
+    echo "the XML log $(basename "$written") is not well-formed"
     logFailed=1
   fi
-elif [ -f "$name.xml" ]; then
+done
+if [ -f "$name.xml" ] && [ ! -f "$log" ]; then
   echo "no XML log was written"
   logFailed=1
 fi
