@@ -3,6 +3,7 @@
 #include "theories/acu/ACU_CollectorLhsAutomaton.hh"
 
 #include "core/ConnectedComponent.hh"
+#include "core/Subproblem.hh"
 #include "core/Term.hh"
 #include "core/VariableTerm.hh"
 #include "theories/acu/ACU_ExtensionInfo.hh"

@@ -28,6 +28,17 @@ Vector<int> runStarts(4);
 constexpr int INSERT_TREE_THRESHOLD = 8;
 constexpr int MERGE_TREE_THRESHOLD = 16;
 
+// Whether inserting k arguments one by one into a tree of n costs less than
+// merging them with it: about k log n steps against n.
+inline bool
+insertionBeatsMerge(int k, int n)
+{
+  int depth = 1;
+  for (int m = n; m > 1; m >>= 1)
+    ++depth;
+  return 2 * k * depth <= n;
+}
+
 inline int
 comparePairs(const ACU_Pair& a, const ACU_Pair& b)
 {
@@ -92,6 +103,21 @@ mergeSequences(A& a, B& b, ACU_Pair* out)
   return j;
 }
 
+// The tree of `large` with every argument of the cursor inserted.
+template<class Cursor>
+inline ACU_ArgumentTree
+insertAll(ACU_TreeDagNode* large, Cursor& small)
+{
+  ACU_ArgumentTree tree = large->getTree();
+  for (; small.valid(); small.next())
+    {
+      int sizeDelta;
+      tree.root = ACU_ArgumentTree::treeInsert(tree.root, small.getDag(), small.getMultiplicity(), sizeDelta);
+      tree.size += sizeDelta;
+    }
+  return tree;
+}
+
 // An array walked like a tree cursor.
 class PairCursor
 {
@@ -154,6 +180,33 @@ ACU_DagNode::normalizeArguments()
       ACU_BaseDagNode* b = static_cast<ACU_BaseDagNode*>(d1);
       if (m0 == 1 && m1 == 1)
         {
+          // A few arguments joining a large tree go in one by one, so that
+          // the result stays a tree that shares nearly all of it.
+          if (s->useTree() && (a->isTree() || b->isTree()))
+            {
+              ACU_BaseDagNode* small = a;
+              ACU_BaseDagNode* large = b;
+              if (!large->isTree() || (small->isTree() && small->distinctArgumentCount() > large->distinctArgumentCount()))
+                std::swap(small, large);
+              if (insertionBeatsMerge(small->distinctArgumentCount(), large->distinctArgumentCount()))
+                {
+                  ACU_TreeDagNode* t = static_cast<ACU_TreeDagNode*>(large);
+                  ACU_ArgumentTree tree;
+                  if (small->isTree())
+                    {
+                      ACU_TreeCursor c(static_cast<ACU_TreeDagNode*>(small)->getRoot());
+                      tree = insertAll(t, c);
+                    }
+                  else
+                    {
+                      ACU_DagNode* d = static_cast<ACU_DagNode*>(small);
+                      PairCursor c(d->pairs(), d->length());
+                      tree = insertAll(t, c);
+                    }
+                  overwriteAsTree(this, tree);
+                  return false;
+                }
+            }
           if (a->isTree() && b->isTree())
             {
               mergeTwoTrees(static_cast<ACU_TreeDagNode*>(a), static_cast<ACU_TreeDagNode*>(b));

@@ -54,13 +54,17 @@ ACU_Symbol::reduceArgumentsAndNormalize(DagNode* subject, RewritingContext& cont
   return d->normalizeArguments();
 }
 
+// A node that collapses has become a copy of one of its arguments, of
+// another class and often of another symbol; the answer is then true, so
+// that the reduction loop looks at the node afresh (it is normally reduced
+// already) instead of giving it this symbol's sort.
 bool
 ACU_Symbol::eqRewrite(DagNode* subject, RewritingContext& context)
 {
   if (!standardStrategy())
     return rewriteWithStrategy(subject, context);
   if (reduceArgumentsAndNormalize(subject, context))
-    return false;
+    return true;
   if (getEquations().empty())
     return false;
   ACU_ExtensionInfo extensionInfo(static_cast<ACU_BaseDagNode*>(subject));
@@ -122,22 +126,22 @@ ACU_Symbol::rewriteWithStrategy(DagNode* subject, RewritingContext& context)
       return result;
     }
   if (static_cast<ACU_BaseDagNode*>(subject)->isFresh() && sortArgumentsAndNormalize(subject, context))
-    return !subject->isReduced();
+    return true;
   if (getPermuteStrategy() != LAZY)
     {
       ACU_ExtensionInfo extensionInfo(static_cast<ACU_BaseDagNode*>(subject));
       if (applyNonOwiseEquations(subject, context, &extensionInfo))
         return true;
       if (copyReduceArgumentsAndNormalize(subject, context))
-        return false;
+        return true;
       subject->setSortIndex(Sort::SORT_UNKNOWN);
     }
   ACU_ExtensionInfo extensionInfo(static_cast<ACU_BaseDagNode*>(subject));
   return applyEquations(subject, context, &extensionInfo);
 }
 
-// Leaves the subject in normal form, answering false, except when a fresh
-// subject collapses.
+// Leaves the subject in normal form, answering false, except when it
+// collapses (true, as above).
 bool
 ACU_Symbol::rewriteWithStrategyMemo(Vector<int>& memoIndices, DagNode* subject, RewritingContext& context)
 {
@@ -145,7 +149,7 @@ ACU_Symbol::rewriteWithStrategyMemo(Vector<int>& memoIndices, DagNode* subject, 
   if (kind != EAGER)
     {
       if (static_cast<ACU_BaseDagNode*>(subject)->isFresh() && sortArgumentsAndNormalize(subject, context))
-        return !subject->isReduced();
+        return true;
       if (memoLookup(memoIndices, subject, context))
         return false;
       ACU_ExtensionInfo extensionInfo(static_cast<ACU_BaseDagNode*>(subject));
@@ -161,11 +165,11 @@ ACU_Symbol::rewriteWithStrategyMemo(Vector<int>& memoIndices, DagNode* subject, 
           return false;
         }
       if (copyReduceArgumentsAndNormalize(subject, context))
-        return false;
+        return true;
       subject->setSortIndex(Sort::SORT_UNKNOWN);
     }
   else if (reduceArgumentsAndNormalize(subject, context))
-    return false;
+    return true;
   if (memoLookup(memoIndices, subject, context))
     return false;
   ACU_ExtensionInfo extensionInfo(static_cast<ACU_BaseDagNode*>(subject));
