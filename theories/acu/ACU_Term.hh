@@ -96,6 +96,9 @@ public:
                                      PropagationOrder& best);
 
 private:
+  NatSet contextOf(int i) const;
+  bool observed(int i, const VariableInfo& variableInfo) const;
+  bool sharedVariablesBound(int i, const VariableInfo& variableInfo, const NatSet& boundUniquely) const;
   // Splices the arguments of nested terms of this symbol in, multiplying
   // multiplicities, and normalises the other arguments; on an explicit
   // stack, since parsed sums nest as deeply as they are long.

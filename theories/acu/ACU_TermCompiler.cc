@@ -16,15 +16,6 @@
 
 namespace
 {
-// A variable is observed when it occurs in the condition or elsewhere in
-// the statement, so that which of several matches binds it matters.
-bool
-observed(const VariableTerm* v, const VariableInfo& variableInfo)
-{
-  int index = v->getIndex();
-  return variableInfo.getConditionVariables().contains(index) || v->occursInContext().contains(index);
-}
-
 bool
 identityFits(const ACU_Symbol* symbol, const Sort* sort)
 {
@@ -32,6 +23,46 @@ identityFits(const ACU_Symbol* symbol, const Sort* sort)
   return identity != nullptr && leq(identity->getSortIndex(), sort);
 }
 }  // namespace
+
+// The variables outside argument i: in the context of this term and in
+// the other distinct arguments. The copies of an argument of multiplicity
+// above 1 do not count, although the core's context sets, made from the
+// argument iterator that delivers every copy, include them.
+NatSet
+ACU_Term::contextOf(int i) const
+{
+  NatSet context(occursInContext());
+  int n = argArray.length();
+  for (int j = 0; j < n; ++j)
+    {
+      if (j != i)
+        context.insertAll(argArray[j].term->occursBelow());
+    }
+  return context;
+}
+
+// A variable is observed when it occurs in the condition or elsewhere in
+// the statement, so that which of several matches binds it matters.
+bool
+ACU_Term::observed(int i, const VariableInfo& variableInfo) const
+{
+  int index = static_cast<const VariableTerm*>(argArray[i].term)->getIndex();
+  return variableInfo.getConditionVariables().contains(index) || contextOf(i).contains(index);
+}
+
+// Every variable of argument i that is observed is bound uniquely.
+bool
+ACU_Term::sharedVariablesBound(int i, const VariableInfo& variableInfo, const NatSet& boundUniquely) const
+{
+  NatSet context(contextOf(i));
+  const NatSet& condition = variableInfo.getConditionVariables();
+  for (int v : argArray[i].term->occursBelow())
+    {
+      if ((condition.contains(v) || context.contains(v)) && !boundUniquely.contains(v))
+        return false;
+    }
+  return true;
+}
 
 LhsAutomaton*
 ACU_Term::compileLhs(bool matchAtTop, const VariableInfo& variableInfo, NatSet& boundUniquely, bool& subproblemLikely)
@@ -59,7 +90,7 @@ ACU_LhsAutomaton*
 ACU_Term::makeNonLinearAutomaton(const VariableInfo& variableInfo, const NatSet& boundUniquely)
 {
   VariableTerm* v = dynamic_cast<VariableTerm*>(argArray[0].term);
-  if (v == nullptr || boundUniquely.contains(v->getIndex()) || observed(v, variableInfo))
+  if (v == nullptr || boundUniquely.contains(v->getIndex()) || observed(0, variableInfo))
     return nullptr;
   ACU_Symbol* s = symbol();
   Sort* sort = v->getSort();
@@ -81,7 +112,7 @@ ACU_Term::makeCollectorAutomaton(bool matchAtTop,
   VariableTerm* c = dynamic_cast<VariableTerm*>(argArray[collector].term);
   if (c == nullptr || boundUniquely.contains(c->getIndex()) || s->sortBound(c->getSort()) != AssociativeSymbol::UNBOUNDED)
     return nullptr;
-  bool collectorObserved = observed(c, variableInfo);
+  bool collectorObserved = observed(collector, variableInfo);
   if (collectorObserved && matchAtTop)
     return nullptr;
   const Pair& other = argArray[1 - collector];
@@ -94,12 +125,12 @@ ACU_Term::makeCollectorAutomaton(bool matchAtTop,
     return nullptr;
   if (VariableTerm* o = dynamic_cast<VariableTerm*>(t))
     {
-      if (boundUniquely.contains(o->getIndex()) || observed(o, variableInfo) || identityFits(s, o->getSort()))
+      if (boundUniquely.contains(o->getIndex()) || observed(1 - collector, variableInfo) || identityFits(s, o->getSort()))
         return nullptr;
       return new ACU_VarLhsAutomaton(s, matchAtTop, mayCollapse, nrVariables, o, c);
     }
   if (!t->isStable() || other.abstractionIndex != -1 ||
-      !t->sharedVariablesBound(variableInfo.getConditionVariables(), boundUniquely))
+      !sharedVariablesBound(1 - collector, variableInfo, boundUniquely))
     return nullptr;
   NatSet local(boundUniquely);
   bool subproblemLikely = false;
@@ -126,7 +157,6 @@ ACU_Term::compileGeneralLhs(ACU_LhsAutomaton* automaton,
       automaton->setCollapseAutomaton(argArray[soleCollapseArgument].term->compileLhsWithBinding(
         matchAtTop, variableInfo, local, collapseSubproblemLikely));
     }
-  const NatSet& conditionVariables = variableInfo.getConditionVariables();
   int nrUnbound = 0;
   int nrAbstractions = 0;
   bool greedyOK = true;
@@ -145,7 +175,7 @@ ACU_Term::compileGeneralLhs(ACU_LhsAutomaton* automaton,
           if (!bound)
             {
               ++nrUnbound;
-              if (observed(v, variableInfo))
+              if (observed(i, variableInfo))
                 greedyOK = false;
               loneVariable = index;
             }
@@ -162,7 +192,7 @@ ACU_Term::compileGeneralLhs(ACU_LhsAutomaton* automaton,
             }
           else
             {
-              greedyOK = greedyOK && t->sharedVariablesBound(conditionVariables, boundUniquely);
+              greedyOK = greedyOK && sharedVariablesBound(i, variableInfo, boundUniquely);
               aliens.append(i);
             }
         }
