@@ -7,6 +7,7 @@
 #include "core/Equation.hh"
 #include "core/RewritingContext.hh"
 #include "core/Rule.hh"
+#include "core/SortConstraint.hh"
 #include "core/VariableSymbol.hh"
 #include "core/VariableTerm.hh"
 #include "foundation/Token.hh"
@@ -160,6 +161,16 @@ AcuModule::rl(Term* lhs, Term* rhs, std::initializer_list<ConditionFragment*> co
   Rule* r = new Rule(-1, lhs, rhs, fragments);
   theModule->insertRule(r);
   return r;
+}
+
+void
+AcuModule::mb(Term* lhs, Sort* sort, std::initializer_list<ConditionFragment*> condition)
+{
+  closeSignature();
+  Vector<ConditionFragment*> fragments;
+  for (ConditionFragment* f : condition)
+    fragments.append(f);
+  theModule->insertSortConstraint(new SortConstraint(-1, lhs, sort, fragments));
 }
 
 void

@@ -53,6 +53,7 @@ public:
 
   Equation* eq(Term* lhs, Term* rhs, std::initializer_list<ConditionFragment*> condition = {}, bool owise = false);
   Rule* rl(Term* lhs, Term* rhs, std::initializer_list<ConditionFragment*> condition = {});
+  void mb(Term* lhs, Sort* sort, std::initializer_list<ConditionFragment*> condition = {});
 
   void close();
 
