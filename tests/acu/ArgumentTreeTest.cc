@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AcuModule.hh"
+#include "TreeChecker.hh"
 #include "theories/acu/ACU_ArgumentTree.hh"
 
 namespace
@@ -98,6 +99,7 @@ protected:
   ACU_Symbol* plus = nullptr;
   std::vector<DagNode*> keys;
   ACU_Pair scratch;
+  TreeChecker checker;
 };
 
 TEST_F(ArgumentTreeTest, BalancedTreesFromSortedArraysAreValid)
@@ -109,7 +111,7 @@ TEST_F(ArgumentTreeTest, BalancedTreesFromSortedArraysAreValid)
         pairs.push_back({keys[3 * i], 1 + i % 4});
       ACU_ArgumentTree t = ACU_ArgumentTree::buildBalancedTree(pairs.data(), n);
       EXPECT_EQ(t.size, n);
-      EXPECT_EQ(ACU_ArgumentTree::checkInvariants(t.root), n) << n;
+      EXPECT_EQ(checker.check(t.root), n) << n;
       Contents c = contents(t.root);
       ASSERT_EQ(c.size(), static_cast<std::size_t>(n));
       for (int i = 0; i < n; ++i)
@@ -124,6 +126,18 @@ TEST_F(ArgumentTreeTest, BalancedTreesFromSortedArraysAreValid)
         }
     }
   EXPECT_EQ(ACU_ArgumentTree::buildBalancedTree(nullptr, 0).root, nullptr);
+}
+
+// The checker the property tests rely on rejects each kind of fault.
+TEST_F(ArgumentTreeTest, CheckerRejectsBrokenTrees)
+{
+  auto leaf = [this](int key, bool red) { return ACU_TreeNode::make(keys[key], 1, nullptr, nullptr, red); };
+  EXPECT_EQ(TreeChecker().check(ACU_TreeNode::make(keys[5], 1, leaf(2, true), leaf(8, true))), 3);
+  // A red root; two reds in a row; unequal black heights; out of order.
+  EXPECT_EQ(TreeChecker().check(leaf(5, true)), -1);
+  EXPECT_EQ(TreeChecker().check(ACU_TreeNode::make(keys[5], 1, ACU_TreeNode::make(keys[3], 1, leaf(2, true), nullptr, true), nullptr)), -1);
+  EXPECT_EQ(TreeChecker().check(ACU_TreeNode::make(keys[5], 1, leaf(2, false), nullptr)), -1);
+  EXPECT_EQ(TreeChecker().check(ACU_TreeNode::make(keys[5], 1, leaf(8, true), leaf(9, true))), -1);
 }
 
 // Every insertion keeps the invariants and builds a new tree; every earlier
@@ -147,7 +161,7 @@ TEST_F(ArgumentTreeTest, InsertionsKeepInvariantsAndOldTrees)
           // Now and then a key already present.
           int key = (step % 7 == 6) ? order[random() % step] : order[step];
           root = insert(root, key, 1 + static_cast<int>(random() % 3), model, size);
-          ASSERT_EQ(ACU_ArgumentTree::checkInvariants(root), size) << "step " << step;
+          ASSERT_EQ(checker.check(root), size) << "step " << step;
           if (step % 997 == 0)
             versions.emplace_back(root, model);
         }
@@ -189,7 +203,7 @@ TEST_F(ArgumentTreeTest, DeletionsKeepInvariantsAndOldTrees)
           it->second -= m;
         }
       size += sizeDelta;
-      ASSERT_EQ(ACU_ArgumentTree::checkInvariants(root), size) << "step " << step++;
+      ASSERT_EQ(checker.check(root), size) << "step " << step++;
     }
   EXPECT_TRUE(model.empty());
   EXPECT_EQ(contents(full), expected(fullModel));
@@ -220,7 +234,7 @@ TEST_F(ArgumentTreeTest, SmallTreeCases)
   path.clear();
   ACU_ArgumentTree::findDagPath(two, keys[5], path);
   ACU_TreeNode* left = ACU_ArgumentTree::treeDeleteMultiplicity(path, 5, sizeDelta);
-  EXPECT_EQ(ACU_ArgumentTree::checkInvariants(left), 1);
+  EXPECT_EQ(checker.check(left), 1);
   EXPECT_EQ(left->getDag(), keys[2]);
   // Inserting a present dag raises its multiplicity only in the new tree.
   ACU_TreeNode* raised = ACU_ArgumentTree::treeInsert(two, keys[2], 4, sizeDelta);

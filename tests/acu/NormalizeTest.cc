@@ -2,6 +2,7 @@
 // flattening, sorting by runs, the identity, collapse, the thresholds of
 // the tree form, and the same results with the tree form on and off.
 #include "BagFixture.hh"
+#include "TreeChecker.hh"
 
 #include <random>
 
@@ -47,12 +48,14 @@ TEST_F(NormalizeTest, TwoPairCasesAndTheIdentity)
   for (const Case& k : cases)
     {
       ACU_DagNode* n = fresh(k.input);
+      // A node that collapsed is a node of its argument's class.
+      DagNode* cell = n;
       bool collapsed = n->normalizeArguments();
       EXPECT_EQ(collapsed, k.expected.collapsed);
       if (collapsed)
         {
-          EXPECT_EQ(n->symbol(), k.expected.collapsedTo->symbol());
-          EXPECT_TRUE(static_cast<DagNode*>(n)->equal(k.expected.collapsedTo));
+          EXPECT_EQ(cell->symbol(), k.expected.collapsedTo->symbol());
+          EXPECT_TRUE(cell->equal(k.expected.collapsedTo));
         }
       else
         EXPECT_EQ(argumentsOf(n), k.expected.pairs);
@@ -92,7 +95,7 @@ TEST_F(NormalizeTest, TreeFormThresholds)
   ACU_TreeDagNode* t2 = static_cast<ACU_TreeDagNode*>(static_cast<DagNode*>(u));
   EXPECT_EQ(t2->size(), 10);
   EXPECT_EQ(t->size(), 9);
-  EXPECT_EQ(ACU_ArgumentTree::checkInvariants(t2->getRoot()), 10);
+  EXPECT_EQ(TreeChecker().check(t2->getRoot()), 10);
   // t2 shares every node of t that is off the insertion path.
   int shared = 0;
   for (ACU_TreeCursor i(t2->getRoot()); i.valid(); i.next())

@@ -90,9 +90,16 @@ TEST_F(TermTest, NormalisationFlattensSortsMergesAndDropsTheIdentity)
   t = t->normalize(true, changed);
   EXPECT_FALSE(changed);
   EXPECT_EQ(t->getHashValue(), h);
+  auto hashOf = [](Term* u) {
+    bool changed;
+    u = u->normalize(true, changed);
+    std::uint32_t value = u->getHashValue();
+    u->deepSelfDestruct();
+    return value;
+  };
   std::uint32_t expected = times->getHashValue();
-  expected = (expected * expected) ^ (expected >> 16) ^ (2 * A()->normalize(true, changed)->getHashValue());
-  expected = (expected * expected) ^ (expected >> 16) ^ (1 * B()->normalize(true, changed)->getHashValue());
+  expected = (expected * expected) ^ (expected >> 16) ^ (2 * hashOf(A()));
+  expected = (expected * expected) ^ (expected >> 16) ^ (1 * hashOf(B()));
   EXPECT_EQ(h, expected);
   t->deepSelfDestruct();
 }

@@ -161,10 +161,6 @@ struct ACU_ArgumentTree
   // whether any node had to be rebuilt (the tree itself otherwise).
   static ACU_ArgumentTree canonicalizeTree(const ACU_ArgumentTree& tree, HashConsSet* hcs, bool& changed);
   static void dumpTreeNode(std::ostream& s, const ACU_TreeNode* node, int indentLevel);
-
-  // Checks every invariant, for tests: answers the number of nodes, or -1
-  // when something is wrong.
-  static int checkInvariants(const ACU_TreeNode* root);
 };
 
 #endif
