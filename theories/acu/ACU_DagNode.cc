@@ -420,18 +420,7 @@ ACU_DagNode::copyEagerUnreduced()
       for (int i = 0; i < n; ++i)
         {
           DagNode* a = p[i].dag;
-          if (!a->isReduced())
-            {
-              if (a->isCopied())
-                a = a->getForwardingPointer();
-              else
-                {
-                  DagNode* c = a->copyEagerUnreduced();
-                  a->setForwardingPointer(c);
-                  a = c;
-                }
-            }
-          q[i] = {a, p[i].multiplicity};
+          q[i] = {a->isReduced() ? a : a->forwardedCopy(), p[i].multiplicity};
         }
     }
   return d;
@@ -595,19 +584,7 @@ ACU_DagNode::computeArraySort() const
 void
 ACU_DagNode::collapseToArgument(ACU_DagNode* node, DagNode* argument)
 {
-  if (node->symbol()->getPermuteStrategy() != BinarySymbol::EAGER && !argument->isReduced())
-    {
-      DagNode* copy;
-      if (argument->isCopied())
-        copy = argument->getForwardingPointer();
-      else
-        {
-          copy = argument->copyEagerUnreduced();
-          argument->setForwardingPointer(copy);
-        }
-      argument->restoreFromCopy();
-      argument->clearCopyPointers();
-      argument = copy;
-    }
+  if (node->symbol()->getPermuteStrategy() != BinarySymbol::EAGER)
+    argument = argument->makeReducibleCopy();
   argument->overwriteWithClone(node);
 }

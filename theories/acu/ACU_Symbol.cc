@@ -54,17 +54,14 @@ ACU_Symbol::reduceArgumentsAndNormalize(DagNode* subject, RewritingContext& cont
   return d->normalizeArguments();
 }
 
-// A node that collapses has become a copy of one of its arguments, of
-// another class and often of another symbol; the answer is then true, so
-// that the reduction loop looks at the node afresh (it is normally reduced
-// already) instead of giving it this symbol's sort.
 bool
 ACU_Symbol::eqRewrite(DagNode* subject, RewritingContext& context)
 {
   if (!standardStrategy())
     return rewriteWithStrategy(subject, context);
+  // A collapse leaves a reduced argument's copy: nothing more to do.
   if (reduceArgumentsAndNormalize(subject, context))
-    return true;
+    return false;
   if (getEquations().empty())
     return false;
   ACU_ExtensionInfo extensionInfo(static_cast<ACU_BaseDagNode*>(subject));
@@ -99,16 +96,7 @@ ACU_Symbol::copyReduceArgumentsAndNormalize(DagNode* subject, RewritingContext& 
       DagNode* a = d->getArgument(i);
       if (a->isReduced())
         continue;
-      DagNode* copy;
-      if (a->isCopied())
-        copy = a->getForwardingPointer();
-      else
-        {
-          copy = a->copyEagerUnreduced();
-          a->setForwardingPointer(copy);
-        }
-      a->restoreFromCopy();
-      a->clearCopyPointers();
+      DagNode* copy = a->makeReducibleCopy();
       d->pairs()[i].dag = copy;
       FreeSymbol::reduceArgument(copy, context);
     }
@@ -125,23 +113,24 @@ ACU_Symbol::rewriteWithStrategy(DagNode* subject, RewritingContext& context)
       memoEnter(from, subject);
       return result;
     }
+  // A collapse to an unreduced argument (its eager copy) asks for more.
   if (static_cast<ACU_BaseDagNode*>(subject)->isFresh() && sortArgumentsAndNormalize(subject, context))
-    return true;
+    return !subject->isReduced();
   if (getPermuteStrategy() != LAZY)
     {
       ACU_ExtensionInfo extensionInfo(static_cast<ACU_BaseDagNode*>(subject));
       if (applyNonOwiseEquations(subject, context, &extensionInfo))
         return true;
       if (copyReduceArgumentsAndNormalize(subject, context))
-        return true;
+        return false;
       subject->setSortIndex(Sort::SORT_UNKNOWN);
     }
   ACU_ExtensionInfo extensionInfo(static_cast<ACU_BaseDagNode*>(subject));
   return applyEquations(subject, context, &extensionInfo);
 }
 
-// Leaves the subject in normal form, answering false, except when it
-// collapses (true, as above).
+// Leaves the subject in normal form and answers false, except when a fresh
+// subject collapses to an argument that is not reduced.
 bool
 ACU_Symbol::rewriteWithStrategyMemo(Vector<int>& memoIndices, DagNode* subject, RewritingContext& context)
 {
@@ -149,7 +138,7 @@ ACU_Symbol::rewriteWithStrategyMemo(Vector<int>& memoIndices, DagNode* subject, 
   if (kind != EAGER)
     {
       if (static_cast<ACU_BaseDagNode*>(subject)->isFresh() && sortArgumentsAndNormalize(subject, context))
-        return true;
+        return !subject->isReduced();
       if (memoLookup(memoIndices, subject, context))
         return false;
       ACU_ExtensionInfo extensionInfo(static_cast<ACU_BaseDagNode*>(subject));
@@ -165,11 +154,11 @@ ACU_Symbol::rewriteWithStrategyMemo(Vector<int>& memoIndices, DagNode* subject, 
           return false;
         }
       if (copyReduceArgumentsAndNormalize(subject, context))
-        return true;
+        return false;
       subject->setSortIndex(Sort::SORT_UNKNOWN);
     }
   else if (reduceArgumentsAndNormalize(subject, context))
-    return true;
+    return false;
   if (memoLookup(memoIndices, subject, context))
     return false;
   ACU_ExtensionInfo extensionInfo(static_cast<ACU_BaseDagNode*>(subject));
