@@ -94,8 +94,6 @@ public:
   static ACU_DagNode* overwrite(DagNode* old, Symbol* symbol, int nrPairs);
 
 private:
-  friend class ACU_TreeDagNode;
-
   // Room for `nrPairs` pairs in this node's own block when it has the
   // capacity, else in a new exact block; the old contents are kept only in
   // the first case.

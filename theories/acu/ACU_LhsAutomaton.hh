@@ -194,7 +194,7 @@ private:
   void deleteFromRemainingTree(ACU_TreePath& path, int m);
   // A dag of everything left in remainingTree: its single argument, or a
   // tree-form node sharing it.
-  DagNode* remainingTreeAsDag(ACU_TreeDagNode* subject, bool& single);
+  DagNode* remainingTreeAsDag();
   // An array node of the tree's elements with multiplicities divided by
   // m; null when one is not divisible.
   DagNode* treeToDividedArray(int m);
@@ -251,8 +251,6 @@ private:
   int treeMatchedSize;
   ACU_ArgumentTree remainingTree;
   Vector<ACU_Pair> pairBuffer;
-
-  friend class ACU_Subproblem;
 };
 
 #endif

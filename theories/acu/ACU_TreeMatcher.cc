@@ -20,11 +20,10 @@ ACU_LhsAutomaton::deleteFromRemainingTree(ACU_TreePath& path, int m)
 }
 
 DagNode*
-ACU_LhsAutomaton::remainingTreeAsDag(ACU_TreeDagNode* /* subject */, bool& single)
+ACU_LhsAutomaton::remainingTreeAsDag()
 {
   ACU_TreeNode* root = remainingTree.root;
-  single = remainingTree.size == 1 && root->getMultiplicity() == 1;
-  if (single)
+  if (remainingTree.size == 1 && root->getMultiplicity() == 1)
     return root->getDag();
   return new ACU_TreeDagNode(topSymbol, remainingTree);
 }
@@ -229,8 +228,7 @@ ACU_LhsAutomaton::bindTreeVariables(ACU_TreeDagNode* subject, Substitution& solu
         return false;
       extensionInfo->setFilledByMatch(true);
       extensionInfo->setWholeMatched(false);
-      bool single;
-      extensionInfo->setUnmatched(remainingTreeAsDag(subject, single));
+      extensionInfo->setUnmatched(remainingTreeAsDag());
       return true;
     }
   if (extensionInfo != nullptr)
