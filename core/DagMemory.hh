@@ -67,6 +67,11 @@ public:
   // latest unless the owning node copies it while it is marked.
   static void* allocateStorage(std::size_t bytes);
 
+  // Cells that hold no dag node (the persistent tree nodes of a theory) are
+  // marked by the node that reaches them, which counts each one it marks
+  // here, so that the arena sizing sees them.
+  static void countLiveCell() { ++nrNodesInUse; }
+
   static bool needToCollect() { return needToCollectFlag; }
   // Runs a collection now; nothing happens before the first cell request.
   static void collectGarbage();

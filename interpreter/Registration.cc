@@ -5,11 +5,20 @@
 #include "mixfix/LiteralReaders.hh"
 #include "mixfix/SymbolFactory.hh"
 #include "search/StateTransitionGraph.hh"
+#include "theories/acu/ACU.hh"
 #include "theories/cui/CUI.hh"
 #include "theories/s/S.hh"
 
 namespace
 {
+// Operators declared assoc and comm; the identity is attached later, while
+// the module closes.
+Symbol*
+makeACU_Symbol(const SymbolFactory::Request& request)
+{
+  return new ACU_Symbol(request.nameCode, request.strategy, request.memoFlag, nullptr, true);
+}
+
 Symbol*
 makeCUI_Symbol(const SymbolFactory::Request& request)
 {
@@ -61,7 +70,9 @@ registerAllSubsystems()
     [](int name, Sort* testedSort, Symbol* trueSymbol, Symbol* falseSymbol, bool eager) -> Symbol* {
       return new SortTestSymbol(name, testedSort, trueSymbol, falseSymbol, eager);
     });
-  // Operators with comm, id: or idem and no assoc; iter operators.
+  // Operators with assoc and comm; with comm, id: or idem and no assoc;
+  // iter operators.
+  SymbolFactory::registerClass("ACU_Symbol", makeACU_Symbol);
   SymbolFactory::registerClass("CUI_Symbol", makeCUI_Symbol);
   SymbolFactory::registerClass("S_Symbol", makeS_Symbol);
   SymbolFactory::registerIteratedTerms(makeIteratedTerm);
