@@ -68,6 +68,10 @@ public:
   static void* allocateStorage(std::size_t bytes);
 
   static bool needToCollect() { return needToCollectFlag; }
+  // For collector cells that are not dag nodes (the persistent structures
+  // of some theories), which their owners mark themselves: counts one more
+  // cell found live by the current mark phase.
+  static void countLiveCell() { ++nrNodesInUse; }
   // Runs a collection now; nothing happens before the first cell request.
   static void collectGarbage();
   static void setShowGcStatistics(bool flag) { showGcStatistics = flag; }

@@ -5,11 +5,22 @@
 #include "mixfix/LiteralReaders.hh"
 #include "mixfix/SymbolFactory.hh"
 #include "search/StateTransitionGraph.hh"
+#include "theories/au/AU.hh"
 #include "theories/cui/CUI.hh"
 #include "theories/s/S.hh"
 
 namespace
 {
+Symbol*
+makeAU_Symbol(const SymbolFactory::Request& request)
+{
+  return new AU_Symbol(request.nameCode,
+                       request.strategy,
+                       request.memoFlag,
+                       (request.axioms & 2) != 0,
+                       (request.axioms & 4) != 0);
+}
+
 Symbol*
 makeCUI_Symbol(const SymbolFactory::Request& request)
 {
@@ -61,6 +72,9 @@ registerAllSubsystems()
     [](int name, Sort* testedSort, Symbol* trueSymbol, Symbol* falseSymbol, bool eager) -> Symbol* {
       return new SortTestSymbol(name, testedSort, trueSymbol, falseSymbol, eager);
     });
+  // Operators with assoc and no comm, with the identities their
+  // declaration names.
+  SymbolFactory::registerClass("AU_Symbol", makeAU_Symbol);
   // Operators with comm, id: or idem and no assoc; iter operators.
   SymbolFactory::registerClass("CUI_Symbol", makeCUI_Symbol);
   SymbolFactory::registerClass("S_Symbol", makeS_Symbol);

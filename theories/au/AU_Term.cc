@@ -1,0 +1,425 @@
+// Associative terms: copies, normal form, orders, the statement analyses
+// and right-hand-side compilation.
+#include "theories/au/AU_Term.hh"
+
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+
+#include "core/RhsBuilder.hh"
+#include "core/SymbolMap.hh"
+#include "core/TermBag.hh"
+#include "core/VariableInfo.hh"
+#include "core/VariableSymbol.hh"
+#include "theories/au/AU_DagNode.hh"
+#include "theories/au/AU_DequeDagNode.hh"
+#include "theories/au/AU_RhsAutomaton.hh"
+
+namespace
+{
+// The term hash step: a bijection of the exclusive or, so that lists that
+// differ only in length are spread.
+inline std::uint32_t
+mixHash(std::uint32_t h, std::uint32_t argumentHash)
+{
+  std::uint32_t x = h ^ argumentHash;
+  x ^= x >> 16;
+  x *= 0x85ebca6bU;
+  x ^= x >> 13;
+  x *= 0xc2b2ae35U;
+  x ^= x >> 16;
+  return x;
+}
+
+// The order of two terms, or of a term and a dag, met at the same place.
+template<class Other>
+inline int
+compareElement(const Term* t, const Other* o)
+{
+  Symbol* ts = t->symbol();
+  Symbol* os = o->symbol();
+  if (ts != os)
+    return ts->compare(os);
+  if constexpr (std::is_same_v<Other, Term>)
+    return t->compareArguments(o);
+  else
+    return t->compareArgumentsToDag(o);
+}
+}  // namespace
+
+AU_Term::AU_Term(AU_Symbol* symbol, const Vector<Term*>& arguments)
+  : Term(symbol),
+    argumentList(arguments.length()),
+    soleCollapseArgument(-1)
+{
+  int n = arguments.length();
+  for (int i = 0; i < n; ++i)
+    argumentList[i].term = arguments[i];
+}
+
+AU_Term::AU_Term(const AU_Term& original, AU_Symbol* symbol, SymbolMap* translator)
+  : Term(symbol),
+    argumentList(original.argumentList.length()),
+    soleCollapseArgument(-1)
+{
+  int n = argumentList.length();
+  for (int i = 0; i < n; ++i)
+    {
+      Term* source = original.argumentList[i].term;
+      Term* copy = source->deepCopy(translator);
+      copy->setLineNumber(source->getLineNumber());
+      argumentList[i].term = copy;
+    }
+}
+
+AU_Symbol*
+AU_Term::symbol() const
+{
+  return static_cast<AU_Symbol*>(Term::symbol());
+}
+
+bool
+AU_Term::identityAllowedAt(int i) const
+{
+  return symbol()->identityAllowedAt(i, argumentList.length() - 1);
+}
+
+RawArgumentIterator*
+AU_Term::arguments() const
+{
+  return new AU_ArgumentIterator(argumentList);
+}
+
+void
+AU_Term::deepSelfDestruct()
+{
+  for (Tuple& t : argumentList)
+    t.term->deepSelfDestruct();
+  delete this;
+}
+
+// A target symbol of another theory gets a left-nested chain of binary
+// terms; a symbol mapped to a term gets the translation of a left-nested
+// chain of this symbol's own binary terms over the uncopied arguments.
+Term*
+AU_Term::deepCopy(SymbolMap* translator) const
+{
+  if (translator == nullptr)
+    return new AU_Term(*this, symbol(), nullptr);
+  Symbol* target = translator->translateSymbol(symbol());
+  int n = argumentList.length();
+  if (target != nullptr)
+    {
+      if (AU_Symbol* s = dynamic_cast<AU_Symbol*>(target))
+        return new AU_Term(*this, s, translator);
+      auto copyOf = [translator](Term* source) {
+        Term* copy = source->deepCopy(translator);
+        copy->setLineNumber(source->getLineNumber());
+        return copy;
+      };
+      Term* chain = copyOf(argumentList[0].term);
+      for (int i = 1; i < n; ++i)
+        {
+          Vector<Term*> pair(2);
+          pair[0] = chain;
+          pair[1] = copyOf(argumentList[i].term);
+          chain = target->createTerm(pair);
+        }
+      return chain;
+    }
+  if (n == 2)
+    return translator->translateTerm(this);
+  Vector<AU_Term*> shells;
+  Term* chain = argumentList[0].term;
+  for (int i = 1; i < n; ++i)
+    {
+      Vector<Term*> pair(2);
+      pair[0] = chain;
+      pair[1] = argumentList[i].term;
+      AU_Term* shell = new AU_Term(symbol(), pair);
+      shell->setLineNumber(getLineNumber());
+      shells.append(shell);
+      chain = shell;
+    }
+  Term* result = translator->translateTerm(chain);
+  for (AU_Term* shell : shells)
+    delete shell;
+  return result;
+}
+
+Term*
+AU_Term::normalize(bool full, bool& changed)
+{
+  changed = false;
+  AU_Symbol* s = symbol();
+  int n = argumentList.length();
+  int expansion = 0;
+  for (int i = 0; i < n; ++i)
+    {
+      bool argumentChanged;
+      Term* t = argumentList[i].term->normalize(full, argumentChanged);
+      if (argumentChanged)
+        changed = true;
+      argumentList[i].term = t;
+      if (full && t->symbol() == s)
+        expansion += static_cast<AU_Term*>(t)->argumentList.length() - 1;
+    }
+  if (expansion > 0)
+    {
+      changed = true;
+      argumentList.resize(n + expansion);
+      int w = n + expansion - 1;
+      for (int i = n - 1; i >= 0; --i)
+        {
+          Term* t = argumentList[i].term;
+          if (t->symbol() == s)
+            {
+              AU_Term* a = static_cast<AU_Term*>(t);
+              for (int k = a->argumentList.length() - 1; k >= 0; --k)
+                argumentList[w--].term = a->argumentList[k].term;
+              delete a;
+            }
+          else
+            argumentList[w--].term = t;
+        }
+      n += expansion;
+    }
+  if (Term* identity = s->getIdentity())
+    {
+      Term* keptIdentity = nullptr;
+      int kept = 0;
+      int last = n - 1;
+      for (int j = 0; j < n; ++j)
+        {
+          Term* t = argumentList[j].term;
+          if (s->identityAllowedAt(j, last) && t->symbol() == identity->symbol() &&
+              identity->compareArguments(t) == 0)
+            {
+              changed = true;
+              if (keptIdentity == nullptr)
+                keptIdentity = t;
+              else
+                t->deepSelfDestruct();
+            }
+          else
+            argumentList[kept++].term = t;
+        }
+      if (kept == 0)
+        {
+          delete this;
+          return keptIdentity;
+        }
+      if (keptIdentity != nullptr)
+        keptIdentity->deepSelfDestruct();
+      if (kept == 1)
+        {
+          Term* survivor = argumentList[0].term;
+          delete this;
+          return survivor;
+        }
+      argumentList.contractTo(kept);
+    }
+  std::uint32_t h = s->getHashValue();
+  for (const Tuple& t : argumentList)
+    h = mixHash(h, t.term->getHashValue());
+  setHashValue(h);
+  return this;
+}
+
+int
+AU_Term::compareArguments(const Term* other) const
+{
+  const Vector<Tuple>& otherList = static_cast<const AU_Term*>(other)->argumentList;
+  int n = argumentList.length();
+  int r = n - otherList.length();
+  if (r != 0)
+    return r;
+  for (int i = 0; i < n; ++i)
+    {
+      r = compareElement(argumentList[i].term, static_cast<const Term*>(otherList[i].term));
+      if (r != 0)
+        return r;
+    }
+  return 0;
+}
+
+int
+AU_Term::compareArgumentsToDag(const DagNode* other) const
+{
+  int n = argumentList.length();
+  const AU_BaseDagNode* b = static_cast<const AU_BaseDagNode*>(other);
+  if (b->isDeque())
+    {
+      const AU_DequeDagNode* d = static_cast<const AU_DequeDagNode*>(b);
+      int r = n - d->nrArgs();
+      if (r != 0)
+        return r;
+      int i = 0;
+      for (AU_DequeCursor c(d->getDeque()); c.valid(); c.next(), ++i)
+        {
+          r = compareElement(argumentList[i].term, static_cast<const DagNode*>(c.getDagNode()));
+          if (r != 0)
+            return r;
+        }
+      return 0;
+    }
+  const AU_DagNode* d = static_cast<const AU_DagNode*>(b);
+  int r = n - d->nrArgs();
+  if (r != 0)
+    return r;
+  DagNode* const* args = d->argArray();
+  for (int i = 0; i < n; ++i)
+    {
+      r = compareElement(argumentList[i].term, static_cast<const DagNode*>(args[i]));
+      if (r != 0)
+        return r;
+    }
+  return 0;
+}
+
+void
+AU_Term::findAvailableTerms(TermBag& availableTerms, bool eagerContext, bool atTop)
+{
+  if (ground())
+    return;
+  if (!atTop)
+    availableTerms.insertMatchedTerm(this, eagerContext);
+  int kind = symbol()->getPermuteStrategy();
+  bool argumentEager = eagerContext && (kind == BinarySymbol::EAGER || (kind == BinarySymbol::SEMI_EAGER && !atTop));
+  for (Tuple& t : argumentList)
+    t.term->findAvailableTerms(availableTerms, argumentEager, false);
+}
+
+void
+AU_Term::findEagerVariables(bool atTop, NatSet& eagerVariables) const
+{
+  int kind = symbol()->getPermuteStrategy();
+  if (kind == BinarySymbol::EAGER || (kind == BinarySymbol::SEMI_EAGER && !atTop))
+    {
+      for (const Tuple& t : argumentList)
+        t.term->findEagerVariables(false, eagerVariables);
+    }
+}
+
+void
+AU_Term::markEagerArguments(int nrVariables, const NatSet& eagerVariables, const NatSet& problemVariables)
+{
+  if (symbol()->getPermuteStrategy() != BinarySymbol::EAGER)
+    return;
+  for (Tuple& t : argumentList)
+    {
+      t.term->markEager();
+      t.term->markEagerArguments(nrVariables, eagerVariables, problemVariables);
+    }
+}
+
+DagNode*
+AU_Term::dagify()
+{
+  int n = argumentList.length();
+  AU_DagNode* d = new AU_DagNode(symbol(), n);
+  for (int i = 0; i < n; ++i)
+    {
+      DagNode* a = argumentList[i].term->dagifySubterm();
+      d->argArray()[i] = a;
+    }
+  return d;
+}
+
+void
+AU_Term::analyseArgumentCollapses()
+{
+  for (Tuple& t : argumentList)
+    t.term->analyseCollapses();
+  soleCollapseArgument = -1;
+  AU_Symbol* s = symbol();
+  if (!s->hasIdentity())
+    return;
+  int n = argumentList.length();
+  int firstNonVanishing = -1;
+  for (int i = 0; i < n; ++i)
+    {
+      if (!(identityAllowedAt(i) && s->identityMightMatch(argumentList[i].term)))
+        {
+          if (firstNonVanishing != -1)
+            return;
+          firstNonVanishing = i;
+        }
+    }
+  if (firstNonVanishing != -1)
+    {
+      soleCollapseArgument = firstNonVanishing;
+      Term* t = argumentList[firstNonVanishing].term;
+      addCollapseSymbol(t->symbol());
+      addCollapseSymbols(t->collapseSymbols());
+      return;
+    }
+  for (Tuple& t : argumentList)
+    {
+      addCollapseSymbol(t.term->symbol());
+      addCollapseSymbols(t.term->collapseSymbols());
+    }
+}
+
+void
+AU_Term::computeGroundOutFlags(VariableInfo& variableInfo)
+{
+  AU_Symbol* s = symbol();
+  bool groundsOut = true;
+  for (Tuple& t : argumentList)
+    {
+      Term* a = t.term;
+      a->computeGroundOutFlags(variableInfo);
+      if (!a->willGroundOutMatch())
+        groundsOut = false;
+      t.abstractionIndex = -1;
+      t.collapsesToTop = false;
+      t.identityMatchable = false;
+      if (dynamic_cast<VariableSymbol*>(a->symbol()) == nullptr)
+        {
+          t.identityMatchable = s->identityMightMatch(a);
+          t.collapsesToTop = s->mightCollapseToThis(a);
+          if (t.identityMatchable || t.collapsesToTop)
+            {
+              t.abstractionIndex = static_cast<std::int16_t>(variableInfo.makeProtectedVariable());
+              groundsOut = false;
+            }
+        }
+    }
+  if (groundsOut)
+    setFlags(GROUNDS_OUT);
+  else
+    clearFlags(GROUNDS_OUT);
+}
+
+// Larger arguments are built first, so that the slots of the big subterms
+// are freed early.
+int
+AU_Term::compileRhsConstruction(RhsBuilder& rhsBuilder,
+                                VariableInfo& variableInfo,
+                                TermBag& availableTerms,
+                                bool eagerContext)
+{
+  int n = argumentList.length();
+  Vector<std::pair<int, int>> order(n);
+  for (int i = 0; i < n; ++i)
+    order[i] = std::make_pair(-argumentList[i].term->computeSize(), i);
+  std::sort(order.begin(), order.end());
+  bool argumentEager = eagerContext && symbol()->getPermuteStrategy() == BinarySymbol::EAGER;
+  Vector<int> sources(n);
+  for (int k = 0; k < n; ++k)
+    {
+      int i = order[k].second;
+      sources[i] = argumentList[i].term->compileRhs(rhsBuilder, variableInfo, availableTerms, argumentEager);
+    }
+  AU_RhsAutomaton* automaton = new AU_RhsAutomaton(symbol(), n);
+  for (int source : sources)
+    {
+      automaton->addArgument(source);
+      variableInfo.useIndex(source);
+    }
+  int destination = variableInfo.makeConstructionIndex();
+  automaton->setDestination(destination);
+  rhsBuilder.addRhsAutomaton(automaton);
+  return destination;
+}
