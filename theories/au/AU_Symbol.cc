@@ -78,6 +78,31 @@ AU_Symbol::eqRewrite(DagNode* subject, RewritingContext& context)
   return applyEquations(subject, context, &extensionInfo);
 }
 
+// Only short lists are offered to the reduction loop: it asks again after
+// each argument, and the lists that nest deeply are the short ones that
+// right-hand sides build.
+DagNode*
+AU_Symbol::argumentToReduceFirst(DagNode* subject)
+{
+  constexpr int MAX_LOOP_LIST = 8;
+  if (!standardStrategy())
+    return nullptr;
+  AU_BaseDagNode* b = static_cast<AU_BaseDagNode*>(subject);
+  if (!b->isFresh())
+    return nullptr;
+  AU_DagNode* d = static_cast<AU_DagNode*>(b);
+  int n = d->nrArgs();
+  if (n > MAX_LOOP_LIST)
+    return nullptr;
+  DagNode** args = d->argArray();
+  for (int i = 0; i < n; ++i)
+    {
+      if (!args[i]->isReduced())
+        return args[i];
+    }
+  return nullptr;
+}
+
 bool
 AU_Symbol::sortAndNormalize(DagNode* subject, RewritingContext& context)
 {

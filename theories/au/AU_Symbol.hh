@@ -62,6 +62,7 @@ public:
 
   DagNode* ruleRewrite(DagNode* subject, RewritingContext& context) override;
   bool eqRewrite(DagNode* subject, RewritingContext& context) override;
+  DagNode* argumentToReduceFirst(DagNode* subject) override;
   void computeBaseSort(DagNode* subject) override;
   void normalizeAndComputeSort(DagNode* subject, RewritingContext& context) override;
   Term* createTerm(const Vector<Term*>& args) override;
