@@ -99,8 +99,12 @@ AU_LhsAutomaton::buildRigidBlocks(AU_DagNode* subject, Substitution& solution)
   (void) subject;
 }
 
-// Runs are matched right to left; a member that fails raises the shift to
-// the largest shift factor met so far.
+// Runs are matched right to left. A run member that fails gives its own
+// shift factor: the members after it in its run have matched, and what the
+// factor skips is ruled out by exactly those facts. (The largest factor of
+// the members met so far would not do: a member's factor says what its own
+// failure rules out, and one that matched rules out nothing.) Any other
+// failure allows a shift of 1.
 AU_LhsAutomaton::Answer
 AU_LhsAutomaton::matchRigidBlock(AU_DagNode* subject,
                                  const RigidBlock& block,
@@ -129,8 +133,8 @@ AU_LhsAutomaton::matchRigidBlock(AU_DagNode* subject,
       for (int k = n - 1; k >= 0; --k)
         {
           const Subterm& m = flexPart[i + k];
-          if (m.shiftFactor > shiftFactor)
-            shiftFactor = m.shiftFactor;
+          // The shift that this member's failure allows.
+          shiftFactor = m.shiftFactor;
           DagNode* d = args[k];
           switch (m.type)
             {
@@ -171,6 +175,7 @@ AU_LhsAutomaton::matchRigidBlock(AU_DagNode* subject,
         }
       position += n;
       i += n;
+      shiftFactor = 1;
     }
   return YES;
 }
