@@ -209,7 +209,9 @@ ListModule::render(DagNode* d) const
         {
           if (!s.empty())
             s += ' ';
-          s += render(a->argument());
+          std::ostringstream element;
+          element << a->argument();
+          s += element.str();
         }
       delete a;
       return s;

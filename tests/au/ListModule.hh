@@ -80,8 +80,8 @@ public:
   // identity), and with extension the matched run as [first..last].
   std::vector<std::string> matches(Pattern* pattern, DagNode* subject, bool withExtension = false);
 
-  // The elements of a list dag (the dag itself when it is not a list, none
-  // for the identity), as text.
+  // The elements of a list dag joined by blanks (the dag itself when it is
+  // not a list, nothing for the identity), as text.
   std::string render(DagNode* d) const;
 
 private:

@@ -318,7 +318,7 @@ TEST_P(MatchDifferentialTest, EveryMatchIsFoundOnce)
   bool identity = GetParam() == ListModule::BOTH_IDS;
   ListModule m(GetParam());
   std::mt19937 random(17);
-  for (int trial = 0; trial < 1500; ++trial)
+  for (int trial = 0; trial < 3000; ++trial)
     {
       RandomCase c = makeCase(random, identity, 0);
       ListModule::Pattern* p = m.compile(makePattern(m, c.pattern));
@@ -340,7 +340,7 @@ TEST_P(MatchDifferentialTest, EveryMatchWithExtensionIsFoundOnce)
   bool identity = GetParam() == ListModule::BOTH_IDS;
   ListModule m(GetParam());
   std::mt19937 random(29);
-  for (int trial = 0; trial < 1000; ++trial)
+  for (int trial = 0; trial < 2000; ++trial)
     {
       RandomCase c = makeCase(random, identity, 2);
       ListModule::Pattern* p = m.compile(makePattern(m, c.pattern), true);

@@ -530,6 +530,45 @@ AU_DagNode::consumeBackward(DagNode* d, int& position, int limit)
   return true;
 }
 
+bool
+AU_DagNode::accountsExactly(DagNode* d, int first, int length)
+{
+  AU_Symbol* s = symbol();
+  int last = nrArgs() - 1;
+  DagNode** args = argArray() + first;
+  if (d->symbol() != s)
+    {
+      if (length == 1)
+        return sameValue(args[0], d);
+      return length == 0 && s->isIdentity(d) && ((first > 0 && s->hasRightId()) || (first <= last && s->hasLeftId()));
+    }
+  AU_DagNode* a = toArrayForm(d);
+  int m = a->nrArgs();
+  DagNode** values = a->argArray();
+  int skip = 0;
+  if (length == m - 1 && s->hasOneSidedId())
+    {
+      // The identity at d's edge must vanish against an argument outside
+      // the run.
+      if (s->hasRightId())
+        {
+          if (!(first > 0 && s->isIdentity(values[0])))
+            return false;
+          skip = 1;
+        }
+      else if (!(first + length - 1 < last && s->isIdentity(values[m - 1])))
+        return false;
+    }
+  else if (length != m)
+    return false;
+  for (int i = 0; i < length; ++i)
+    {
+      if (!sameValue(args[i], values[i + skip]))
+        return false;
+    }
+  return true;
+}
+
 DagNode*
 AU_DagNode::makeSegment(int first, int count, bool extraIdentity)
 {

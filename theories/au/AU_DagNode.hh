@@ -91,6 +91,11 @@ public:
   // without passing `limit`; on success the position moves past them.
   bool consumeForward(DagNode* d, int& position, int limit);
   bool consumeBackward(DagNode* d, int& position, int limit);
+  // Whether the dag d accounts for exactly the `length` arguments from
+  // `first` on: as they stand, or, with a one-sided identity, with an
+  // identity at d's edge that vanishes next to the arguments around the
+  // run.
+  bool accountsExactly(DagNode* d, int first, int length);
   // The run of count >= 1 arguments from `first` as one dag, with the
   // identity added at the edge where it cannot vanish when `extraIdentity`.
   DagNode* makeSegment(int first, int count, bool extraIdentity);

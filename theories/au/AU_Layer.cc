@@ -261,13 +261,8 @@ AU_Layer::bindVariables(RewritingContext& solution)
               solution.bind(v.index, d);
             }
         }
-      else
-        {
-          int position = start;
-          if (!subject->consumeForward(solution.value(v.index), position, start + length - 1) ||
-              position != start + length)
-            return false;
-        }
+      else if (!subject->accountsExactly(solution.value(v.index), start, length))
+        return false;
     }
   if (leftExtend)
     {
