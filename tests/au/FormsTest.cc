@@ -119,6 +119,12 @@ struct NormalCase
   std::string elements;
 };
 
+void
+PrintTo(const NormalCase& c, std::ostream* s)
+{
+  *s << "identity " << c.identity << " expecting " << c.elements;
+}
+
 class NormalizationTest : public ::testing::TestWithParam<NormalCase>
 {
 };
@@ -168,7 +174,12 @@ const NormalCase normalCases[] = {
   {ListModule::RIGHT_ID, {10, 10, 9}, {{9, 1}}, true, AU_DagNode::FLATTENED, "nil b b"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, NormalizationTest, ::testing::ValuesIn(normalCases));
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         NormalizationTest,
+                         ::testing::ValuesIn(normalCases),
+                         [](const ::testing::TestParamInfo<NormalCase>& info) {
+                           return "Case" + std::to_string(info.index);
+                         });
 
 // The term normal form and the dag normal form of the same list agree, also
 // where a one-sided identity meets a nested list.

@@ -118,12 +118,12 @@ AU_LhsAutomaton::multiwayCollapseMatch(DagNode* subject,
       if (!subject->matchVariable(candidate->varIndex, candidate->sort, matchAtTop, solution, sp, extensionInfo))
         return false;
       subproblems.add(sp);
-      bindUnboundFlexToIdentity(solution, -1);
+      bindUnboundFlexToIdentity(solution);
       return true;
     }
   if (topSymbol->isIdentity(subject))
     {
-      bindUnboundFlexToIdentity(solution, -1);
+      bindUnboundFlexToIdentity(solution);
       if (extensionInfo != nullptr)
         {
           extensionInfo->setFilledByMatch(true);
@@ -186,13 +186,11 @@ AU_LhsAutomaton::multiwayCollapseMatch(DagNode* subject,
 }
 
 void
-AU_LhsAutomaton::bindUnboundFlexToIdentity(Substitution& solution, int except)
+AU_LhsAutomaton::bindUnboundFlexToIdentity(Substitution& solution)
 {
-  int nrFlex = flexPart.length();
-  for (int i = 0; i < nrFlex; ++i)
+  for (const Subterm& f : flexPart)
     {
-      int index = flexPart[i].varIndex;
-      if (i != except && solution.value(index) == nullptr)
-        solution.bind(index, topSymbol->getIdentityDag());
+      if (solution.value(f.varIndex) == nullptr)
+        solution.bind(f.varIndex, topSymbol->getIdentityDag());
     }
 }

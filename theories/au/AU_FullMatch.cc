@@ -26,7 +26,7 @@ sameValue(const DagNode* a, const DagNode* b)
 // whose length is uncertain (a one-sided identity at an edge) closes the
 // block and is left to the layers with two possible lengths.
 void
-AU_LhsAutomaton::buildRigidBlocks(AU_DagNode* subject, Substitution& solution)
+AU_LhsAutomaton::buildRigidBlocks(Substitution& solution)
 {
   rigidBlocks.contractTo(0);
   subjectsConsumed = 0;
@@ -96,7 +96,6 @@ AU_LhsAutomaton::buildRigidBlocks(AU_DagNode* subject, Substitution& solution)
     }
   closeBlock(flexRightIndex);
   rightVariableSubjectCount = variableCount;
-  (void) subject;
 }
 
 // Runs are matched right to left. A run member that fails gives its own

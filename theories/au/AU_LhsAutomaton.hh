@@ -83,6 +83,7 @@ public:
              Subproblem*& returnedSubproblem,
              ExtensionInfo* extensionInfo = nullptr) override;
 
+  // What compilation chose, for tests.
   MatchStrategy getMatchStrategy() const { return matchStrategy; }
   int getPatternMinLength() const { return patternMinLength; }
   int getPatternMaxLength() const { return patternMaxLength; }
@@ -167,9 +168,9 @@ private:
                              Substitution& solution,
                              SubproblemCollector& subproblems,
                              ExtensionInfo* extensionInfo);
-  void bindUnboundFlexToIdentity(Substitution& solution, int except);
+  void bindUnboundFlexToIdentity(Substitution& solution);
   // AU_FullMatch.cc.
-  void buildRigidBlocks(AU_DagNode* subject, Substitution& solution);
+  void buildRigidBlocks(Substitution& solution);
   // Matches the block's entries from subject position `start` on, binding
   // into `work`; shiftFactor is raised to the largest shift factor of the
   // run members met. A non-ground alien's subproblem goes to `subproblems`

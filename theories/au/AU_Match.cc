@@ -88,7 +88,7 @@ AU_LhsAutomaton::match(DagNode* subject,
           return true;
         }
     }
-  buildRigidBlocks(s, solution);
+  buildRigidBlocks(solution);
   if (matchStrategy == GREEDY)
     {
       local.copyFrom(solution);
