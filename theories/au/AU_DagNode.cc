@@ -430,16 +430,6 @@ AU_DagNode::clearCopyPointers()
 // Subject operations for the matcher.
 //
 
-namespace
-{
-// Whether a subject argument equals the dag met at the same place.
-inline bool
-sameValue(const DagNode* a, const DagNode* b)
-{
-  return a == b || (a->symbol() == b->symbol() && a->compareArguments(b) == 0);
-}
-}  // namespace
-
 bool
 AU_DagNode::consumeForward(DagNode* d, int& position, int limit)
 {
@@ -469,7 +459,7 @@ AU_DagNode::consumeForward(DagNode* d, int& position, int limit)
       DagNode** values = a->argArray();
       for (int i = skip; i <= e; ++i, ++p)
         {
-          if (!sameValue(args[p], values[i]))
+          if (!args[p]->equal(values[i]))
             return false;
         }
       position = p;
@@ -479,7 +469,7 @@ AU_DagNode::consumeForward(DagNode* d, int& position, int limit)
     return true;
   if (limit < p)
     return false;
-  if (!sameValue(getArgument(p), d))
+  if (!getArgument(p)->equal(d))
     return false;
   position = p + 1;
   return true;
@@ -514,7 +504,7 @@ AU_DagNode::consumeBackward(DagNode* d, int& position, int limit)
       DagNode** values = a->argArray();
       for (int i = e; i >= skip; --i, --p)
         {
-          if (!sameValue(args[p], values[i]))
+          if (!args[p]->equal(values[i]))
             return false;
         }
       position = p;
@@ -524,7 +514,7 @@ AU_DagNode::consumeBackward(DagNode* d, int& position, int limit)
     return true;
   if (p < limit)
     return false;
-  if (!sameValue(getArgument(p), d))
+  if (!getArgument(p)->equal(d))
     return false;
   position = p - 1;
   return true;
@@ -539,7 +529,7 @@ AU_DagNode::accountsExactly(DagNode* d, int first, int length)
   if (d->symbol() != s)
     {
       if (length == 1)
-        return sameValue(args[0], d);
+        return args[0]->equal(d);
       return length == 0 && s->isIdentity(d) && ((first > 0 && s->hasRightId()) || (first <= last && s->hasLeftId()));
     }
   AU_DagNode* a = toArrayForm(d);
@@ -563,7 +553,7 @@ AU_DagNode::accountsExactly(DagNode* d, int first, int length)
     return false;
   for (int i = 0; i < length; ++i)
     {
-      if (!sameValue(args[i], values[i + skip]))
+      if (!args[i]->equal(values[i + skip]))
         return false;
     }
   return true;

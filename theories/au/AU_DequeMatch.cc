@@ -8,15 +8,6 @@
 #include "theories/au/AU_LhsAutomaton.hh"
 #include "theories/au/AU_Symbol.hh"
 
-namespace
-{
-inline bool
-sameValue(const DagNode* a, const DagNode* b)
-{
-  return a == b || (a->symbol() == b->symbol() && a->compareArguments(b) == 0);
-}
-}  // namespace
-
 // A rigid variable bound to a list of this symbol is left to the array
 // matcher, which can compare it with several arguments at once.
 AU_LhsAutomaton::Answer
@@ -43,7 +34,7 @@ AU_LhsAutomaton::dequeMatch(AU_DequeDagNode* subject, Substitution& solution, Su
         {
         case GROUND_ALIEN:
           d = r.fromLeft ? deque.topLeft() : deque.topRight();
-          if (!(d->symbol() == r.groundTerm->symbol() && r.groundTerm->compareArgumentsToDag(d) == 0))
+          if (r.groundTerm->compare(d) != 0)
             return NO;
           break;
         case NON_GROUND_ALIEN:
@@ -77,7 +68,7 @@ AU_LhsAutomaton::dequeMatch(AU_DequeDagNode* subject, Substitution& solution, Su
                 --allowance;
               }
             d = r.fromLeft ? deque.topLeft() : deque.topRight();
-            if (!sameValue(d, value))
+            if (!d->equal(value))
               return NO;
             break;
           }
@@ -103,7 +94,7 @@ AU_LhsAutomaton::dequeMatch(AU_DequeDagNode* subject, Substitution& solution, Su
     rest = new AU_DequeDagNode(topSymbol, deque);
   const Subterm& f = flexPart[0];
   if (DagNode* value = solution.value(f.varIndex))
-    return sameValue(value, rest) ? YES : NO;
+    return value->equal(rest) ? YES : NO;
   solution.bind(f.varIndex, rest);
   if (f.abstracted != nullptr)
     {

@@ -12,15 +12,6 @@
 #include "theories/au/AU_LhsAutomaton.hh"
 #include "theories/au/AU_Subproblem.hh"
 
-namespace
-{
-inline bool
-sameValue(const DagNode* a, const DagNode* b)
-{
-  return a == b || (a->symbol() == b->symbol() && a->compareArguments(b) == 0);
-}
-}  // namespace
-
 // A block is a run of fixed-length entries together with the bound
 // variables next to it whose values have a known length. A bound variable
 // whose length is uncertain (a one-sided identity at an edge) closes the
@@ -140,7 +131,7 @@ AU_LhsAutomaton::matchRigidBlock(AU_DagNode* subject,
             case VARIABLE:
               if (DagNode* value = work.value(m.varIndex))
                 {
-                  if (!sameValue(d, value))
+                  if (!d->equal(value))
                     return NO;
                 }
               else
@@ -151,7 +142,7 @@ AU_LhsAutomaton::matchRigidBlock(AU_DagNode* subject,
                 }
               break;
             case GROUND_ALIEN:
-              if (!(d->symbol() == m.groundTerm->symbol() && m.groundTerm->compareArgumentsToDag(d) == 0))
+              if (m.groundTerm->compare(d) != 0)
                 return NO;
               break;
             case NON_GROUND_ALIEN:

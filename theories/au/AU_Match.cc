@@ -11,21 +11,6 @@
 #include "theories/au/AU_ExtensionInfo.hh"
 #include "theories/au/AU_LhsAutomaton.hh"
 
-namespace
-{
-inline bool
-sameValue(const DagNode* a, const DagNode* b)
-{
-  return a == b || (a->symbol() == b->symbol() && a->compareArguments(b) == 0);
-}
-
-inline bool
-equalsGround(const DagNode* d, const Term* t)
-{
-  return d->symbol() == t->symbol() && t->compareArgumentsToDag(d) == 0;
-}
-}  // namespace
-
 inline bool
 AU_LhsAutomaton::sortTest(DagNode* d, const Sort* sort) const
 {
@@ -141,7 +126,7 @@ AU_LhsAutomaton::matchRigidPart(AU_DagNode* subject, Substitution& solution, Sub
           solution.bind(r.varIndex, d);
           break;
         case GROUND_ALIEN:
-          if (!equalsGround(d, r.groundTerm))
+          if (r.groundTerm->compare(d) != 0)
             return false;
           break;
         case NON_GROUND_ALIEN:
@@ -240,7 +225,7 @@ AU_LhsAutomaton::forcedEnd(AU_DagNode* subject,
     return NO;
   DagNode* d = takeArgument();
   if (f.type == GROUND_ALIEN)
-    return equalsGround(d, f.groundTerm) ? settle() : NO;
+    return f.groundTerm->compare(d) == 0 ? settle() : NO;
   Subproblem* sp;
   if (!f.alienAutomaton->match(d, solution, sp))
     return NO;
