@@ -5,11 +5,11 @@
 
 #include <climits>
 
+#include "core/HashMixing.hh"
 #include "core/RedexPosition.hh"
 #include "core/Substitution.hh"
 #include "theories/au/AU_DequeDagNode.hh"
 #include "theories/au/AU_ExtensionInfo.hh"
-#include "theories/au/AU_Hash.hh"
 #include "theories/au/AU_Subproblem.hh"
 
 AU_DagNode*
@@ -34,7 +34,7 @@ AU_DagNode::hashValue()
   int n = nrArgs();
   DagNode** args = argArray();
   for (int i = 0; i < n; ++i)
-    h = AU_Hash::mix(h, args[i]->hashValue());
+    h = mixHash64(h ^ args[i]->hashValue());
   return h;
 }
 

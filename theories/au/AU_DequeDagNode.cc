@@ -3,9 +3,9 @@
 // that needs random access or may meet variables.
 #include "theories/au/AU_DequeDagNode.hh"
 
+#include "core/HashMixing.hh"
 #include "core/RedexPosition.hh"
 #include "theories/au/AU_DagNode.hh"
-#include "theories/au/AU_Hash.hh"
 #include "theories/au/AU_Symbol.hh"
 
 AU_DagNode*
@@ -41,7 +41,7 @@ AU_DequeDagNode::hashValue()
 {
   std::uint64_t h = symbol()->getHashValue();
   for (AU_DequeCursor c(getDeque()); c.valid(); c.next())
-    h = AU_Hash::mix(h, c.getDagNode()->hashValue());
+    h = mixHash64(h ^ c.getDagNode()->hashValue());
   return h;
 }
 

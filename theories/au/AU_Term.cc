@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/HashMixing.hh"
 #include "core/RhsBuilder.hh"
 #include "core/SymbolMap.hh"
 #include "core/TermBag.hh"
@@ -17,20 +18,6 @@
 
 namespace
 {
-// The term hash step: a bijection of the exclusive or, so that lists that
-// differ only in length are spread.
-inline std::uint32_t
-mixHash(std::uint32_t h, std::uint32_t argumentHash)
-{
-  std::uint32_t x = h ^ argumentHash;
-  x ^= x >> 16;
-  x *= 0x85ebca6bU;
-  x ^= x >> 13;
-  x *= 0xc2b2ae35U;
-  x ^= x >> 16;
-  return x;
-}
-
 // The order of two terms, or of a term and a dag, met at the same place.
 template<class Other>
 inline int
@@ -221,7 +208,7 @@ AU_Term::normalize(bool full, bool& changed)
     }
   std::uint32_t h = s->getHashValue();
   for (const Tuple& t : argumentList)
-    h = mixHash(h, t.term->getHashValue());
+    h = mixHash32(h ^ t.term->getHashValue());
   setHashValue(h);
   return this;
 }
