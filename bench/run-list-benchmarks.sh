@@ -14,8 +14,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 quive=${1:-$here/../build/release/interpreter/quive}
 native=${2:-$here/../build/release/bench/ListNativeBench}
 
-# Workload names, in the order of the commands of list-workloads.quive.
-names=(consLeft-1000000 consRight-1000000 queue-1000000 reverse-100000 append-1000000
+# Workload names, in the order of the commands of list-workloads.quive;
+# the first command warms the collector up and is not reported.
+names=(warm-up consLeft-1000000 consRight-1000000 queue-1000000 reverse-100000 append-1000000
        msort-1000 msort-10000 palindrome-1000 palindrome-10000 palindrome-100000)
 
 declare -A rewrites best
@@ -37,7 +38,7 @@ fi
 
 summary=""
 printf '%-20s %10s %9s %14s %11s %8s\n' workload rewrites "cpu ms" "rewrites/s" "native ms" ratio
-for name in "${names[@]}"; do
+for name in "${names[@]:1}"; do
   count=${rewrites[$name]}
   ms=${best[$name]}
   rate=$(awk -v c="$count" -v m="$ms" 'BEGIN { if (m == 0) print "~"; else printf "%.2fM", c / m / 1000 }')
