@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "core/HashMixing.hh"
@@ -18,6 +19,14 @@
 
 namespace
 {
+// Whether a term is an associative term, which the explicit-stack walks
+// of this file take over rather than calling its own operation.
+inline bool
+isAU_Term(const Term* t)
+{
+  return typeid(*t) == typeid(AU_Term);
+}
+
 // The order of two terms, or of a term and a dag, met at the same place.
 template<class Other>
 inline int
@@ -80,9 +89,21 @@ AU_Term::arguments() const
 void
 AU_Term::deepSelfDestruct()
 {
-  for (Tuple& t : argumentList)
-    t.term->deepSelfDestruct();
-  delete this;
+  Vector<AU_Term*> stack;
+  stack.append(this);
+  while (!stack.empty())
+    {
+      AU_Term* t = stack[stack.length() - 1];
+      stack.contractTo(stack.length() - 1);
+      for (Tuple& a : t->argumentList)
+        {
+          if (isAU_Term(a.term))
+            stack.append(static_cast<AU_Term*>(a.term));
+          else
+            a.term->deepSelfDestruct();
+        }
+      delete t;
+    }
 }
 
 // A target symbol of another theory gets a left-nested chain of binary
@@ -134,43 +155,124 @@ AU_Term::deepCopy(SymbolMap* translator) const
   return result;
 }
 
+// Lists written in the input are parsed into chains of binary terms that
+// nest as deeply as the list is long, so the associative terms below this
+// one are normalised on an explicit stack, each once its arguments are.
+// With full normalisation a term of this symbol directly below another is
+// left for the one above to flatten: the outermost term of a chain takes in
+// all the arguments below it in one pass, where flattening level by level
+// would copy the growing list at every level.
 Term*
 AU_Term::normalize(bool full, bool& changed)
 {
-  changed = false;
-  AU_Symbol* s = symbol();
-  int n = argumentList.length();
-  int expansion = 0;
-  for (int i = 0; i < n; ++i)
+  struct Frame
+  {
+    AU_Term* term;
+    int nextArgument;
+    bool changed;
+    bool inner;
+  };
+  Vector<Frame> stack;
+  stack.append({this, 0, false, false});
+  for (;;)
     {
-      bool argumentChanged;
-      Term* t = argumentList[i].term->normalize(full, argumentChanged);
-      if (argumentChanged)
-        changed = true;
-      argumentList[i].term = t;
-      if (full && t->symbol() == s)
-        expansion += static_cast<AU_Term*>(t)->argumentList.length() - 1;
-    }
-  if (expansion > 0)
-    {
-      changed = true;
-      argumentList.resize(n + expansion);
-      int w = n + expansion - 1;
-      for (int i = n - 1; i >= 0; --i)
+      Frame& f = stack[stack.length() - 1];
+      AU_Term* t = f.term;
+      if (f.nextArgument < t->argumentList.length())
         {
-          Term* t = argumentList[i].term;
-          if (t->symbol() == s)
+          Term* a = t->argumentList[f.nextArgument].term;
+          if (isAU_Term(a))
             {
-              AU_Term* a = static_cast<AU_Term*>(t);
-              for (int k = a->argumentList.length() - 1; k >= 0; --k)
-                argumentList[w--].term = a->argumentList[k].term;
-              delete a;
+              stack.append({static_cast<AU_Term*>(a), 0, false, full && a->symbol() == t->symbol()});
+              continue;
             }
-          else
-            argumentList[w--].term = t;
+          bool argumentChanged;
+          t->argumentList[f.nextArgument++].term = a->normalize(full, argumentChanged);
+          if (argumentChanged)
+            f.changed = true;
+          continue;
         }
-      n += expansion;
+      bool termChanged = f.changed;
+      Term* result = f.inner ? t : t->normalizeAtTop(full, termChanged);
+      stack.contractTo(stack.length() - 1);
+      if (stack.empty())
+        {
+          changed = termChanged;
+          return result;
+        }
+      Frame& parent = stack[stack.length() - 1];
+      parent.term->argumentList[parent.nextArgument++].term = result;
+      if (termChanged)
+        parent.changed = true;
     }
+}
+
+// Splices in the arguments of the terms of this symbol below this one, at
+// any depth, in order; their shells are deleted.
+bool
+AU_Term::flattenNested()
+{
+  AU_Symbol* s = symbol();
+  struct Frame
+  {
+    AU_Term* term;
+    int nextArgument;
+  };
+  int total = 0;
+  bool nested = false;
+  Vector<Frame> stack;
+  stack.append({this, 0});
+  while (!stack.empty())
+    {
+      Frame& f = stack[stack.length() - 1];
+      if (f.nextArgument == f.term->argumentList.length())
+        {
+          stack.contractTo(stack.length() - 1);
+          continue;
+        }
+      Term* a = f.term->argumentList[f.nextArgument++].term;
+      if (a->symbol() == s)
+        {
+          nested = true;
+          stack.append({static_cast<AU_Term*>(a), 0});
+        }
+      else
+        ++total;
+    }
+  if (!nested)
+    return false;
+  Vector<Tuple> flat(total);
+  int w = 0;
+  stack.append({this, 0});
+  while (!stack.empty())
+    {
+      Frame& f = stack[stack.length() - 1];
+      AU_Term* t = f.term;
+      if (f.nextArgument == t->argumentList.length())
+        {
+          stack.contractTo(stack.length() - 1);
+          if (t != this)
+            delete t;
+          continue;
+        }
+      Term* a = t->argumentList[f.nextArgument++].term;
+      if (a->symbol() == s)
+        stack.append({static_cast<AU_Term*>(a), 0});
+      else
+        flat[w++].term = a;
+    }
+  argumentList.swap(flat);
+  return true;
+}
+
+// Flattening, identity removal and the hash, the arguments being normal.
+Term*
+AU_Term::normalizeAtTop(bool full, bool& changed)
+{
+  AU_Symbol* s = symbol();
+  if (full && flattenNested())
+    changed = true;
+  int n = argumentList.length();
   if (Term* identity = s->getIdentity())
     {
       Term* keptIdentity = nullptr;
@@ -291,12 +393,22 @@ AU_Term::findEagerVariables(bool atTop, NatSet& eagerVariables) const
 void
 AU_Term::markEagerArguments(int nrVariables, const NatSet& eagerVariables, const NatSet& problemVariables)
 {
-  if (symbol()->getPermuteStrategy() != BinarySymbol::EAGER)
-    return;
-  for (Tuple& t : argumentList)
+  Vector<AU_Term*> stack;
+  stack.append(this);
+  while (!stack.empty())
     {
-      t.term->markEager();
-      t.term->markEagerArguments(nrVariables, eagerVariables, problemVariables);
+      AU_Term* t = stack[stack.length() - 1];
+      stack.contractTo(stack.length() - 1);
+      if (t->symbol()->getPermuteStrategy() != BinarySymbol::EAGER)
+        continue;
+      for (Tuple& a : t->argumentList)
+        {
+          a.term->markEager();
+          if (isAU_Term(a.term))
+            stack.append(static_cast<AU_Term*>(a.term));
+          else
+            a.term->markEagerArguments(nrVariables, eagerVariables, problemVariables);
+        }
     }
 }
 

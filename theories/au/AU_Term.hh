@@ -84,6 +84,8 @@ private:
   };
 
   bool identityAllowedAt(int i) const;
+  Term* normalizeAtTop(bool full, bool& changed);
+  bool flattenNested();
   bool variableTakesOneArgument(const Term* t, int position) const;
   void findConstraintPropagationSequence(const Vector<bool>& currentSequence,
                                          const NatSet& boundUniquely,
