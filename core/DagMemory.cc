@@ -229,6 +229,14 @@ DagMemory::collectGarbage()
   spareBucketList = setAside;
   if (BUCKET_MULTIPLIER * storageInUse > target)
     target = BUCKET_MULTIPLIER * storageInUse;
+  // A collection costs about as much as the live cells, so at least as
+  // many bytes of storage as they take up are handed out before storage
+  // asks for the next one; otherwise nodes whose storage dies young (lists
+  // that turn into other forms) would make collections come at a fixed
+  // rate while the live dag grows.
+  std::uint64_t liveCellBytes = static_cast<std::uint64_t>(nrNodesInUse) * CELL_SIZE;
+  if (liveCellBytes > target)
+    target = liveCellBytes;
 
   if (showGcStatistics)
     {

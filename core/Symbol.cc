@@ -221,6 +221,12 @@ Symbol::isConstructor(DagNode* subject)
   return state != 0;
 }
 
+DagNode*
+Symbol::argumentToReduceFirst(DagNode* /* subject */)
+{
+  return nullptr;
+}
+
 UnificationSubproblem*
 Symbol::makeUnificationSubproblem(int /* index */)
 {

@@ -52,6 +52,12 @@ public:
   virtual bool rangeSortAlwaysLeq(Sort* sort);
   virtual bool domainSortAlwaysLeq(Sort* sort, int argNr);
   virtual bool eqRewrite(DagNode* subject, RewritingContext& context) = 0;
+  // For reduction loops that keep their own stack of pending nodes: an
+  // argument of `subject` that eqRewrite would bring to normal form first
+  // and that is not reduced yet, so that the loop can reduce it before
+  // calling eqRewrite; null (the default) lets eqRewrite reduce the
+  // arguments itself.
+  virtual DagNode* argumentToReduceFirst(DagNode* subject);
   virtual void computeBaseSort(DagNode* subject) = 0;
   virtual void normalizeAndComputeSort(DagNode* subject, RewritingContext& context) = 0;
   virtual Term* createTerm(const Vector<Term*>& args) = 0;

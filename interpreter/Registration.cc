@@ -6,6 +6,7 @@
 #include "mixfix/SymbolFactory.hh"
 #include "search/StateTransitionGraph.hh"
 #include "theories/acu/ACU.hh"
+#include "theories/au/AU.hh"
 #include "theories/cui/CUI.hh"
 #include "theories/s/S.hh"
 
@@ -17,6 +18,16 @@ Symbol*
 makeACU_Symbol(const SymbolFactory::Request& request)
 {
   return new ACU_Symbol(request.nameCode, request.strategy, request.memoFlag, nullptr, true);
+}
+
+Symbol*
+makeAU_Symbol(const SymbolFactory::Request& request)
+{
+  return new AU_Symbol(request.nameCode,
+                       request.strategy,
+                       request.memoFlag,
+                       (request.axioms & 2) != 0,
+                       (request.axioms & 4) != 0);
 }
 
 Symbol*
@@ -70,9 +81,12 @@ registerAllSubsystems()
     [](int name, Sort* testedSort, Symbol* trueSymbol, Symbol* falseSymbol, bool eager) -> Symbol* {
       return new SortTestSymbol(name, testedSort, trueSymbol, falseSymbol, eager);
     });
-  // Operators with assoc and comm; with comm, id: or idem and no assoc;
-  // iter operators.
+  // Operators with assoc and no comm, with the identities their
+  // declaration names.
+  SymbolFactory::registerClass("AU_Symbol", makeAU_Symbol);
+  // Operators with assoc and comm.
   SymbolFactory::registerClass("ACU_Symbol", makeACU_Symbol);
+  // Operators with comm, id: or idem and no assoc; iter operators.
   SymbolFactory::registerClass("CUI_Symbol", makeCUI_Symbol);
   SymbolFactory::registerClass("S_Symbol", makeS_Symbol);
   SymbolFactory::registerIteratedTerms(makeIteratedTerm);

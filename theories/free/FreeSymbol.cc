@@ -486,12 +486,25 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                   setSortOfReduced(d, context);
                 }
             }
-          else if (d->symbol()->eqRewrite(d, context))
-            continue;
-          else if (!d->isReduced())
+          else
             {
-              d->setReduced();
-              setSortOfReduced(d, context);
+              // Another theory's node: its arguments are reduced here
+              // first when its symbol lets the loop do so, so that chains
+              // through other theories need no deep recursion either.
+              Symbol* s = d->symbol();
+              if (DagNode* unreduced = s->argumentToReduceFirst(d))
+                {
+                  pending.push(unreduced);
+                  d = unreduced;
+                  continue;
+                }
+              if (s->eqRewrite(d, context))
+                continue;
+              if (!d->isReduced())
+                {
+                  d->setReduced();
+                  setSortOfReduced(d, context);
+                }
             }
         }
       if (--pending.size == base)
