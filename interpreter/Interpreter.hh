@@ -31,6 +31,7 @@ class MatchSearchState;
 class PreModule;
 class RewriteSequenceSearch;
 class RewritingContext;
+class StrategicSearch;
 class Term;
 class UserLevelRewritingContext;
 class View;
@@ -237,6 +238,16 @@ private:
   void doMatching(IntervalTimer& timer, ImportModule* module, MatchSearchState* state, int solutionCount, std::int64_t limit);
   void matchCont(std::int64_t limit, bool debug);
   void printDecisionTime(const IntervalTimer& timer) const;
+  // Strategy rewriting (StrategyCommands.cc): the printing of up to
+  // `limit` further results, shared by srewrite and its continuation,
+  // which keeps the search (continuable only when it stopped at the
+  // limit).
+  void doStrategicSearch(IntervalTimer& timer,
+                         ImportModule* module,
+                         StrategicSearch* search,
+                         int solutionCount,
+                         std::int64_t limit);
+  void sRewriteCont(std::int64_t limit, bool debug);
 
   std::ofstream* xmlLog = nullptr;
   XmlCommandLog* xmlBuffer = nullptr;
@@ -252,6 +263,7 @@ private:
   UserLevelRewritingContext* savedContext = nullptr;
   MatchSearchState* savedMatchState = nullptr;
   RewriteSequenceSearch* savedRewriteSequenceSearch = nullptr;
+  StrategicSearch* savedStrategicSearch = nullptr;
   // Solutions already printed by the kept search or match.
   int savedSolutionCount = 0;
   ImportModule* savedModule = nullptr;

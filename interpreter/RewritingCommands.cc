@@ -25,6 +25,7 @@
 #include "modules/VisibleModule.hh"
 #include "search/MatchSearchState.hh"
 #include "search/RewriteSequenceSearch.hh"
+#include "strategies/StrategicSearch.hh"
 
 namespace
 {
@@ -136,6 +137,8 @@ Interpreter::clearContinueInfo()
   savedMatchState = nullptr;
   delete savedRewriteSequenceSearch;
   savedRewriteSequenceSearch = nullptr;
+  delete savedStrategicSearch;
+  savedStrategicSearch = nullptr;
   continueFunc = nullptr;
   if (savedModule != nullptr)
     {

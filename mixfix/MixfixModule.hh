@@ -289,6 +289,13 @@ public:
                       const ConnectedComponent* rightCaptureKind,
                       bool rangeKnown) const;
   void printGraphRepresentation(std::ostream& s, const DagNode* dagNode) const;
+  // A strategy expression in the syntax the strategy grammar reads, with
+  // parentheses where the surrounding construct admits less than its
+  // operator's precedence (MixfixModulePrintStrategy.cc). False exactly
+  // when it ended by closing such parentheses, which tells a postfix
+  // operator not to put a blank before itself; a null expression writes
+  // nothing.
+  static bool prettyPrintStrategy(std::ostream& s, const StrategyExpression* strategy, int requiredPrec);
   // The bracketed attribute list of a statement (item type of MetadataStore).
   void writeStatementAttributes(std::ostream& s, const PreEquation* statement, int itemType) const;
   void writeVariableName(std::ostream& s, int nameCode, const Sort* sort) const;
@@ -464,5 +471,8 @@ std::ostream& printConnectedComponent(std::ostream& s, const ConnectedComponent*
 // fragments separated by " /\ " (blank, slash, backslash, blank).
 std::ostream& printConditionFragment(std::ostream& s, const ConditionFragment* fragment);
 std::ostream& printCondition(std::ostream& s, const Vector<ConditionFragment*>& condition);
+
+// A whole strategy expression, as the strategy rewriting command echoes it.
+std::ostream& printStrategyExpression(std::ostream& s, const StrategyExpression* strategy);
 
 #endif

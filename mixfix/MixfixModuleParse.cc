@@ -9,6 +9,7 @@
 #include "foundation/LineNumber.hh"
 #include "mixfix/MixfixModule.hh"
 #include "mixfix/MixfixParser.hh"
+#include "strategies/StrategyExpression.hh"
 
 namespace
 {
@@ -208,7 +209,12 @@ MixfixModule::parseStrategyCommand(const Vector<Token>& tokens, Term*& term, Str
   if (commandFailed(parseSentence(tokens, MixfixParser::STRATEGY_COMMAND, 0, -1), tokens))
     return false;
   mixfixParser->makeStrategyCommand(term, strategy);
-  return true;
+  if (term != nullptr && strategy != nullptr)
+    return true;
+  if (term != nullptr)
+    term->deepSelfDestruct();
+  delete strategy;
+  return false;
 }
 
 void

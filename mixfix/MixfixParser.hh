@@ -293,7 +293,12 @@ private:
   //
   //	Strategies (MixfixParserStrategies.cc).
   //
+  // Null when a part of the strategy cannot be built.
   StrategyExpression* makeStrategy(int node);
+  // The bindings of an application; false when one cannot be built.
+  bool makeSubstitution(int node, Vector<Term*>& variables, Vector<Term*>& values);
+  bool makeAssignment(int node, Vector<Term*>& variables, Vector<Term*>& values);
+  void makeStrategyList(int node, Vector<StrategyExpression*>& strategies);
 
   MixfixModule& module;
   TVRK_Parser parser;
