@@ -6,6 +6,8 @@
 #include "core/RewriteConditionFragment.hh"
 #include "core/Rule.hh"
 #include "ParseFixture.hh"
+#include "mixfix/MixfixModule.hh"
+#include "strategies/Strategies.hh"
 
 class MixfixCommandParseTest : public ParseFixture
 {
@@ -31,6 +33,13 @@ protected:
     module->insertPotentialLabels(labels);
     module->parseStatement(tokens("rl [ r1 ] : a => b"));
     warnings();
+  }
+
+  void
+  closeModule()
+  {
+    module->closeFixUps();
+    module->closeTheory();
   }
 
   static void
@@ -145,27 +154,101 @@ TEST_F(MixfixCommandParseTest, UnifyAndVariantBodies)
   EXPECT_EQ(warnings(), "");
 }
 
+// Strategies are built from the parse and printed back with the
+// parentheses the operators' precedences need (";" 95, "|" 97, or-else 99,
+// "? :" 101), postfix operators after a blank unless their operand closed
+// its own parentheses.
 TEST_F(MixfixCommandParseTest, StrategyCommandBodies)
 {
-  // The strategy expression itself is not built yet; the term is, and the
-  // whole strategy language must parse.
-  const char* cases[] = {
-    "a using idle",
-    "a using r1 ; r1 | fail",
-    "a using r1 [ X:Nat <- a , Y:Nat <- b ] { idle , all }",
-    "a using top ( r1 ) ! or-else try ( all * ) ; not ( r1 + )",
-    "a using match X:Nat s.t. X:Nat < a ? idle : test ( amatch b )",
+  // Test strategies compile their patterns, which needs the whole module.
+  closeModule();
+  const struct
+  {
+    const char* text;
+    const char* printed;
+  } cases[] = {
+    {"a using idle", "idle"},
+    {"a using fail", "fail"},
+    {"a using all", "all"},
+    {"a using r1 ; r1 | fail", "r1 ; r1 | fail"},
+    {"a using ( r1 | fail ) ; r1", "(r1 | fail) ; r1"},
+    {"a using r1 | ( fail | idle )", "r1 | fail | idle"},
+    {"a using ( r1 ; r1 ) * ; r1 +", "(r1 ; r1)* ; r1 +"},
+    {"a using r1 [ X:Nat <- a , Y:Nat <- b ] { idle , all }", "r1[X:Nat <- a, Y:Nat <- b]{idle, all}"},
+    {"a using r1 { r1 | idle }", "r1{r1 | idle}"},
+    {"a using top ( r1 ) ! or-else try ( all * ) ; not ( r1 + )", "top(r1) ! or-else try(all *) ; not(r1 +)"},
+    {"a using ( r1 or-else idle ) | r1", "(r1 or-else idle) | r1"},
+    {"a using r1 ; r1 ? idle : fail", "r1 ; r1 ? idle : fail"},
+    {"a using ( r1 ? idle : fail ) ; r1", "(r1 ? idle : fail) ; r1"},
+    {"a using r1 or-else ( idle ? r1 : r1 )", "r1 or-else (idle ? r1 : r1)"},
+    {"a using test ( r1 ; r1 ) | ( r1 ! ) *", "test(r1 ; r1) | r1 ! *"},
+    {"a using top ( all ) +", "top(all) +"},
+    {"a using match X:Nat s.t. X:Nat < a ? idle : test ( amatch b )",
+     "match X:Nat such that X:Nat < a = true ? idle : test(amatch b)"},
+    {"a using xmatch f ( X:Nat , Y:Nat ) such that X:Nat = b", "xmatch f(X:Nat, Y:Nat) such that X:Nat = b"},
   };
-  for (const char* text : cases)
+  for (const auto& c : cases)
     {
       Term* term = nullptr;
       StrategyExpression* strategy = nullptr;
-      ASSERT_TRUE(module->parseStrategyCommand(tokens(text), term, strategy)) << text;
-      EXPECT_EQ(show(term), "a") << text;
-      EXPECT_EQ(strategy, nullptr);
+      ASSERT_TRUE(module->parseStrategyCommand(tokens(c.text), term, strategy)) << c.text;
+      EXPECT_EQ(show(term), "a") << c.text;
+      std::ostringstream printed;
+      printStrategyExpression(printed, strategy);
+      EXPECT_EQ(printed.str(), c.printed) << c.text;
       term->deepSelfDestruct();
+      delete strategy;
     }
   EXPECT_EQ(warnings(), "");
+}
+
+TEST_F(MixfixCommandParseTest, StrategyStructureAndWarnings)
+{
+  closeModule();
+  Term* term = nullptr;
+  StrategyExpression* strategy = nullptr;
+  // A chain of one operator is one expression of all its operands.
+  ASSERT_TRUE(module->parseStrategyCommand(tokens("a using r1 ; idle ; fail"), term, strategy));
+  ConcatenationStrategy* concatenation = dynamic_cast<ConcatenationStrategy*>(strategy);
+  ASSERT_NE(concatenation, nullptr);
+  EXPECT_EQ(concatenation->getStrategies().length(), 3);
+  term->deepSelfDestruct();
+  delete strategy;
+  ASSERT_TRUE(module->parseStrategyCommand(tokens("a using r1 | idle | fail"), term, strategy));
+  UnionStrategy* alternatives = dynamic_cast<UnionStrategy*>(strategy);
+  ASSERT_NE(alternatives, nullptr);
+  EXPECT_EQ(alternatives->getStrategies().length(), 3);
+  term->deepSelfDestruct();
+  delete strategy;
+
+  const struct
+  {
+    const char* text;
+    const char* printed;
+    const char* warning;
+  } cases[] = {
+    {"a using top ( idle )", "idle",
+     "Warning: line 1: use of top strategy modifier on a non-application strategy ignored.\n"},
+    {"a using top ( r1 ; r1 )", "r1 ; r1",
+     "Warning: line 1: use of top strategy modifier on a non-application strategy ignored.\n"},
+    {"a using r1 [ a <- b , X:Nat <- c ]", "r1[X:Nat <- c]", "Warning: line 1: a is not a variable - ignoring assignment.\n"},
+    {"a using match X:Nat s.t. Y:Nat < X:Nat", "match X:Nat such that Y:Nat < X:Nat = true",
+     "Warning: line 1: variable Y:Nat is used before it is bound in condition of test strategy.\n"},
+  };
+  for (const auto& c : cases)
+    {
+      ASSERT_TRUE(module->parseStrategyCommand(tokens(c.text), term, strategy)) << c.text;
+      std::ostringstream printed;
+      printStrategyExpression(printed, strategy);
+      EXPECT_EQ(printed.str(), c.printed) << c.text;
+      EXPECT_EQ(warnings(), c.warning) << c.text;
+      term->deepSelfDestruct();
+      delete strategy;
+    }
+
+  // A label that is no rule's is no token of the strategy grammar.
+  EXPECT_FALSE(module->parseStrategyCommand(tokens("a using l1"), term, strategy));
+  EXPECT_EQ(warnings(), "Warning: line 1: bad token l1.\nWarning: line 1: no parse for command.\n");
 }
 
 TEST_F(MixfixCommandParseTest, CommandsThatDoNotParseOrParseTwice)
