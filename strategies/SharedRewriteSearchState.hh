@@ -5,7 +5,10 @@
 #ifndef QUIVE_STRATEGIES_SHARED_REWRITE_SEARCH_STATE_HH
 #define QUIVE_STRATEGIES_SHARED_REWRITE_SEARCH_STATE_HH
 
+#include <cstddef>
+
 #include "search/RewriteSearchState.hh"
+#include "strategies/SmallObjectPool.hh"
 
 class SharedRewriteSearchState : public RewriteSearchState
 {
@@ -35,6 +38,10 @@ public:
       refCount(1)
   {
   }
+
+  // One is made for every rule application.
+  static void* operator new(std::size_t size) { return SmallObjectPool::allocate(size); }
+  static void operator delete(void* block, std::size_t size) { SmallObjectPool::release(block, size); }
 
 private:
   int refCount;

@@ -10,6 +10,10 @@
 #ifndef QUIVE_STRATEGIES_STRATEGIC_EXECUTION_HH
 #define QUIVE_STRATEGIES_STRATEGIC_EXECUTION_HH
 
+#include <cstddef>
+
+#include "strategies/SmallObjectPool.hh"
+
 class StrategicProcess;
 class StrategicTask;
 
@@ -23,6 +27,10 @@ public:
   StrategicExecution(const StrategicExecution&) = delete;
   StrategicExecution& operator=(const StrategicExecution&) = delete;
   virtual ~StrategicExecution();
+
+  // Executions are made and deleted at every step of a search.
+  static void* operator new(std::size_t size) { return SmallObjectPool::allocate(size); }
+  static void operator delete(void* block, std::size_t size) { SmallObjectPool::release(block, size); }
 
   StrategicTask* getOwner() const { return owner; }
   // Leaves the owner's children; when they are all gone and the owner

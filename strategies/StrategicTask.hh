@@ -11,9 +11,7 @@
 #ifndef QUIVE_STRATEGIES_STRATEGIC_TASK_HH
 #define QUIVE_STRATEGIES_STRATEGIC_TASK_HH
 
-#include <cstdint>
-#include <unordered_set>
-
+#include "strategies/SeenStateSet.hh"
 #include "strategies/StrategicExecution.hh"
 
 class StrategicTask : public StrategicExecution
@@ -33,12 +31,7 @@ public:
   virtual bool executionsExhausted(StrategicProcess* last) = 0;
 
   // Enters a state; true when it was there already.
-  bool alreadySeen(int dagIndex, int stackId)
-  {
-    std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(dagIndex)) << 32)
-                        | static_cast<std::uint32_t>(stackId);
-    return !seenStates.insert(key).second;
-  }
+  bool alreadySeen(int dagIndex, int stackId) { return seenStates.insert(dagIndex, stackId); }
   bool hasChildren() const { return children.nextInTask != &children; }
   // The place of a new last child (new executions go just before it).
   StrategicExecution* getChildrenEnd() { return &children; }
@@ -49,7 +42,7 @@ protected:
 
 private:
   StrategicExecution children;
-  std::unordered_set<std::uint64_t> seenStates;
+  SeenStateSet seenStates;
 };
 
 #endif
