@@ -9,34 +9,8 @@ set -u
 quive=$(realpath "$1")
 command -v tmux > /dev/null || exit 77
 
-socket=$(mktemp -u /tmp/quive-tmux-XXXXXX)
-scratch=$(mktemp -d)
-cleanup() {
-  tmux -S "$socket" kill-server 2> /dev/null
-  rm -rf "$scratch" "$socket"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
-
-screen() { tmux -S "$socket" capture-pane -p -S - -t "search:"; }
-keys() { tmux -S "$socket" send-keys -t "search:" "$@"; }
-
-# waitFor PATTERN [COUNT]: until COUNT lines of the screen hold PATTERN.
-waitFor() {
-  local count=${2:-1}
-  for _ in $(seq 600); do
-    [ "$(screen | grep -c -F -- "$1")" -ge "$count" ] && return 0
-    sleep 0.05
-  done
-  fail "no ${count} line(s) with '$1' on the screen:"
-  screen
-  return 1
-}
+session=search
+source "$(dirname "$0")/../terminal-session.sh"
 
 # Every state c(N) has one successor, and the goal's condition costs N
 # rewrites and always fails: the search runs until it is stopped, slowing
@@ -55,8 +29,7 @@ mod COUNTER is
 endm
 END
 
-tmux -S "$socket" new-session -d -s search -x 100 -y 50 \
-  "trap true INT; cd $scratch && env TERM=xterm $quive -no-banner counter.quive; sleep 600"
+startSession "cd $scratch && env TERM=xterm $quive -no-banner counter.quive"
 
 waitFor "Quive>"
 keys 'search c(0) =>* c(N) such that f(N) = 0 .' Enter

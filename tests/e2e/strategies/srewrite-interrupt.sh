@@ -9,34 +9,8 @@ set -u
 quive=$(realpath "$1")
 command -v tmux > /dev/null || exit 77
 
-socket=$(mktemp -u /tmp/quive-tmux-XXXXXX)
-scratch=$(mktemp -d)
-cleanup() {
-  tmux -S "$socket" kill-server 2> /dev/null
-  rm -rf "$scratch" "$socket"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
-
-screen() { tmux -S "$socket" capture-pane -p -S - -t "srewrite:"; }
-keys() { tmux -S "$socket" send-keys -t "srewrite:" "$@"; }
-
-# waitFor PATTERN [COUNT]: until COUNT lines of the screen hold PATTERN.
-waitFor() {
-  local count=${2:-1}
-  for _ in $(seq 600); do
-    [ "$(screen | grep -c -F -- "$1")" -ge "$count" ] && return 0
-    sleep 0.05
-  done
-  fail "no ${count} line(s) with '$1' on the screen:"
-  screen
-  return 1
-}
+session=srewrite
+source "$(dirname "$0")/../terminal-session.sh"
 
 # inc * has a result for every counter value, and each of them then fails:
 # the search runs until it is stopped, with no result, in little memory.
@@ -51,8 +25,7 @@ mod COUNTER is
 endm
 END
 
-tmux -S "$socket" new-session -d -s srewrite -x 100 -y 50 \
-  "trap true INT; cd $scratch && env TERM=xterm $quive -no-banner counter.quive; sleep 600"
+startSession "cd $scratch && env TERM=xterm $quive -no-banner counter.quive"
 
 waitFor "Quive>"
 keys 'srew c(0) using inc * ; fail .' Enter
