@@ -96,35 +96,76 @@ public:
   static void operator delete(void*) {}
   static void operator delete(void*, DagNode*) {}
 
+  // ---- The theory contract ----
+  // A theory's node class implements the pure operations (= 0); theories
+  // with unification, narrowing or matching with extension override the
+  // others. They stand in the order of their table slots. Every DagNode*
+  // handed out is a collector cell: nobody deletes it, and a new node must
+  // be reachable from a root before the next collection point.
+
+  // A new iterator over the arguments, deleted by the caller; null for none.
   virtual RawDagArgumentIterator* arguments() = 0;
+  // The structural hash, started from the top symbol's hash value.
   virtual std::uint64_t hashValue() = 0;
+  // Negative, 0 or positive; `other` has the same top symbol.
   virtual int compareArguments(const DagNode* other) const = 0;
+  // Makes the cell `old` a copy of this node (rewriting in place): runs
+  // prepareToOverwrite on it and keeps its MARKED bit (copyCloneInfo).
   virtual void overwriteWithClone(DagNode* old) = 0;
+  // A new node with this node's arguments, sort and clone flags.
   virtual DagNode* makeClone() = 0;
+  // A new node with argument `argIndex` replaced; used to rebuild the path
+  // above a rule rewrite.
   virtual DagNode* copyWithReplacement(int argIndex, DagNode* replacement) = 0;
+  // A new node with the arguments that `count` stacked positions from
+  // `first` (children of this node) replaced by their nodes.
   virtual DagNode* copyWithRedexReplacements(const Vector<RedexPosition>& redexStack, int first, int count) = 0;
+  // Pushes one redex position per argument that rule rewriting may enter,
+  // skipping UNSTACKABLE arguments and, with `respectFrozen`, frozen ones.
   virtual void stackArguments(Vector<RedexPosition>& redexStack, int parentIndex, bool respectFrozen) = 0;
+  // For unification: sorts a ground dag and flags it GROUND; answers a
+  // GroundResult (the base warns and answers UNIFICATION_UNSUPPORTED).
   virtual int computeGroundSubtermSorts();
+  // Unifies this non-ground node with `other` modulo the theory, binding
+  // into `solution` or deferring to `pending`; false when it cannot.
   virtual bool computeTheorySolvedForm(DagNode* other, UnificationContext& solution, PendingUnificationStack& pending);
+  // Adds the indices of the variables below (GROUND subterms skipped).
   virtual void insertVariables(NatSet& occurs);
+  // The instance under `substitution`, or null when nothing below changes.
   virtual DagNode* instantiate(const Substitution& substitution);
+  // As instantiate, variables in eager positions taking `eagerCopies`.
   virtual DagNode* instantiateWithEagerCopies(const Substitution& substitution, const Vector<DagNode*>& eagerCopies);
+  // Numbers the variables below for narrowing; true when all is ground.
   virtual bool indexVariables(NarrowingVariableInfo& indices, int baseIndex);
+  // The instance with argument `argIndex` replaced by `replacement`.
   virtual DagNode* instantiateWithReplacement(const Substitution& substitution,
                                               const Vector<DagNode*>* eagerCopies,
                                               int argIndex,
                                               DagNode* replacement);
+  // Matching with extension: binds variable `index` to part of this node,
+  // recording the rest in `extensionInfo`.
   virtual bool matchVariableWithExtension(int index,
                                           const Sort* sort,
                                           Substitution& solution,
                                           Subproblem*& returnedSubproblem,
                                           ExtensionInfo* extensionInfo);
+  // After a match with extension: overwrites the matched part in place, or
+  // builds a new node from the replacement and the unmatched part.
   virtual void partialReplace(DagNode* replacement, ExtensionInfo* extensionInfo);
   virtual DagNode* partialConstruct(DagNode* replacement, ExtensionInfo* extensionInfo);
+  // A new extension record for matching at this node, owned by the caller;
+  // null for a theory without extension.
   virtual ExtensionInfo* makeExtensionInfo();
+  // Marks all arguments but one through mark() and answers that one (or
+  // null), which the collector marks by iteration. Called by mark() only.
   virtual DagNode* markArguments() = 0;
+  // A new node whose eager, unreduced arguments are copied (once each,
+  // leaving forwarding pointers) and the rest shared; for eager rhs variables.
   virtual DagNode* copyEagerUnreduced() = 0;
+  // Undoes the forwarding of copyEagerUnreduced below this node.
   virtual void clearCopyPointers() = 0;
+
+  // ---- Theory-independent operations ----
 
   Symbol* symbol() const { return topSymbol; }
   int getSortIndex() const { return sortIndex; }

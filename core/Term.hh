@@ -46,28 +46,56 @@ public:
   explicit Term(Symbol* symbol);
   virtual ~Term() = default;
 
+  // ---- The theory contract ----
+  // A theory's term class implements the pure operations (= 0); it
+  // overrides the others where its axioms need. They stand in the order of
+  // their table slots. The compilation operations run while a statement is
+  // prepared; a Term* returned belongs to the caller.
+
+  // A new iterator over the arguments, deleted by the caller; null for none.
   virtual RawArgumentIterator* arguments() const = 0;
+  // Deletes this term and every subterm.
   virtual void deepSelfDestruct() = 0;
+  // A new copy of the whole term, its symbols mapped through `translator`
+  // when there is one (module import and instantiation).
   virtual Term* deepCopy(SymbolMap* translator = nullptr) const = 0;
+  // The theory normal form, hash value set; it may be another term, which
+  // replaces this one (the caller keeps only the result). `full` also
+  // flattens, as patterns need.
   virtual Term* normalize(bool full, bool& changed) = 0;
+  // Negative, 0 or positive; `other` has the same top symbol.
   virtual int compareArguments(const Term* other) const = 0;
   virtual int compareArgumentsToDag(const DagNode* other) const = 0;
+  // Enters into `availableTerms` the subterms that matching this pattern
+  // will have bound, for the right-hand side to reuse.
   virtual void findAvailableTerms(TermBag& availableTerms, bool eagerContext, bool atTop = false) = 0;
+  // Adds the variables that stand in eager positions.
   virtual void findEagerVariables(bool atTop, NatSet& eagerVariables) const = 0;
+  // Adds the variables that matching this pattern binds uniquely.
   virtual void analyseConstraintPropagation(NatSet& boundUniquely) const = 0;
+  // A new matching automaton for this pattern, owned by the caller; adds
+  // the variables it binds uniquely and says whether a subproblem is likely.
   virtual LhsAutomaton* compileLhs(bool matchAtTop,
                                    const VariableInfo& variableInfo,
                                    NatSet& boundUniquely,
                                    bool& subproblemLikely) = 0;
+  // Sets EAGER_CONTEXT on the arguments in eager positions, recursively.
   virtual void markEagerArguments(int nrVariables, const NatSet& eagerVariables, const NatSet& problemVariables) = 0;
+  // Adds to `rhsBuilder` the automata that build this (non-variable) term
+  // and answers the slot, usually a construction index, the dag lands in.
   virtual int compileRhsConstruction(RhsBuilder& rhsBuilder,
                                      VariableInfo& variableInfo,
                                      TermBag& availableTerms,
                                      bool eagerContext) = 0;
+  // A new dag for this term; arguments go through dagifySubterm.
   virtual DagNode* dagify() = 0;
+  // Whether no instance of this pattern can match an instance of `other`.
   virtual bool cannotMatchInstanceOf(const Term* other) const;
+  // Whether this pattern matches every instance of `other` (false when unsure).
   virtual bool subsumes(const Term* other, bool sameVariableSet) const;
+  // Fills in the collapse symbols below and flags the STABLE arguments.
   virtual void analyseArgumentCollapses();
+  // Sets GROUNDS_OUT where matching is fixed once the variables are bound.
   virtual void computeGroundOutFlags(VariableInfo& variableInfo);
   // How a pattern compares with a dag when only some of its variables are
   // bound: UNDECIDED when an unbound variable leaves the answer open.
@@ -78,8 +106,12 @@ public:
     PARTIAL_EQUAL = 0,
     PARTIAL_GREATER = 1
   };
+  // Compares this pattern, which may collapse, with `other`; the second
+  // compares the arguments when the top symbols are the same.
   virtual PartialComparison partialCompareUnstable(const Substitution& partialSubstitution, DagNode* other) const;
   virtual PartialComparison partialCompareArguments(const Substitution& partialSubstitution, DagNode* other) const;
+  // A new term with the variables replaced by `varBindings` and the symbols
+  // mapped through `translator`.
   virtual Term* instantiate(const Vector<Term*>& varBindings, SymbolMap* translator);
   // Gives each symbol that stands at an argument position anywhere below
   // the top a number: its index in `numbering` (a plain set of symbols,
@@ -87,7 +119,11 @@ public:
   // the order a depth-first, left-to-right walk first meets them. The top
   // symbol itself is numbered only where it also occurs below.
   virtual void numberArgumentSymbols(PointerSet& numbering) const;
+  // Records one function evaluation per distinct subterm for the stack
+  // machine; answers this term's index in `visited`.
   virtual int recordFunctionEvals(StackMachineRhsCompiler& compiler, TermSet& visited);
+
+  // ---- Theory-independent operations ----
 
   Symbol* symbol() const { return topSymbol; }
   bool ground() const { return occursSet.empty(); }
