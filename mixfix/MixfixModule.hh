@@ -354,12 +354,44 @@ private:
     CLASS_MISSING
   };
 
+  // The steps of addOpDeclaration.
+  Symbol* addToOverloadedSymbol(const Token& prefixName,
+                                const Vector<Sort*>& sorts,
+                                SymbolType symbolType,
+                                int metadata,
+                                unsigned& collectedFlags);
+  Symbol* makeDeclaredSymbol(const Token& prefixName,
+                             const Vector<Sort*>& sorts,
+                             SymbolType& symbolType,
+                             const Vector<int>& strategy,
+                             const NatSet& frozen,
+                             int prec,
+                             const Vector<int>& gather,
+                             const Vector<int>& format,
+                             int metadata,
+                             unsigned collectedFlags);
+  void noteSpecialSymbol(const Token& prefixName, Symbol* symbol, const Vector<Sort*>& sorts, SymbolType symbolType);
+  void checkObjectAttributes(const Token& prefixName, Symbol* symbol, int nrArgs, SymbolType symbolType);
+
   Symbol* createSymbolForDeclaration(const Token& prefixName,
                                      const Vector<Sort*>& domainAndRange,
                                      SymbolType& symbolType,
                                      const Vector<int>& strategy,
                                      bool& classMissing);
   ClassProblem checkSpecialClass(const Token& prefixName, int nrArgs, SymbolType& symbolType);
+  Symbol* createSpecialSymbol(const Token& prefixName,
+                              const Vector<Sort*>& sorts,
+                              int kind,
+                              const Vector<int>& strategy,
+                              bool memoFlag,
+                              bool& classMissing);
+  static bool theoryFitsArity(const Token& prefixName, int nrArgs, SymbolType symbolType);
+  Symbol* createAssociativeSymbol(const Token& prefixName,
+                                  const Vector<Sort*>& sorts,
+                                  SymbolType symbolType,
+                                  const Vector<int>& strategy,
+                                  bool& classMissing);
+  static int binaryAxioms(const Token& prefixName, const Vector<Sort*>& sorts, SymbolType symbolType);
   Symbol* createFromRegistry(const Token& prefixName,
                              const char* className,
                              int nrArgs,

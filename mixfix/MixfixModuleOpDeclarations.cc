@@ -61,6 +61,9 @@ MixfixModule::comparisonType(int symbolIndex) const
   return i == declaredTypeOfMissingClass.end() ? symbolInfoTable[symbolIndex].symbolType : i->second;
 }
 
+// A declaration is added in named steps: one more declaration of an
+// existing symbol, or a new symbol with its syntax, its place among the
+// special symbols and its object attributes.
 Symbol*
 MixfixModule::addOpDeclaration(const Token& prefixName,
                                const Vector<Sort*>& sorts,
@@ -73,20 +76,39 @@ MixfixModule::addOpDeclaration(const Token& prefixName,
                                int metadata,
                                bool& firstDeclaration)
 {
-  int name = prefixName.getCode();
-  int nrArgs = sorts.length() - 1;
-  Sort* range = sorts[nrArgs];
-  bool ctor = symbolType.hasFlag(SymbolType::CTOR);
   if (symbolType.dittoWithOthers())
     {
       IssueWarning(at(prefixName) << ": declaration for " << quoted(prefixName)
                                   << " combines ditto with attributes other than ctor.");
     }
-  //
-  // Overloading: the same-named symbols, most recent first.
-  //
   unsigned collectedFlags = 0;
-  auto head = headSymbolByName.find(name);
+  if (Symbol* s = addToOverloadedSymbol(prefixName, sorts, symbolType, metadata, collectedFlags))
+    {
+      firstDeclaration = false;
+      return s;
+    }
+  Symbol* symbol = makeDeclaredSymbol(prefixName, sorts, symbolType, strategy, frozen, prec, gather, format,
+                                      metadata, collectedFlags);
+  firstDeclaration = true;
+  noteSpecialSymbol(prefixName, symbol, sorts, symbolType);
+  checkObjectAttributes(prefixName, symbol, sorts.length() - 1, symbolType);
+  return symbol;
+}
+
+// Walks the symbols of the same name, most recent first. A symbol of the
+// same arity and kinds takes the declaration and is answered; otherwise the
+// relations found are recorded on both sides (into `collectedFlags` for the
+// new symbol) and null is answered.
+Symbol*
+MixfixModule::addToOverloadedSymbol(const Token& prefixName,
+                                    const Vector<Sort*>& sorts,
+                                    SymbolType symbolType,
+                                    int metadata,
+                                    unsigned& collectedFlags)
+{
+  int nrArgs = sorts.length() - 1;
+  Sort* range = sorts[nrArgs];
+  auto head = headSymbolByName.find(prefixName.getCode());
   int previousHead = head == headSymbolByName.end() ? -1 : head->second;
   const Vector<Symbol*>& symbols = getSymbols();
   for (int i = previousHead; i != -1; i = symbolInfoTable[i].nextSameName)
@@ -123,7 +145,6 @@ MixfixModule::addOpDeclaration(const Token& prefixName,
           if (sArity == nrArgs)
             {
               // One more declaration of s.
-              firstDeclaration = false;
               if (!symbolType.hasFlag(SymbolType::DITTO) && !symbolType.equalIgnoringCtor(comparisonType(i)))
                 {
                   IssueWarning(at(prefixName) << ": declaration for " << quoted(entity(s))
@@ -131,7 +152,7 @@ MixfixModule::addOpDeclaration(const Token& prefixName,
                   markAsBad();
                 }
               insertOpDeclMetadata(s, s->getOpDeclarations().length(), metadata);
-              s->addOpDeclaration(sorts, ctor);
+              s->addOpDeclaration(sorts, symbolType.hasFlag(SymbolType::CTOR));
               return s;
             }
           IssueWarning(at(prefixName) << ": declaration for " << quoted(entity(s)) << " clashes with declaration on "
@@ -162,9 +183,26 @@ MixfixModule::addOpDeclaration(const Token& prefixName,
       info.internalFlags |= flags;
       collectedFlags |= flags;
     }
-  //
-  // A new symbol.
-  //
+  return nullptr;
+}
+
+// A new symbol for the declaration: its class from the symbol factory (a
+// free symbol when the factory makes none), its syntax and the head of its
+// name's chain.
+Symbol*
+MixfixModule::makeDeclaredSymbol(const Token& prefixName,
+                                 const Vector<Sort*>& sorts,
+                                 SymbolType& symbolType,
+                                 const Vector<int>& strategy,
+                                 const NatSet& frozen,
+                                 int prec,
+                                 const Vector<int>& gather,
+                                 const Vector<int>& format,
+                                 int metadata,
+                                 unsigned collectedFlags)
+{
+  int name = prefixName.getCode();
+  int nrArgs = sorts.length() - 1;
   if (symbolType.hasFlag(SymbolType::DITTO))
     {
       IssueWarning(at(prefixName) << ": declaration for " << quoted(prefixName)
@@ -183,15 +221,16 @@ MixfixModule::addOpDeclaration(const Token& prefixName,
     symbol->setFrozen(frozen);
   symbol->setLineNumber(prefixName.getLineNumber());
   if (nrArgs == 0)
-    collectedFlags |= classifyLikeConstant(prefixName, range);
+    collectedFlags |= classifyLikeConstant(prefixName, sorts[nrArgs]);
 
+  auto head = headSymbolByName.find(name);
   symbolInfoTable.expandTo(symbolInfoTable.length() + 1);
   SymbolInfo& info = symbolInfoTable[symbolInfoTable.length() - 1];
   fillInSyntax(info, prefixName, nrArgs, symbolType, prec, gather, format, false);
   info.symbolType = symbolType;
   info.symbolType.clearFlags(SymbolType::CTOR);
   info.internalFlags = collectedFlags;
-  info.nextSameName = previousHead;
+  info.nextSameName = head == headSymbolByName.end() ? -1 : head->second;
 
   insertSymbol(symbol);
   int index = symbol->getIndexWithinModule();
@@ -205,12 +244,19 @@ MixfixModule::addOpDeclaration(const Token& prefixName,
       declaredTypeOfMissingClass[index] = asDeclared;
     }
   insertOpDeclMetadata(symbol, 0, metadata);
-  symbol->addOpDeclaration(sorts, ctor);
-  firstDeclaration = true;
-  //
-  // Special symbols the module keeps itself.
-  //
-  int rangeKind = kindOf(range)->getIndexWithinModule();
+  symbol->addOpDeclaration(sorts, symbolType.hasFlag(SymbolType::CTOR));
+  return symbol;
+}
+
+// The special symbols the module keeps itself: the truth constants and the
+// literal symbols of each kind.
+void
+MixfixModule::noteSpecialSymbol(const Token& prefixName,
+                                Symbol* symbol,
+                                const Vector<Sort*>& sorts,
+                                SymbolType symbolType)
+{
+  int rangeKind = kindOf(sorts[sorts.length() - 1])->getIndexWithinModule();
   // The first truth constant of each polarity is the module's; a later one
   // is reported and stays an ordinary constant.
   auto keepTruthConstant = [&](Symbol*& kept, const char* hookName) {
@@ -249,8 +295,16 @@ MixfixModule::addOpDeclaration(const Token& prefixName,
     default:
       break;
     }
+}
+
+// The config, obj and msg attributes: checked, and the object and message
+// symbols recorded for the configuration symbols.
+void
+MixfixModule::checkObjectAttributes(const Token& prefixName, Symbol* symbol, int nrArgs, SymbolType symbolType)
+{
   if (symbolType.hasFlag(SymbolType::CONFIG) && !SymbolFactory::isConfigSymbol(symbol))
     IssueWarning(at(prefixName) << ": operator " << quoted(prefixName) << " cannot take config attribute.");
+  int index = symbol->getIndexWithinModule();
   if (symbolType.hasFlag(SymbolType::OBJ))
     {
       if (symbolType.hasFlag(SymbolType::MSG))
@@ -276,7 +330,6 @@ MixfixModule::addOpDeclaration(const Token& prefixName,
       else
         messageSymbolIndices.insert(index);
     }
-  return symbol;
 }
 
 // The internal flag of a constant whose name reads like a built-in literal

@@ -59,6 +59,11 @@ MixfixModule::addPolymorph(const Token& prefixName,
   // A special class that cannot take the declaration is reported once
   // here, not at each instance.
   checkSpecialClass(prefixName, nrArgs, symbolType);
+  // So is an assoc polymorph that is not binary: its instances are free
+  // symbols, and the default gather of an assoc syntax, made for two
+  // arguments, must not be given to it.
+  if (symbolType.hasFlag(SymbolType::ASSOC) && !theoryFitsArity(prefixName, nrArgs, symbolType))
+    symbolType.clearFlags(SymbolType::THEORY_FLAGS);
 
   polymorphTable.expandTo(nrPolymorphs + 1);
   Polymorph& p = polymorphTable[nrPolymorphs];

@@ -124,6 +124,8 @@ MixfixModule::createFromRegistry(const Token& prefixName,
   return creator(SymbolFactory::Request{prefixName.getCode(), nrArgs, strategy, memoFlag, axioms});
 }
 
+// The class of a new symbol, in named steps: a special class named by the
+// declaration's hook, or the theory its equational attributes ask for.
 Symbol*
 MixfixModule::createSymbolForDeclaration(const Token& prefixName,
                                          const Vector<Sort*>& sorts,
@@ -145,81 +147,121 @@ MixfixModule::createSymbolForDeclaration(const Token& prefixName,
   int kind = symbolType.getKind();
   bool memo = symbolType.hasFlag(SymbolType::MEMO);
   if (kind > SymbolType::BUBBLE && kind != SymbolType::CUI_NUMBER_OP_SYMBOL)
+    return createSpecialSymbol(prefixName, sorts, kind, strategy, memo, classMissing);
+  if (!theoryFitsArity(prefixName, nrArgs, symbolType))
+    return nullptr;
+  if (symbolType.hasFlag(SymbolType::ASSOC))
+    return createAssociativeSymbol(prefixName, sorts, symbolType, strategy, classMissing);
+  if (symbolType.hasFlag(SymbolType::ITER))
+    return createFromRegistry(prefixName, "S_Symbol", nrArgs, strategy, memo, 0, classMissing);
+  if (!symbolType.hasFlag(SymbolType::COMM | SymbolType::LEFT_ID | SymbolType::RIGHT_ID | SymbolType::IDEM))
+    return nullptr;
+  int axioms = binaryAxioms(prefixName, sorts, symbolType);
+  if (axioms == -1)
+    return nullptr;
+  const char* className = kind == SymbolType::CUI_NUMBER_OP_SYMBOL ? "CUI_NumberOpSymbol" : "CUI_Symbol";
+  return createFromRegistry(prefixName, className, nrArgs, strategy, memo, axioms, classMissing);
+}
+
+// A symbol of the class that the special name fixes.
+Symbol*
+MixfixModule::createSpecialSymbol(const Token& prefixName,
+                                  const Vector<Sort*>& sorts,
+                                  int kind,
+                                  const Vector<int>& strategy,
+                                  bool memoFlag,
+                                  bool& classMissing)
+{
+  int nrArgs = sorts.length() - 1;
+  std::set<int>* kindSet = nullptr;
+  const char* kindSetWarning = nullptr;
+  if (kind == SymbolType::SUCC_SYMBOL)
     {
-      //
-      // The special name fixes the class.
-      //
-      std::set<int>* kindSet = nullptr;
-      const char* kindSetWarning = nullptr;
-      if (kind == SymbolType::SUCC_SYMBOL)
-        {
-          kindSet = &succKindSet;
-          kindSetWarning = ": multiple SuccSymbols in same kind will cause pretty printing problems.";
-        }
-      else if (kind == SymbolType::MINUS_SYMBOL)
-        {
-          kindSet = &minusKindSet;
-          kindSetWarning = ": multiple MinusSymbols in same kind will cause pretty printing problems.";
-        }
-      else if (kind == SymbolType::DIVISION_SYMBOL)
-        {
-          kindSet = &divisionKindSet;
-          kindSetWarning = ": multiple DivisionSymbols in same kind will cause pretty printing problems.";
-        }
-      if (kindSet != nullptr && !kindSet->insert(sorts[nrArgs]->getKind()->getIndexWithinModule()).second)
-        IssueWarning(at(prefixName) << kindSetWarning);
-      return createFromRegistry(prefixName, SymbolType::specialName(kind), nrArgs, strategy, memo, 0, classMissing);
+      kindSet = &succKindSet;
+      kindSetWarning = ": multiple SuccSymbols in same kind will cause pretty printing problems.";
     }
-  //
-  // The equational attributes choose the theory.
-  //
+  else if (kind == SymbolType::MINUS_SYMBOL)
+    {
+      kindSet = &minusKindSet;
+      kindSetWarning = ": multiple MinusSymbols in same kind will cause pretty printing problems.";
+    }
+  else if (kind == SymbolType::DIVISION_SYMBOL)
+    {
+      kindSet = &divisionKindSet;
+      kindSetWarning = ": multiple DivisionSymbols in same kind will cause pretty printing problems.";
+    }
+  if (kindSet != nullptr && !kindSet->insert(sorts[nrArgs]->getKind()->getIndexWithinModule()).second)
+    IssueWarning(at(prefixName) << kindSetWarning);
+  return createFromRegistry(prefixName, SymbolType::specialName(kind), nrArgs, strategy, memoFlag, 0, classMissing);
+}
+
+// Whether the number of arguments suits the equational attributes: two for
+// assoc, comm, identities and idem, one for iter. A misfit is reported.
+bool
+MixfixModule::theoryFitsArity(const Token& prefixName, int nrArgs, SymbolType symbolType)
+{
   if (symbolType.hasFlag(SymbolType::ASSOC))
     {
-      if (nrArgs != 2)
-        {
-          IssueWarning(at(prefixName) << ": assoc operator " << quoted(prefixName) << " has " << nrArgs
-                                      << " rather than 2 domain sorts.");
-          return nullptr;
-        }
-      if (const Sort* stray = strayDomainSort(sorts, nrArgs))
-        {
-          IssueWarning(at(prefixName) << ": assoc operator " << quoted(prefixName) << " has a domain sort "
-                                      << quoted(stray) << " in a different connected component from its range sort "
-                                      << quoted(static_cast<const Sort*>(sorts[nrArgs])) << '.');
-          return nullptr;
-        }
-      if (symbolType.hasFlag(SymbolType::COMM))
-        {
-          const char* className = symbolType.hasFlag(SymbolType::CONFIG) ? "ConfigSymbol" : "ACU_Symbol";
-          return createFromRegistry(prefixName, className, nrArgs, strategy, memo, 0, classMissing);
-        }
-      int identities = (symbolType.hasFlag(SymbolType::LEFT_ID) ? 2 : 0) |
-                       (symbolType.hasFlag(SymbolType::RIGHT_ID) ? 4 : 0);
-      return createFromRegistry(prefixName, "AU_Symbol", nrArgs, strategy, memo, identities, classMissing);
+      if (nrArgs == 2)
+        return true;
+      IssueWarning(at(prefixName) << ": assoc operator " << quoted(prefixName) << " has " << nrArgs
+                                  << " rather than 2 domain sorts.");
+      return false;
     }
   if (symbolType.hasFlag(SymbolType::ITER))
     {
-      if (nrArgs != 1)
-        {
-          IssueWarning(at(prefixName) << ": iter operator " << quoted(prefixName) << " has " << nrArgs
-                                      << " domain sorts rather than 1.");
-          return nullptr;
-        }
-      return createFromRegistry(prefixName, "S_Symbol", nrArgs, strategy, memo, 0, classMissing);
+      if (nrArgs == 1)
+        return true;
+      IssueWarning(at(prefixName) << ": iter operator " << quoted(prefixName) << " has " << nrArgs
+                                  << " domain sorts rather than 1.");
+      return false;
     }
+  bool comm = symbolType.hasFlag(SymbolType::COMM);
+  bool idem = symbolType.hasFlag(SymbolType::IDEM);
+  if (!(comm || idem || symbolType.hasFlag(SymbolType::LEFT_ID | SymbolType::RIGHT_ID)) || nrArgs == 2)
+    return true;
+  const char* attribute = comm ? "comm" : (idem ? "idem" : "id");
+  IssueWarning(at(prefixName) << ": " << attribute << " operator " << quoted(prefixName) << " has " << nrArgs
+               << " rather than 2 domain sorts.");
+  return false;
+}
+
+// An AU, ACU or configuration symbol for a binary assoc declaration whose
+// sorts lie in one kind.
+Symbol*
+MixfixModule::createAssociativeSymbol(const Token& prefixName,
+                                      const Vector<Sort*>& sorts,
+                                      SymbolType symbolType,
+                                      const Vector<int>& strategy,
+                                      bool& classMissing)
+{
+  const int nrArgs = 2;
+  if (const Sort* stray = strayDomainSort(sorts, nrArgs))
+    {
+      IssueWarning(at(prefixName) << ": assoc operator " << quoted(prefixName) << " has a domain sort "
+                                  << quoted(stray) << " in a different connected component from its range sort "
+                                  << quoted(static_cast<const Sort*>(sorts[nrArgs])) << '.');
+      return nullptr;
+    }
+  bool memo = symbolType.hasFlag(SymbolType::MEMO);
+  if (symbolType.hasFlag(SymbolType::COMM))
+    {
+      const char* className = symbolType.hasFlag(SymbolType::CONFIG) ? "ConfigSymbol" : "ACU_Symbol";
+      return createFromRegistry(prefixName, className, nrArgs, strategy, memo, 0, classMissing);
+    }
+  int identities = (symbolType.hasFlag(SymbolType::LEFT_ID) ? SymbolFactory::LEFT_ID_AXIOM : 0) |
+                   (symbolType.hasFlag(SymbolType::RIGHT_ID) ? SymbolFactory::RIGHT_ID_AXIOM : 0);
+  return createFromRegistry(prefixName, "AU_Symbol", nrArgs, strategy, memo, identities, classMissing);
+}
+
+// The axiom bits of a binary declaration with comm, identities or idem, its
+// sorts checked against each axiom in turn; -1 after the first misfit.
+int
+MixfixModule::binaryAxioms(const Token& prefixName, const Vector<Sort*>& sorts, SymbolType symbolType)
+{
   bool comm = symbolType.hasFlag(SymbolType::COMM);
   bool leftId = symbolType.hasFlag(SymbolType::LEFT_ID);
   bool rightId = symbolType.hasFlag(SymbolType::RIGHT_ID);
-  bool idem = symbolType.hasFlag(SymbolType::IDEM);
-  if (!(comm || leftId || rightId || idem))
-    return nullptr;
-  if (nrArgs != 2)
-    {
-      const char* attribute = comm ? "comm" : (idem ? "idem" : "id");
-      IssueWarning(at(prefixName) << ": " << attribute << " operator " << quoted(prefixName) << " has " << nrArgs
-                                  << " rather than 2 domain sorts.");
-      return nullptr;
-    }
   const Sort* first = sorts[0];
   const Sort* second = sorts[1];
   const Sort* range = sorts[2];
@@ -231,20 +273,20 @@ MixfixModule::createSymbolForDeclaration(const Token& prefixName,
           IssueWarning(at(prefixName) << ": comm operator " << quoted(prefixName) << " has a domain sorts "
                                       << quoted(first) << " and " << quoted(second)
                                       << " in different connected components.");
-          return nullptr;
+          return -1;
         }
-      axioms |= 1;
+      axioms |= SymbolFactory::COMM_AXIOM;
     }
-  if (idem)
+  if (symbolType.hasFlag(SymbolType::IDEM))
     {
-      if (const Sort* stray = strayDomainSort(sorts, nrArgs))
+      if (const Sort* stray = strayDomainSort(sorts, 2))
         {
           IssueWarning(at(prefixName) << ": idem operator " << quoted(prefixName) << " has a domain sort "
                                       << quoted(stray) << " in a different connected component from its range sort "
                                       << quoted(range) << '.');
-          return nullptr;
+          return -1;
         }
-      axioms |= 8;
+      axioms |= SymbolFactory::IDEM_AXIOM;
     }
   if (leftId || (rightId && comm))
     {
@@ -253,9 +295,9 @@ MixfixModule::createSymbolForDeclaration(const Token& prefixName,
           IssueWarning(at(prefixName) << ": id operator " << quoted(prefixName) << " has a domain sort "
                                       << quoted(second) << " in a different connected component from its range sort "
                                       << quoted(range) << '.');
-          return nullptr;
+          return -1;
         }
-      axioms |= 2;
+      axioms |= SymbolFactory::LEFT_ID_AXIOM;
     }
   if (rightId || (leftId && comm))
     {
@@ -264,10 +306,9 @@ MixfixModule::createSymbolForDeclaration(const Token& prefixName,
           IssueWarning(at(prefixName) << ": id operator " << quoted(prefixName) << " has a domain sort "
                                       << quoted(first) << " in a different connected component from its range sort "
                                       << quoted(range) << '.');
-          return nullptr;
+          return -1;
         }
-      axioms |= 4;
+      axioms |= SymbolFactory::RIGHT_ID_AXIOM;
     }
-  const char* className = kind == SymbolType::CUI_NUMBER_OP_SYMBOL ? "CUI_NumberOpSymbol" : "CUI_Symbol";
-  return createFromRegistry(prefixName, className, nrArgs, strategy, memo, axioms, classMissing);
+  return axioms;
 }

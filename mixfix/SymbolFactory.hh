@@ -28,9 +28,17 @@ class Term;
 class SymbolFactory
 {
 public:
-  // What a creator is given. axioms: for "CUI_Symbol" and
-  // "CUI_NumberOpSymbol" 1 comm, 2 left identity, 4 right identity,
-  // 8 idem; for "AU_Symbol" 2 left identity, 4 right identity; 0 otherwise.
+  // The bits of Request::axioms: for "CUI_Symbol" and "CUI_NumberOpSymbol"
+  // any of the four (a comm operator with one identity gets both identity
+  // bits); for "AU_Symbol" the two identity bits; 0 otherwise.
+  enum Axiom
+  {
+    COMM_AXIOM = 1,
+    LEFT_ID_AXIOM = 2,
+    RIGHT_ID_AXIOM = 4,
+    IDEM_AXIOM = 8
+  };
+  // What a creator is given.
   struct Request
   {
     int nameCode;
