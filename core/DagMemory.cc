@@ -8,6 +8,7 @@
 
 #include "core/DagNode.hh"
 #include "core/RootContainer.hh"
+#include "foundation/Assert.hh"
 
 void
 DagMemory::runDestructor(Cell* cell)
@@ -176,7 +177,29 @@ DagMemory::tidyArenas()
     }
   lastActiveArena = newLastActiveArena;
   lastActiveEnd = newLastActiveEnd;
+  QUIVE_ASSERT(cleanAfterLastActive());
 }
+
+#ifndef NDEBUG
+// Whether every cell after the last active one has flags 0 (checked builds
+// only).
+bool
+DagMemory::cleanAfterLastActive()
+{
+  Cell* c = lastActiveEnd;
+  for (CellArena* arena = lastActiveArena; arena != nullptr; arena = arena->nextArena)
+    {
+      for (Cell* end = arena->cells + ARENA_SIZE; c < end; ++c)
+        {
+          if (flagsOf(c) != 0)
+            return false;
+        }
+      if (arena->nextArena != nullptr)
+        c = arena->nextArena->cells;
+    }
+  return true;
+}
+#endif
 
 void
 DagMemory::deferMark(DagNode* node)

@@ -9,7 +9,8 @@
 //   sweep passes them while handing out cells, and a dead cell flagged
 //   CALL_DTOR has its destructor run exactly once, when the sweep takes it
 //   or when the next collection tidies the part not yet swept.
-// - Every cell after the last active cell is clean (flags 0).
+// - Every cell after the last active cell is clean (flags 0); checked
+//   builds assert it after each tidy.
 // - The last arena is swept only up to ARENA_SIZE - RESERVE_SIZE cells; the
 //   reserve is opened only after needToCollect() has been raised.
 // - Bucket storage is copied out of the old buckets while marking; whatever
@@ -95,6 +96,7 @@ private:
   static CellArena* allocateNewArena();
   static void* allocateBucketStorage(std::size_t bytes);
   static void tidyArenas();
+  static bool cleanAfterLastActive();
   static void runDestructor(Cell* cell);
   static void* scanArea(Cell* from);
   static void openArena(CellArena* arena, int areaSize);

@@ -8,6 +8,7 @@
 void
 NatSet::subtract(int i)
 {
+  QUIVE_ASSERT(i >= 0);
   if (i < wordBits)
     {
       firstWord &= ~(one << i);
@@ -25,6 +26,7 @@ NatSet::subtract(int i)
         --top;
       extraWords.contractTo(top + 1);
     }
+  QUIVE_ASSERT(inNormalForm());
 }
 
 void
@@ -42,6 +44,7 @@ NatSet::insertAll(const NatSet& other)
   int common = length < otherLength ? length : otherLength;
   for (int k = 0; k < common; ++k)
     extraWords[k] |= other.extraWords[k];
+  QUIVE_ASSERT(inNormalForm());
 }
 
 void
@@ -55,6 +58,7 @@ NatSet::subtractAll(const NatSet& other)
       // The top word is beyond other's reach, so it stays non-zero.
       for (int k = 0; k < otherLength; ++k)
         extraWords[k] &= ~other.extraWords[k];
+      QUIVE_ASSERT(inNormalForm());
       return;
     }
   int k = length - 1;
@@ -67,6 +71,7 @@ NatSet::subtractAll(const NatSet& other)
   extraWords.contractTo(k + 1);
   for (--k; k >= 0; --k)
     extraWords[k] &= ~other.extraWords[k];
+  QUIVE_ASSERT(inNormalForm());
 }
 
 void
@@ -85,6 +90,7 @@ NatSet::intersect(const NatSet& other)
   extraWords.contractTo(k + 1);
   for (--k; k >= 0; --k)
     extraWords[k] &= other.extraWords[k];
+  QUIVE_ASSERT(inNormalForm());
 }
 
 bool
@@ -153,6 +159,7 @@ NatSet::firstElementFromWord(int k) const
 bool
 NatSet::operator==(const NatSet& other) const
 {
+  QUIVE_ASSERT(inNormalForm() && other.inNormalForm());
   if (firstWord != other.firstWord)
     return false;
   int length = extraWords.length();

@@ -3,7 +3,8 @@
 // Elements 0 to 63 are the bits of `firstWord`; element e >= 64 is bit e % 64
 // of `extraWords[e / 64 - 1]`. `extraWords` never ends in a zero word, so each
 // set has exactly one representation: equality and the total order compare
-// representations directly. Sets of elements below 64 never allocate.
+// representations directly (checked builds assert it after every change).
+// Elements are never negative. Sets of elements below 64 never allocate.
 #ifndef QUIVE_FOUNDATION_NAT_SET_HH
 #define QUIVE_FOUNDATION_NAT_SET_HH
 
@@ -11,6 +12,7 @@
 #include <iosfwd>
 #include <iterator>
 
+#include "foundation/Assert.hh"
 #include "foundation/Vector.hh"
 
 class NatSet
@@ -57,6 +59,8 @@ private:
   static constexpr Word one = 1;
 
   bool containsLarge(int i) const;
+  // The unique representation: no trailing zero extra word.
+  bool inNormalForm() const { return extraWords.empty() || extraWords[extraWords.length() - 1] != 0; }
   // The element after `e`, or -1 when `e` is the largest.
   int nextElement(int e) const;
 
@@ -116,6 +120,7 @@ NatSet::makeEmpty()
 inline bool
 NatSet::contains(int i) const
 {
+  QUIVE_ASSERT(i >= 0);
   if (i < wordBits)
     return (firstWord & (one << i)) != 0;
   return containsLarge(i);
@@ -133,6 +138,7 @@ NatSet::containsLarge(int i) const
 inline void
 NatSet::insert(int i)
 {
+  QUIVE_ASSERT(i >= 0);
   if (i < wordBits)
     {
       firstWord |= one << i;

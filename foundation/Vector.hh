@@ -11,7 +11,9 @@
 //
 // Elements need a default constructor, a copy constructor and a destructor;
 // they are relocated by copy construction followed by destruction of the old
-// element. Indexing does no bounds check.
+// element. Indexing and the length changes check their bounds in checked
+// builds only (QUIVE_ASSERT): 0 <= i < length() for an index, a new length
+// not below the old one for expandTo and not above it for contractTo.
 #ifndef QUIVE_FOUNDATION_VECTOR_HH
 #define QUIVE_FOUNDATION_VECTOR_HH
 
@@ -20,6 +22,8 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+
+#include "foundation/Assert.hh"
 
 // Creates a block with room for at least `bytes` bytes of elements, writes its
 // capacity word and stores the address of its element area in `data`. The
@@ -54,8 +58,16 @@ public:
   // Number of elements that fit in the current block (0 without one).
   int capacity() const { return static_cast<int>(capacityBytes() / sizeof(T)); }
 
-  T& operator[](int i) { return data[i]; }
-  const T& operator[](int i) const { return data[i]; }
+  T& operator[](int i)
+  {
+    QUIVE_ASSERT(i >= 0 && i < length());
+    return data[i];
+  }
+  const T& operator[](int i) const
+  {
+    QUIVE_ASSERT(i >= 0 && i < length());
+    return data[i];
+  }
 
   iterator begin() { return data; }
   iterator end() { return data + length(); }
@@ -257,6 +269,7 @@ void
 Vector<T>::expandTo(int newLength)
 {
   int oldLength = length();
+  QUIVE_ASSERT(newLength >= oldLength);
   std::size_t needed = static_cast<std::size_t>(newLength) * sizeof(T);
   if (capacityBytes() < needed)
     {
@@ -279,6 +292,7 @@ template<class T>
 inline void
 Vector<T>::contractTo(int newLength)
 {
+  QUIVE_ASSERT(newLength >= 0 && newLength <= length());
   if (data == nullptr)
     return;
   if constexpr (!std::is_trivially_destructible_v<T>)

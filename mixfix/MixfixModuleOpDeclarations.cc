@@ -10,6 +10,7 @@
 #include "core/NamedEntity.hh"
 #include "core/Sort.hh"
 #include "core/Symbol.hh"
+#include "foundation/Assert.hh"
 #include "foundation/Diagnostics.hh"
 #include "mixfix/SymbolFactory.hh"
 #include "theories/free/FreeSymbol.hh"
@@ -76,6 +77,7 @@ MixfixModule::addOpDeclaration(const Token& prefixName,
                                int metadata,
                                bool& firstDeclaration)
 {
+  QUIVE_ASSERT(!sorts.empty());  // the range at least
   if (symbolType.dittoWithOthers())
     {
       IssueWarning(at(prefixName) << ": declaration for " << quoted(prefixName)

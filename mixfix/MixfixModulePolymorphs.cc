@@ -7,6 +7,7 @@
 #include "core/Sort.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
+#include "foundation/Assert.hh"
 #include "foundation/Diagnostics.hh"
 #include "mixfix/SymbolFactory.hh"
 #include "theories/free/FreeSymbol.hh"
@@ -46,6 +47,7 @@ MixfixModule::addPolymorph(const Token& prefixName,
                            const Vector<int>& format,
                            int metadata)
 {
+  QUIVE_ASSERT(!sorts.empty());  // the range at least
   int existing = findPolymorphIndex(prefixName.getCode(), sorts);
   if (existing != -1)
     {

@@ -8,9 +8,10 @@
 // sentence comes first, so each is built in the order stated beside it.
 #include "mixfix/TVRK_Parser.hh"
 
-#include <cassert>
 #include <iomanip>
 #include <iostream>
+
+#include "foundation/Assert.hh"
 
 namespace
 {
@@ -164,7 +165,7 @@ TVRK_Parser::absoluteNonTerminal(int base, int prec)
 int
 TVRK_Parser::newProductionIndex()
 {
-  assert(!frozen && "no production may be inserted after the first parse");
+  QUIVE_ASSERT(!frozen && "no production may be inserted after the first parse");
   int index = nrProductions++;
   if (index >= productions.length())
     productions.expandTo(productions.length() + PRODUCTION_GROWTH);
@@ -188,7 +189,7 @@ TVRK_Parser::lhsOf(int production) const
 void
 TVRK_Parser::insertProduction(int lhs, const Vector<int>& rhs, int prec, const Vector<int>& gather)
 {
-  assert(lhs < 0 && rhs.length() > 0);
+  QUIVE_ASSERT(lhs < 0 && rhs.length() > 0);
   int index = newProductionIndex();
   int lhsCode = absoluteNonTerminal(lhs, prec);
   ++absoluteNonTerminals[-lhsCode].productionCount;
@@ -206,11 +207,12 @@ TVRK_Parser::insertProduction(int lhs, const Vector<int>& rhs, int prec, const V
         }
       else
         {
-          assert(nrNonTerminals < gather.length());
+          QUIVE_ASSERT(nrNonTerminals < gather.length());
           rhsPool[rhsUsed++] = absoluteNonTerminal(symbol, gather[nrNonTerminals]);
           ++nrNonTerminals;
         }
     }
+  QUIVE_ASSERT(nrNonTerminals == gather.length());
   productions[index] = Production{lhsCode, length, start, nrNonTerminals, 0};
 }
 
@@ -222,7 +224,7 @@ TVRK_Parser::insertBubble(int nonTerminal,
                           int rightParen,
                           const Vector<int>& excluded)
 {
-  assert(nonTerminal < 0);
+  QUIVE_ASSERT(nonTerminal < 0);
   int index = newProductionIndex();
   int bubbleIndex = ++nrBubbles;
   if (bubbleIndex >= bubbles.length())
@@ -498,7 +500,7 @@ TVRK_Parser::buildCoverageTables()
           head = used++;
         }
     }
-  assert(used == size);
+  QUIVE_ASSERT(used == size);
 }
 
 void

@@ -18,10 +18,11 @@
 // an explicit stack, so the nesting depth of a sentence is limited only by
 // memory; counting and enumerating parses are iterative as well.
 //
-// The engine checks none of its grammar inputs: right-hand sides are not
-// empty, there is one gather bound per right-hand-side nonterminal,
-// nonterminals are negative and terminals non-negative, and every insert
-// comes before the first parse, which freezes the grammar.
+// The engine relies on its grammar inputs, which only checked builds assert:
+// right-hand sides are not empty, there is one gather bound per
+// right-hand-side nonterminal, nonterminals are negative and terminals
+// non-negative, and every insert comes before the first parse, which
+// freezes the grammar.
 #ifndef QUIVE_MIXFIX_TVRK_PARSER_HH
 #define QUIVE_MIXFIX_TVRK_PARSER_HH
 
