@@ -224,6 +224,14 @@ public:
   // any dag that shares its parts: this one when it is reduced, else a copy
   // of its eager unreduced parts (the forwarding pointers cleared again).
   DagNode* makeReducibleCopy();
+  // Gives this node, whose arguments are sorted, its sort as the unique
+  // sort index of `s` (its symbol) directs: that index, the base sort
+  // lowered by the membership axioms, or the base sort, which
+  // `baseSort(this)` sets (the symbol's computeBaseSort, or a theory's
+  // inlined form of it).
+  template<class BaseSort>
+  void setSortFromUniqueIndex(Symbol* s, RewritingContext& context, BaseSort baseSort);
+  void setSortFromUniqueIndex(RewritingContext& context);
 
   bool checkSortOrDefer(const Sort* boundSort, Subproblem*& returnedSubproblem);
   bool checkSortApplyingMemberships(const Sort* boundSort, RewritingContext& context);
@@ -337,6 +345,26 @@ DagNode::visitBottomUp(DagNode* root, NeedsVisit needsVisit, Visit visit)
       if (d == root || needsVisit(d))
         visit(d);
     }
+}
+
+template<class BaseSort>
+inline void
+DagNode::setSortFromUniqueIndex(Symbol* s, RewritingContext& context, BaseSort baseSort)
+{
+  int unique = s->getUniqueSortIndex();
+  if (unique > 0)
+    setSortIndex(unique);
+  else if (unique == Symbol::SORT_NEEDS_MEMBERSHIPS)
+    s->computeSortWithConstraints(this, context);
+  else
+    baseSort(this);
+}
+
+inline void
+DagNode::setSortFromUniqueIndex(RewritingContext& context)
+{
+  Symbol* s = topSymbol;
+  setSortFromUniqueIndex(s, context, [s](DagNode* d) { s->computeBaseSort(d); });
 }
 
 inline void

@@ -23,13 +23,7 @@ NA_Symbol::computeBaseSort(DagNode* subject)
 void
 NA_Symbol::normalizeAndComputeSort(DagNode* subject, RewritingContext& context)
 {
-  int unique = getUniqueSortIndex();
-  if (unique > 0)
-    subject->setSortIndex(unique);
-  else if (unique == Symbol::SORT_NEEDS_MEMBERSHIPS)
-    computeSortWithConstraints(subject, context);
-  else
-    computeBaseSort(subject);
+  subject->setSortFromUniqueIndex(context);
 }
 
 Term*

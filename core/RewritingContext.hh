@@ -177,14 +177,7 @@ RewritingContext::reduceNode(DagNode* node)
           if (node->isReduced())
             return;
           node->setReduced();
-          Symbol* symbol = node->symbol();
-          int unique = symbol->getUniqueSortIndex();
-          if (unique == Symbol::SORT_FROM_DIAGRAM)
-            symbol->computeBaseSort(node);
-          else if (unique == Symbol::SORT_NEEDS_MEMBERSHIPS)
-            symbol->computeSortWithConstraints(node, *this);
-          else
-            node->setSortIndex(unique);
+          node->setSortFromUniqueIndex(*this);
           return;
         }
     }

@@ -26,13 +26,7 @@ VariableSymbol::computeBaseSort(DagNode* subject)
 void
 VariableSymbol::normalizeAndComputeSort(DagNode* subject, RewritingContext& context)
 {
-  int unique = getUniqueSortIndex();
-  if (unique > 0)
-    subject->setSortIndex(unique);
-  else if (unique == Symbol::SORT_NEEDS_MEMBERSHIPS)
-    computeSortWithConstraints(subject, context);
-  else
-    computeBaseSort(subject);
+  subject->setSortFromUniqueIndex(context);
 }
 
 Term*

@@ -94,27 +94,14 @@ FreeSymbol::computeBaseSort(DagNode* subject)
 void
 FreeSymbol::setSortOfReduced(DagNode* dag, RewritingContext& context)
 {
-  Symbol* s = dag->symbol();
-  int unique = s->getUniqueSortIndex();
-  if (unique > 0)
-    dag->setSortIndex(unique);
-  else if (unique == Symbol::SORT_NEEDS_MEMBERSHIPS)
-    s->computeSortWithConstraints(dag, context);
-  else
-    s->computeBaseSort(dag);
+  dag->setSortFromUniqueIndex(context);
 }
 
 inline void
 FreeSymbol::setReducedFromDiagram(DagNode* dag, FreeSymbol* s, DagNode* const* args, RewritingContext& context)
 {
   dag->setReduced();
-  int unique = s->getUniqueSortIndex();
-  if (unique > 0)
-    dag->setSortIndex(unique);
-  else if (unique == Symbol::SORT_NEEDS_MEMBERSHIPS)
-    s->computeSortWithConstraints(dag, context);
-  else
-    dag->setSortIndex(s->sortFromDiagram(args));
+  dag->setSortFromUniqueIndex(s, context, [s, args](DagNode* d) { d->setSortIndex(s->sortFromDiagram(args)); });
 }
 
 namespace
