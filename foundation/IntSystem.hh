@@ -1,14 +1,7 @@
 // Minimal solutions of a system of linear homogeneous equations over the
-// naturals, on machine ints: the completion algorithm of MpzSystem, used for
-// the multiplicity equations of unification modulo associativity and
-// commutativity.
-//
-// A depth-first search from the unit vectors increments a variable whose
-// column points against the current defect A x; variables frozen in a state
-// are never incremented from it. Invariant: the state at stack index p has at
-// least p frozen variables, so the stack never needs more than nrVariables
-// states. Every solution returned is remembered, and a candidate that is
-// componentwise >= a remembered one is discarded.
+// naturals, on machine ints: the completion algorithm (CompletionSearch,
+// which states its invariant), used for the multiplicity equations of
+// unification modulo associativity and commutativity.
 //
 // A bound of INT_MAX means unbounded; with no bounds set every variable is
 // unbounded.
@@ -25,7 +18,7 @@
 
 #include <list>
 
-#include "foundation/NatSet.hh"
+#include "foundation/CompletionSearch.hh"
 #include "foundation/Vector.hh"
 
 class IntSystem
@@ -44,30 +37,15 @@ public:
   // enumeration is over, and on every later call.
   bool findNextMinimalSolution(IntVec& solution);
   // Whether the search was abandoned because int arithmetic would overflow.
-  bool overflowed() const { return overflow; }
+  bool overflowed() const { return search.overflowed(); }
 
 private:
-  struct State
-  {
-    IntVec assignment;
-    IntVec defect;
-    NatSet frozen;
-  };
-
-  void start();
-  static bool isZero(const IntVec& v);
-  static bool greaterEqual(const IntVec& a, const IntVec& b);
-  bool isCovered(const IntVec& v) const;
-  bool scalarProductNegative(const IntVec& defect, int j) const;
-
   const int nrVariables;
   std::list<IntVec> equations;
   IntVec upperBounds;
   std::list<IntVec> solutions;
-  Vector<State> stack;
-  int stackTop = 0;
-  State scratch;
-  bool overflow = false;
+  bool started = false;
+  CompletionSearch<int> search;
 };
 
 #endif

@@ -6,13 +6,8 @@
 // (-1 means no bound). They come one per call, in a fixed order, from one of
 // two algorithms that the caller picks for the whole life of the object:
 //
-// - findNextMinimalSolution, the completion algorithm: a depth-first search
-//   from the unit vectors that increments a variable whose column points
-//   against the current defect A x; variables frozen in a state are never
-//   incremented from it, so no vector is generated twice. Invariant: the state
-//   at stack index p has at least p frozen variables, so its successors fit in
-//   indices p .. nrVariables - 1 and the stack never needs more than
-//   nrVariables states.
+// - findNextMinimalSolution, the completion algorithm (CompletionSearch,
+//   which states its invariant).
 // - findNextMinimalSolutionGcd, the gcd algorithm: the system is made
 //   triangular, each equation with a pivot variable of its own; the remaining
 //   free variables are enumerated level by level as arithmetic progressions of
@@ -34,7 +29,7 @@
 
 #include <gmpxx.h>
 
-#include "foundation/NatSet.hh"
+#include "foundation/CompletionSearch.hh"
 #include "foundation/Vector.hh"
 
 class MpzSystem
@@ -57,13 +52,6 @@ public:
   bool findNextMinimalSolutionGcd(IntVec& solution);
 
 private:
-  struct State
-  {
-    IntVec assignment;
-    IntVec defect;
-    NatSet frozen;
-  };
-
   struct StackEntry
   {
     mpz_class step;
@@ -72,14 +60,8 @@ private:
 
   // Shared helpers.
   void defaultBounds();
-  static bool isZero(const IntVec& v);
-  static bool greaterEqual(const IntVec& a, const IntVec& b);
-  bool isCovered(const IntVec& v) const;
-  void scalarProduct(mpz_class& result, const IntVec& defect, int j) const;
-  static void copyInto(IntVec& to, const IntVec& from);
-
-  // Completion algorithm.
-  void startCompletion();
+  static bool isZero(const IntVec& v) { return isZeroVector(v); }
+  bool isCovered(const IntVec& v) const { return coveredBySolution(v, solutions); }
 
   // Gcd algorithm.
   void startGcd();
@@ -117,10 +99,8 @@ private:
   std::list<IntVec> solutions;
 
   // Completion algorithm.
-  Vector<State> stack;
-  int stackTop = 0;
-  State scratch;
-  mpz_class product;  // scalar products, kept to reuse its storage
+  bool completionStarted = false;
+  CompletionSearch<mpz_class> completion;
 
   // Gcd algorithm.
   int nrFree = 0;
