@@ -9,10 +9,9 @@ FreeGeneralCtor::FreeGeneralCtor(FreeSymbol* symbol,
                                  int destination,
                                  Instruction* nextInstruction)
   : NonFinalCtor(destination, nextInstruction, OTHER),
-    symbol(symbol)
+    symbol(symbol),
+    argSlots(argumentSlots)
 {
-  for (int a : argumentSlots)
-    argSlots.append(a);
 }
 
 void
@@ -20,10 +19,7 @@ FreeGeneralCtor::execute(StackMachine* machine) const
 {
   StackMachineFrame* frame = machine->getTopFrame();
   DagNode** slots = frame->getSlots();
-  DagNode** scratch = machine->getArgumentArray();
-  int nrArgs = argSlots.length();
-  for (int i = 0; i < nrArgs; ++i)
-    scratch[i] = slots[argSlots[i]];
+  DagNode** scratch = argSlots.gather(machine, slots);
   slots[getDestinationIndex()] = symbol->makeReducedNode(scratch);
   getNextInstruction()->execute(machine);
 }

@@ -4,10 +4,9 @@
 #ifndef QUIVE_THEORIES_FREE_FREE_GENERAL_CTOR_HH
 #define QUIVE_THEORIES_FREE_FREE_GENERAL_CTOR_HH
 
-#include <cstdint>
-
 #include "core/NonFinalCtor.hh"
 #include "foundation/Vector.hh"
+#include "theories/free/FreeArgumentSlots.hh"
 
 class FreeSymbol;
 
@@ -20,7 +19,7 @@ public:
 
 private:
   FreeSymbol* symbol;
-  Vector<std::int64_t> argSlots;
+  FreeArgumentSlots argSlots;
 };
 
 #endif

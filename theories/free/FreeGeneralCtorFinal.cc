@@ -7,10 +7,9 @@
 
 FreeGeneralCtorFinal::FreeGeneralCtorFinal(FreeSymbol* symbol, const Vector<int>& argumentSlots)
   : FinalInstruction(OTHER),
-    symbol(symbol)
+    symbol(symbol),
+    argSlots(argumentSlots)
 {
-  for (int a : argumentSlots)
-    argSlots.append(a);
 }
 
 // The parent's resume instruction is left to the machine's loop rather
@@ -21,10 +20,7 @@ FreeGeneralCtorFinal::execute(StackMachine* machine) const
 {
   StackMachineFrame* frame = machine->getTopFrame();
   DagNode** slots = frame->getSlots();
-  DagNode** scratch = machine->getArgumentArray();
-  int nrArgs = argSlots.length();
-  for (int i = 0; i < nrArgs; ++i)
-    scratch[i] = slots[argSlots[i]];
+  DagNode** scratch = argSlots.gather(machine, slots);
   *frame->getResultSlot() = symbol->makeReducedNode(scratch);
   machine->setTopFrame(frame->getParent());
   if (DagMemory::needToCollect())

@@ -3,10 +3,9 @@
 #ifndef QUIVE_THEORIES_FREE_FREE_GENERAL_CTOR_FINAL_HH
 #define QUIVE_THEORIES_FREE_FREE_GENERAL_CTOR_FINAL_HH
 
-#include <cstdint>
-
 #include "core/FinalInstruction.hh"
 #include "foundation/Vector.hh"
+#include "theories/free/FreeArgumentSlots.hh"
 
 class FreeSymbol;
 
@@ -19,7 +18,7 @@ public:
 
 private:
   FreeSymbol* symbol;
-  Vector<std::int64_t> argSlots;
+  FreeArgumentSlots argSlots;
 };
 
 #endif

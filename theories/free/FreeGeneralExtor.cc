@@ -10,10 +10,9 @@ FreeGeneralExtor::FreeGeneralExtor(FreeSymbol* symbol,
                                    int destination,
                                    Instruction* nextInstruction)
   : NonFinalExtor(destination, nextInstruction, OTHER),
-    symbol(symbol)
+    symbol(symbol),
+    argSlots(argumentSlots)
 {
-  for (int a : argumentSlots)
-    argSlots.append(a);
 }
 
 void
@@ -21,10 +20,7 @@ FreeGeneralExtor::execute(StackMachine* machine) const
 {
   StackMachineFrame* frame = machine->getTopFrame();
   DagNode** slots = frame->getSlots();
-  DagNode** scratch = machine->getArgumentArray();
-  int nrArgs = argSlots.length();
-  for (int i = 0; i < nrArgs; ++i)
-    scratch[i] = slots[argSlots[i]];
+  DagNode** scratch = argSlots.gather(machine, slots);
   FreeNet& net = symbol->getNet();
   if (!net.empty())
     {

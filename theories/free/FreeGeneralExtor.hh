@@ -6,10 +6,9 @@
 #ifndef QUIVE_THEORIES_FREE_FREE_GENERAL_EXTOR_HH
 #define QUIVE_THEORIES_FREE_FREE_GENERAL_EXTOR_HH
 
-#include <cstdint>
-
 #include "core/NonFinalExtor.hh"
 #include "foundation/Vector.hh"
+#include "theories/free/FreeArgumentSlots.hh"
 
 class FreeSymbol;
 
@@ -22,7 +21,7 @@ public:
 
 private:
   FreeSymbol* symbol;
-  Vector<std::int64_t> argSlots;
+  FreeArgumentSlots argSlots;
 };
 
 #endif

@@ -9,10 +9,9 @@
 
 FreeGeneralExtorFinal::FreeGeneralExtorFinal(FreeSymbol* symbol, const Vector<int>& argumentSlots)
   : FinalInstruction(OTHER),
-    symbol(symbol)
+    symbol(symbol),
+    argSlots(argumentSlots)
 {
-  for (int a : argumentSlots)
-    argSlots.append(a);
 }
 
 // The bindings go straight into this frame's slots: the arguments were
@@ -23,10 +22,7 @@ FreeGeneralExtorFinal::execute(StackMachine* machine) const
 {
   StackMachineFrame* frame = machine->getTopFrame();
   DagNode** slots = frame->getSlots();
-  DagNode** scratch = machine->getArgumentArray();
-  int nrArgs = argSlots.length();
-  for (int i = 0; i < nrArgs; ++i)
-    scratch[i] = slots[argSlots[i]];
+  DagNode** scratch = argSlots.gather(machine, slots);
   FreeNet& net = symbol->getNet();
   if (!net.empty())
     {
