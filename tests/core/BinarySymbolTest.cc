@@ -226,12 +226,7 @@ TEST(AssociativeSymbol, NonAssociativeDeclarationsAreCounted)
 {
   // f : A B -> B and f : B A -> A with A and B incomparable below T.
   TestModule m;
-  Sort* a = m.sort("A");
-  Sort* b = m.sort("B");
-  Sort* t = m.sort("T");
-  m.subsort(a, t);
-  m.subsort(b, t);
-  m.closeSorts();
+  auto [a, b, t] = m.sorts<3>("A B T", "A < T, B < T");
   TestAssociative* f = new TestAssociative(Token::encode("f"), Vector<int>(), false);
   m.module->insertSymbol(f);
   TestModule::declare(f, {a, b, b});
@@ -285,12 +280,7 @@ TEST(AssociativeSymbol, UniformSortsBoundsAndStructures)
   for (const Case& k : cases)
     {
       TestModule m;
-      Sort* a = m.sort("A");
-      Sort* s = m.sort("S");
-      Sort* b = m.sort("B");
-      m.subsort(a, s);
-      m.subsort(b, s);
-      m.closeSorts();
+      auto [a, s, b] = m.sorts<3>("A S B", "A < S, B < S");
       TestAssociative* f = new TestAssociative(Token::encode("f"), Vector<int>(), false);
       m.module->insertSymbol(f);
       std::istringstream in(k.declarations);
@@ -315,10 +305,7 @@ TEST(AssociativeSymbol, UniformSortsBoundsAndStructures)
 TEST(AssociativeSymbol, FlattenedSortsCollapsesAndConstructors)
 {
   TestModule m;
-  Sort* a = m.sort("A");
-  Sort* s = m.sort("S");
-  m.subsort(a, s);
-  m.closeSorts();
+  auto [a, s] = m.sorts<2>("A S", "A < S");
   MiniSymbol* c = m.symbol("c", 0);
   TestModule::declare(c, {a});
   MiniSymbol* d = m.symbol("d", 0);
@@ -378,12 +365,7 @@ TEST(AssociativeSymbol, FlattenedSortsCollapsesAndConstructors)
 TEST(BinarySymbol, SwappedDeclarations)
 {
   TestModule m;
-  Sort* a = m.sort("A");
-  Sort* b = m.sort("B");
-  Sort* c = m.sort("C");
-  m.subsort(a, c);
-  m.subsort(b, c);
-  m.closeSorts();
+  auto [a, b, c] = m.sorts<3>("A B C", "A < C, B < C");
   TestBinary* f = new TestBinary(Token::encode("f"), false);
   m.module->insertSymbol(f);
   TestModule::declare(f, {a, b, c}, true);

@@ -1,6 +1,7 @@
 // The small free theory of the core's tests.
 #include "MiniTheory.hh"
 
+#include <map>
 #include <sstream>
 
 #include "core/ConnectedComponent.hh"
@@ -1059,6 +1060,39 @@ TestModule::sort(const char* name)
   Sort* s = new Sort(Token::encode(name));
   module->insertSort(s);
   return s;
+}
+
+std::vector<Sort*>
+TestModule::sortHierarchy(const char* names, const char* subsorts)
+{
+  std::vector<Sort*> made;
+  std::map<std::string, Sort*> byName;
+  std::istringstream nameStream(names);
+  for (std::string name; nameStream >> name;)
+    {
+      made.push_back(sort(name.c_str()));
+      byName[name] = made.back();
+    }
+  std::istringstream chainStream(subsorts);
+  for (std::string chain; std::getline(chainStream, chain, ',');)
+    {
+      std::istringstream words(chain);
+      Sort* smaller = nullptr;
+      for (std::string word; words >> word;)
+        {
+          if (word == "<")
+            continue;
+          auto i = byName.find(word);
+          EXPECT_NE(i, byName.end()) << "undeclared sort " << word;
+          if (i == byName.end())
+            break;
+          if (smaller != nullptr)
+            subsort(smaller, i->second);
+          smaller = i->second;
+        }
+    }
+  closeSorts();
+  return made;
 }
 
 MiniSymbol*

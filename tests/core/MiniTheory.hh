@@ -12,6 +12,7 @@
 #ifndef QUIVE_TESTS_CORE_MINI_THEORY_HH
 #define QUIVE_TESTS_CORE_MINI_THEORY_HH
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -356,6 +357,23 @@ struct TestModule
   // "A < B"
   void subsort(Sort* smaller, Sort* larger) { larger->insertSubsort(smaller); }
   void closeSorts() { module->closeSortSet(); }
+  // A whole sort hierarchy: the N sorts of `names` (separated by blanks)
+  // in that order, then the subsorts of `subsorts`, chains from smaller to
+  // larger separated by commas ("A < B < D, C < D") and entered in the
+  // order written; the sort set is closed. The sorts come back in the order
+  // of `names`, for structured bindings.
+  template<int N>
+  std::array<Sort*, N>
+  sorts(const char* names, const char* subsorts = "")
+  {
+    std::vector<Sort*> made = sortHierarchy(names, subsorts);
+    EXPECT_EQ(static_cast<int>(made.size()), N) << names;
+    std::array<Sort*, N> result{};
+    for (int i = 0; i < N && i < static_cast<int>(made.size()); ++i)
+      result[i] = made[i];
+    return result;
+  }
+  std::vector<Sort*> sortHierarchy(const char* names, const char* subsorts);
   MiniSymbol* symbol(const char* name, int arity, bool memoFlag = false);
   static void declare(Symbol* symbol, std::initializer_list<Sort*> domainAndRange, bool constructor = true);
   // Compiles the declarations of every symbol, computes the error-free

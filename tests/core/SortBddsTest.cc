@@ -128,17 +128,7 @@ TEST(SortBdds, SortFunctionsAgreeWithTheDiagram)
   // A < B < D, C < D in one kind; E < F in another; f : B E -> F,
   // f : A F -> E, f : D F -> F, f : C E -> E; k : B.
   TestModule m;
-  Sort* a = m.sort("A");
-  Sort* b = m.sort("B");
-  Sort* c = m.sort("C");
-  Sort* d = m.sort("D");
-  Sort* e = m.sort("E");
-  Sort* f = m.sort("F");
-  m.subsort(a, b);
-  m.subsort(b, d);
-  m.subsort(c, d);
-  m.subsort(e, f);
-  m.closeSorts();
+  auto [a, b, c, d, e, f] = m.sorts<6>("A B C D E F", "A < B < D, C < D, E < F");
   CountingSymbol* op = new CountingSymbol("f", 2);
   m.module->insertSymbol(op);
   TestModule::declare(op, {b, e, f});

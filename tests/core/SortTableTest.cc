@@ -34,13 +34,7 @@ TEST(SortTable, DiagramEntriesFollowTheDeclarations)
 {
   // f : A -> B and f : A' -> B' with A' < A and B' < B; g : A -> B only.
   TestModule m;
-  Sort* a = m.sort("A");
-  Sort* a1 = m.sort("A'");
-  Sort* b = m.sort("B");
-  Sort* b1 = m.sort("B'");
-  m.subsort(a1, a);
-  m.subsort(b1, b);
-  m.closeSorts();
+  auto [a, a1, b, b1] = m.sorts<4>("A A' B B'", "A' < A, B' < B");
   MiniSymbol* f = m.symbol("f", 1);
   MiniSymbol* g = m.symbol("g", 1);
   TestModule::declare(f, {a, b});
@@ -66,15 +60,7 @@ TEST(SortTable, PreregularityFailureIsCountedAndReported)
 {
   // f : A B -> E and f : B A -> E' with A < B, E and E' incomparable below X.
   TestModule m;
-  Sort* a = m.sort("A");
-  Sort* b = m.sort("B");
-  Sort* e = m.sort("E");
-  Sort* e1 = m.sort("E'");
-  Sort* x = m.sort("X");
-  m.subsort(a, b);
-  m.subsort(e, x);
-  m.subsort(e1, x);
-  m.closeSorts();
+  auto [a, b, e, e1, x] = m.sorts<5>("A B E E' X", "A < B, E < X, E' < X");
   MiniSymbol* f = m.symbol("f", 2);
   TestModule::declare(f, {a, b, e});
   TestModule::declare(f, {b, a, e1});
@@ -95,13 +81,7 @@ TEST(SortTable, ReportedTupleUsesKindsForErrorSorts)
   // g : [A] A -> C and g : [A] A -> D, C and D incomparable below K: every
   // tuple whose second argument is A is bad, the first being ([A], A).
   TestModule m;
-  Sort* a = m.sort("A");
-  Sort* c = m.sort("C");
-  Sort* d = m.sort("D");
-  Sort* k = m.sort("K");
-  m.subsort(c, k);
-  m.subsort(d, k);
-  m.closeSorts();
+  auto [a, c, d, k] = m.sorts<4>("A C D K", "C < K, D < K");
   Sort* kindA = a->getKind()->getSort(0);
   MiniSymbol* g = m.symbol("g", 2);
   TestModule::declare(g, {kindA, a, c});
@@ -115,12 +95,7 @@ TEST(SortTable, ReportedTupleUsesKindsForErrorSorts)
 TEST(SortTable, ConstantWarnings)
 {
   TestModule m;
-  Sort* a = m.sort("A");
-  Sort* b = m.sort("B");
-  Sort* c = m.sort("C");
-  m.subsort(a, c);
-  m.subsort(b, c);
-  m.closeSorts();
+  auto [a, b, c] = m.sorts<3>("A B C", "A < C, B < C");
   MiniSymbol* k = m.symbol("k", 0);
   TestModule::declare(k, {b});
   TestModule::declare(k, {a});
@@ -147,15 +122,7 @@ TEST(SortTable, ConstructorDiagram)
   // f : A -> S constructor, f : B -> S not, with D below both A and B, and
   // E below A only.
   TestModule m;
-  Sort* a = m.sort("A");
-  Sort* b = m.sort("B");
-  Sort* d = m.sort("D");
-  Sort* e = m.sort("E");
-  Sort* s = m.sort("S");
-  m.subsort(d, a);
-  m.subsort(d, b);
-  m.subsort(e, a);
-  m.closeSorts();
+  auto [a, b, d, e, s] = m.sorts<5>("A B D E S", "D < A, D < B, E < A");
   MiniSymbol* f = m.symbol("f", 1);
   TestModule::declare(f, {a, s}, true);
   TestModule::declare(f, {b, s}, false);
@@ -183,9 +150,7 @@ TEST(SortTable, ConstructorDiagram)
 TEST(SortTable, CanYieldErrorSortDependsOnErrorFreeKinds)
 {
   TestModule m;
-  Sort* a = m.sort("A");
-  Sort* b = m.sort("B");
-  m.closeSorts();
+  auto [a, b] = m.sorts<2>("A B");
   MiniSymbol* f = m.symbol("f", 1);
   TestModule::declare(f, {a, a});
   MiniSymbol* g = m.symbol("g", 1);
@@ -209,15 +174,7 @@ TEST(SortTable, MaximalDeclarationSets)
 {
   // f : A -> C, f : A' -> C', f : B -> C with A' below A and B, C' < C.
   TestModule m;
-  Sort* a = m.sort("A");
-  Sort* a1 = m.sort("A'");
-  Sort* b = m.sort("B");
-  Sort* c = m.sort("C");
-  Sort* c1 = m.sort("C'");
-  m.subsort(a1, a);
-  m.subsort(a1, b);
-  m.subsort(c1, c);
-  m.closeSorts();
+  auto [a, a1, b, c, c1] = m.sorts<5>("A A' B C C'", "A' < A, A' < B, C' < C");
   MiniSymbol* f = m.symbol("f", 1);
   TestModule::declare(f, {a, c});
   TestModule::declare(f, {a1, c1});

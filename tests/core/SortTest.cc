@@ -22,18 +22,7 @@ TEST(Sort, NumberingLeqSetsAndFastBounds)
 {
   // A < B, E < B with A declared first; C alone; D < C1, D < C2.
   TestModule m;
-  Sort* a = m.sort("A");
-  Sort* b = m.sort("B");
-  Sort* e = m.sort("E");
-  Sort* c = m.sort("C");
-  Sort* d = m.sort("D");
-  Sort* c1 = m.sort("C1");
-  Sort* c2 = m.sort("C2");
-  m.subsort(a, b);
-  m.subsort(e, b);
-  m.subsort(d, c1);
-  m.subsort(d, c2);
-  m.closeSorts();
+  auto [a, b, e, c, d, c1, c2] = m.sorts<7>("A B E C D C1 C2", "A < B, E < B, D < C1, D < C2");
   EXPECT_FALSE(m.module->isBad());
   ASSERT_EQ(m.module->getConnectedComponents().length(), 3);
 
@@ -189,12 +178,7 @@ TEST(Sort, LargeKindsUseExtraWords)
 TEST(Sort, MaximalSortsAndLeastCommonSupersort)
 {
   TestModule m;
-  Sort* a = m.sort("A");
-  Sort* b = m.sort("B");
-  Sort* c = m.sort("C");
-  m.subsort(a, b);
-  m.subsort(c, b);
-  m.closeSorts();
+  auto [a, b, c] = m.sorts<3>("A B C", "A < B, C < B");
   ConnectedComponent* kind = a->getKind();
   NatSet s;
   s.insert(b->getIndexInKind());

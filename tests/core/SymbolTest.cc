@@ -120,10 +120,7 @@ TEST(Symbol, HookRefusalsWarnAndDeleteTheTerm)
 TEST(Symbol, UniqueSortIndexAndSortOfTerms)
 {
   TestModule m;
-  Sort* a = m.sort("A");
-  Sort* b = m.sort("B");
-  m.subsort(a, b);
-  m.closeSorts();
+  auto [a, b] = m.sorts<2>("A B", "A < B");
   MiniSymbol* c = m.symbol("c", 0);
   TestModule::declare(c, {a});
   MiniSymbol* f = m.symbol("f", 1);
@@ -174,9 +171,7 @@ TEST(Symbol, ConstructorStatus)
 TEST(Symbol, MightMatchSymbolLooksAtVariableKinds)
 {
   TestModule m;
-  Sort* a = m.sort("A");
-  Sort* b = m.sort("B");
-  m.closeSorts();
+  auto [a, b] = m.sorts<2>("A B");
   MiniSymbol* f = m.symbol("f", 1);
   TestModule::declare(f, {a, a});
   MiniSymbol* g = m.symbol("g", 0);
@@ -208,12 +203,7 @@ TEST(Symbol, MightMatchSymbolLooksAtVariableKinds)
 TEST(Symbol, RangeAndDomainSortQueries)
 {
   TestModule m;
-  Sort* a = m.sort("A");
-  Sort* b = m.sort("B");
-  Sort* c = m.sort("C");
-  m.subsort(a, b);
-  m.subsort(c, b);
-  m.closeSorts();
+  auto [a, b, c] = m.sorts<3>("A B C", "A < B, C < B");
   MiniSymbol* f = m.symbol("f", 1);
   TestModule::declare(f, {a, a});
   TestModule::declare(f, {b, b});
