@@ -20,6 +20,7 @@
 
 #include "foundation/Token.hh"
 #include "foundation/Vector.hh"
+#include "mixfix/PrintState.hh"
 #include "modules/ModuleCache.hh"
 #include "modules/ModuleDatabase.hh"
 #include "modules/ViewDatabase.hh"
@@ -70,23 +71,27 @@ public:
     COMPILE_COUNT = 0x80000000,
 
     TRACE_NEEDED_MASK = TRACE | BREAK | PROFILE | PRINT_ATTRIBUTE,
-    DEFAULT_FLAGS = 0xc17ea427
+    DEFAULT_FLAGS = SHOW_COMMAND | SHOW_STATS | SHOW_TIMING | SHOW_LOOP_TIMING | CLEAR_PROFILE | TRACE_CONDITION |
+                    TRACE_SUBSTITUTION | TRACE_MB | TRACE_EQ | TRACE_RL | TRACE_REWRITE | TRACE_BODY | TRACE_BUILTIN |
+                    PRINT_ATTRIBUTE_NEWLINE | CLEAR_RULES | COMPILE_COUNT
   };
 
+  // The printers read the same word under their own names (PrintState),
+  // so each flag has one value, given there.
   enum PrintFlags : unsigned
   {
-    PRINT_GRAPH = 0x1,
-    PRINT_CONCEAL = 0x2,
-    PRINT_FORMAT = 0x4,
-    PRINT_MIXFIX = 0x8,
-    PRINT_WITH_PARENS = 0x10,
-    PRINT_COLOR = 0x20,
-    PRINT_WITH_ALIASES = 0x100,
-    PRINT_FLAT = 0x200,
-    PRINT_NUMBER = 0x400,
-    PRINT_RAT = 0x800,
+    PRINT_GRAPH = PrintState::PF_GRAPH,
+    PRINT_CONCEAL = PrintState::PF_CONCEAL,
+    PRINT_FORMAT = PrintState::PF_FORMAT,
+    PRINT_MIXFIX = PrintState::PF_MIXFIX,
+    PRINT_WITH_PARENS = PrintState::PF_PARENS,
+    PRINT_COLOR = PrintState::PF_COLOR,
+    PRINT_WITH_ALIASES = PrintState::PF_ALIASES,
+    PRINT_FLAT = PrintState::PF_FLAT,
+    PRINT_NUMBER = PrintState::PF_NUMBER,
+    PRINT_RAT = PrintState::PF_RAT,
 
-    DEFAULT_PRINT_FLAGS = 0xf0c
+    DEFAULT_PRINT_FLAGS = PrintState::DEFAULT_PRINT_FLAGS
   };
 
   // An argument that was not given.
