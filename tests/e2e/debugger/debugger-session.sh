@@ -6,7 +6,7 @@
 # debugger-session.sh QUIVE. Exits 77 (skipped) when tmux is missing.
 set -u
 quive=$(realpath "$1")
-files=$(cd "$(dirname "$0")/files" && pwd)
+files=$(cd "$(dirname "$0")/../files" && pwd)
 command -v tmux > /dev/null || exit 77
 
 socket=$(mktemp -u /tmp/quive-tmux-XXXXXX)
