@@ -1,0 +1,26 @@
+// The search layer's front door: resumable searches over the states that
+// rewriting reaches, and the fresh variables of unification. The layer is
+// being filled; what is here serves the core's rewrite conditions.
+//
+// Example (compiled by the front-door test):
+//
+//   Module* module = new Module(Token::encode("M"));
+//   Sort* s = new Sort(Token::encode("S"));
+//   module->insertSort(s);
+//   module->closeSortSet();
+//   FreshVariableSource fresh(module);
+//   EXPECT_STREQ(Token::name(fresh.makeFreshVariableName(0, 0)), "#1");
+//   EXPECT_STREQ(Token::name(fresh.makeFreshVariableName(4, 1)), "%5");
+//   Symbol* variable = fresh.getVariableSymbol(s);
+//   EXPECT_EQ(fresh.getVariableSymbol(s), variable);
+//   delete module;
+//
+// Public: StateTransitionGraph (registerGraphOperations() is called once
+// at start-up) and FreshVariableSource.
+#ifndef QUIVE_SEARCH_SEARCH_HH
+#define QUIVE_SEARCH_SEARCH_HH
+
+#include "search/FreshVariableSource.hh"
+#include "search/StateTransitionGraph.hh"
+
+#endif
