@@ -2,13 +2,50 @@
 //
 // Built-in operators are free-theory symbols whose equational rewriting is
 // code rather than equations. The mixfix module makes them through the
-// symbol factory, into which the interpreter's start-up registration wires
-// their constructors, for instance
+// symbol factory, into which the interpreter's start-up registration
+// (interpreter/Registration.cc) wires their constructors.
 //
-//   SymbolFactory::registerSortTests(
-//     [](int name, Sort* sort, Symbol* t, Symbol* f, bool eager) -> Symbol* {
-//       return new SortTestSymbol(name, sort, t, f, eager);
-//     });
+// Example (compiled by the front-door test):
+//
+//   Module* module = new Module(Token::encode("TESTS"));
+//   Sort* nat = new Sort(Token::encode("Nat"));
+//   Sort* zeroSort = new Sort(Token::encode("Zero"));
+//   Sort* truth = new Sort(Token::encode("Bool"));
+//   for (Sort* sort : {nat, zeroSort, truth})
+//     module->insertSort(sort);
+//   nat->insertSubsort(zeroSort);
+//   module->closeSortSet();
+//   auto constant = [&](const char* name, Sort* range) {
+//     FreeSymbol* c = FreeSymbol::createSymbol(Token::encode(name), 0);
+//     module->insertSymbol(c);
+//     Vector<Sort*> declaration(1);
+//     declaration[0] = range;
+//     c->addOpDeclaration(declaration, true);
+//     return c;
+//   };
+//   FreeSymbol* yes = constant("true", truth);
+//   FreeSymbol* no = constant("false", truth);
+//   FreeSymbol* zero = constant("0", zeroSort);
+//   FreeSymbol* one = constant("1", nat);
+//   SortTestSymbol* isZero = new SortTestSymbol(Token::encode("_::Zero"), zeroSort, yes, no, true);
+//   module->insertSymbol(isZero);
+//   Vector<Sort*> test(2);
+//   test[0] = nat->getKind()->getSort(Sort::KIND);
+//   test[1] = truth;
+//   isZero->addOpDeclaration(test, true);
+//   module->closeSignature();
+//   module->closeFixUps();
+//   module->closeTheory();
+//   auto reduced = [&](Symbol* argument) {
+//     Vector<DagNode*> arguments(1);
+//     arguments[0] = argument->createDagNode(Vector<DagNode*>());
+//     RewritingContext context(isZero->createDagNode(arguments));
+//     context.reduce();
+//     return context.root()->symbol();
+//   };
+//   EXPECT_EQ(reduced(zero), yes);
+//   EXPECT_EQ(reduced(one), no);
+//   delete module;
 //
 // Public: SortTestSymbol.
 #ifndef QUIVE_BUILTINS_BUILTINS_HH

@@ -12,6 +12,12 @@
 
 namespace
 {
+// The factory's axiom bits are the CUI symbol's own.
+static_assert(int{CUI_Symbol::COMMUTATIVE} == int{SymbolFactory::COMM_AXIOM} &&
+              int{CUI_Symbol::LEFT_IDENTITY} == int{SymbolFactory::LEFT_ID_AXIOM} &&
+              int{CUI_Symbol::RIGHT_IDENTITY} == int{SymbolFactory::RIGHT_ID_AXIOM} &&
+              int{CUI_Symbol::IDEMPOTENT} == int{SymbolFactory::IDEM_AXIOM});
+
 // Operators declared assoc and comm; the identity is attached later, while
 // the module closes.
 Symbol*

@@ -1,6 +1,7 @@
-// The search layer's front door: resumable searches over the states that
-// rewriting reaches, and the fresh variables of unification. The layer is
-// being filled; what is here serves the core's rewrite conditions.
+// The search layer's front door: resumable searches over the positions of
+// a dag and the states that rewriting reaches, search and match patterns,
+// and the fresh variables of unification. The layer is being filled
+// (unification, narrowing and variants come next).
 //
 // Example (compiled by the front-door test):
 //
@@ -16,11 +17,16 @@
 //   delete module;
 //
 // Public: StateTransitionGraph (registerGraphOperations() is called once
-// at start-up) and FreshVariableSource.
+// at start-up), Pattern, PositionState, SearchState, MatchSearchState,
+// RewriteSearchState, SequenceSearch, RewriteSequenceSearch and
+// FreshVariableSource.
 #ifndef QUIVE_SEARCH_SEARCH_HH
 #define QUIVE_SEARCH_SEARCH_HH
 
 #include "search/FreshVariableSource.hh"
+#include "search/MatchSearchState.hh"
+#include "search/Pattern.hh"
+#include "search/RewriteSequenceSearch.hh"
 #include "search/StateTransitionGraph.hh"
 
 #endif

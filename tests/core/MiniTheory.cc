@@ -71,13 +71,7 @@ private:
 void
 computeSort(Symbol* symbol, DagNode* subject, RewritingContext& context)
 {
-  int unique = symbol->getUniqueSortIndex();
-  if (unique < 0)
-    symbol->computeBaseSort(subject);
-  else if (unique == 0)
-    symbol->computeSortWithConstraints(subject, context);
-  else
-    subject->setSortIndex(unique);
+  subject->setSortFromUniqueIndex(symbol, context, [symbol](DagNode* d) { symbol->computeBaseSort(d); });
 }
 }  // namespace
 

@@ -80,13 +80,7 @@ CUI_Symbol::normalizeAndComputeSort(DagNode* subject, RewritingContext& context)
     }
   if (d->normalizeAtTop())
     return;
-  int unique = getUniqueSortIndex();
-  if (unique == SORT_FROM_DIAGRAM)
-    computeBaseSort(d);
-  else if (unique == SORT_NEEDS_MEMBERSHIPS)
-    computeSortWithConstraints(d, context);
-  else
-    d->setSortIndex(unique);
+  d->setSortFromUniqueIndex(this, context, [this](DagNode* n) { computeBaseSort(n); });
 }
 
 //

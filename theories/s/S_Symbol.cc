@@ -118,13 +118,7 @@ S_Symbol::normalizeAndComputeSort(DagNode* subject, RewritingContext& context)
   if (a->getSortIndex() == Sort::SORT_UNKNOWN)
     a->symbol()->normalizeAndComputeSort(a, context);
   d->foldArgument();
-  int unique = getUniqueSortIndex();
-  if (unique == SORT_FROM_DIAGRAM)
-    computeBaseSort(d);
-  else if (unique == SORT_NEEDS_MEMBERSHIPS)
-    computeSortWithConstraints(d, context);
-  else
-    d->setSortIndex(unique);
+  d->setSortFromUniqueIndex(this, context, [this](DagNode* n) { computeBaseSort(n); });
 }
 
 void
