@@ -26,10 +26,11 @@
 //   base->destroyWithDependents();
 //
 // Public: PreModule, SyntacticPreModule (with SyntaxContainer, its base),
-// ImportModule, VisibleModule, Renaming, View, ModuleExpression,
-// ModuleCache, ModuleDatabase and Entity.
+// ImportModule, VisibleModule, Renaming, View, ViewDatabase,
+// ModuleExpression, ModuleCache, ModuleDatabase and Entity.
 //
-// Private to this folder: AttributeItems, AttributeLists, ImportTranslation.
+// Private to this folder: AttributeItems, AttributeLists, ImportTranslation,
+// TermVariables.
 #ifndef QUIVE_MODULES_MODULES_HH
 #define QUIVE_MODULES_MODULES_HH
 
