@@ -195,13 +195,7 @@ ACU_Symbol::treeSort(ACU_TreeNode* root) const
 void
 ACU_Symbol::setSortOfReduced(DagNode* subject, RewritingContext& context)
 {
-  int unique = getUniqueSortIndex();
-  if (unique == SORT_FROM_DIAGRAM)
-    computeBaseSort(subject);
-  else if (unique == SORT_NEEDS_MEMBERSHIPS)
-    computeSortWithConstraints(subject, context);
-  else
-    subject->setSortIndex(unique);
+  subject->setSortFromUniqueIndex(this, context, [this](DagNode* d) { computeBaseSort(d); });
 }
 
 void
