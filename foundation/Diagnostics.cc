@@ -5,6 +5,7 @@
 
 bool advisoryEnabled = true;
 bool alwaysAdvise = false;
+bool verboseEnabled = false;
 InternalErrorHandler internalErrorHandlerSlot = nullptr;
 
 std::ostream&

@@ -16,6 +16,8 @@
 extern bool advisoryEnabled;
 // -always-advise was given: advisories stay on whatever else says.
 extern bool alwaysAdvise;
+// The verbose setting: some solvers and built-ins write statistics lines.
+extern bool verboseEnabled;
 
 // The handler that ends the process after an internal error, installed by
 // the interpreter at start-up; null until then (library errors are then

@@ -3,11 +3,7 @@
 
 #include "core/DagMemory.hh"
 #include "core/RewritingContext.hh"
-
-namespace
-{
-bool verboseFlag = false;
-}
+#include "foundation/Diagnostics.hh"
 
 void
 setTraceNeeded(bool needed)
@@ -36,11 +32,11 @@ getShowGcReport()
 void
 setVerboseFlag(bool on)
 {
-  verboseFlag = on;
+  verboseEnabled = on;
 }
 
 bool
 getVerboseFlag()
 {
-  return verboseFlag;
+  return verboseEnabled;
 }

@@ -2,6 +2,9 @@
 #include "interpreter/Registration.hh"
 
 #include "builtins/Builtins.hh"
+#include "builtins/QuotedIdentifierDagNode.hh"
+#include "builtins/QuotedIdentifierTerm.hh"
+#include "ltl/LTL.hh"
 #include "mixfix/LiteralReaders.hh"
 #include "mixfix/SymbolFactory.hh"
 #include "search/StateTransitionGraph.hh"
@@ -75,6 +78,38 @@ termExponent(const Term* t)
   const S_Term* s = dynamic_cast<const S_Term*>(t);
   return s == nullptr ? one : s->getCount();
 }
+
+// Quoted identifiers: the parser's terms and the printers' readers.
+void
+registerQuotedIdentifiers()
+{
+  SymbolFactory::registerClass("QuotedIdentifierSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new QuotedIdentifierSymbol(r.nameCode);
+  });
+  SymbolFactory::registerQuotedIdentifiers(
+    [](const Symbol* s) { return dynamic_cast<const QuotedIdentifierSymbol*>(s) != nullptr; },
+    [](Symbol* qidSymbol, int idCode) -> Term* {
+      return new QuotedIdentifierTerm(static_cast<QuotedIdentifierSymbol*>(qidSymbol), idCode);
+    });
+  LiteralReaders::dagReaders.quotedIdentifier = [](const DagNode* d) {
+    return static_cast<const QuotedIdentifierDagNode*>(d)->getIdIndex();
+  };
+  LiteralReaders::termReaders.quotedIdentifier = [](const Term* t) {
+    return static_cast<const QuotedIdentifierTerm*>(t)->getIdIndex();
+  };
+}
+
+// The model checker and the LTL satisfiability checker.
+void
+registerTemporalSymbols()
+{
+  SymbolFactory::registerClass("ModelCheckerSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new ModelCheckerSymbol(r.nameCode);
+  });
+  SymbolFactory::registerClass("SatSolverSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new SatSolverSymbol(r.nameCode);
+  });
+}
 }  // namespace
 
 void
@@ -98,4 +133,6 @@ registerAllSubsystems()
   SymbolFactory::registerIteratedTerms(makeIteratedTerm);
   LiteralReaders::dagReaders.exponent = dagExponent;
   LiteralReaders::termReaders.exponent = termExponent;
+  registerQuotedIdentifiers();
+  registerTemporalSymbols();
 }

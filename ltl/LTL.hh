@@ -1,0 +1,30 @@
+// The LTL subsystem's front door: the classes other libraries may use.
+//
+// Two built-in operators reach linear temporal logic: the model checker
+// (ModelCheckerSymbol, two arguments: a state and a formula) and the
+// satisfiability checker (SatSolverSymbol, one argument: a formula). The
+// symbol factory makes them from their special names, and the prelude
+// binds their connectives and result operators through hooks:
+//
+//   SymbolFactory::registerClass("ModelCheckerSymbol",
+//     [](const SymbolFactory::Request& r) -> Symbol* { return new ModelCheckerSymbol(r.nameCode); });
+//
+// Below them, a formula in negative normal form becomes a LogicFormula,
+// then a very weak alternating automaton, a generalised Buchi automaton
+// and a Buchi automaton; ModelChecker2 searches the product of a system
+// (seen through ModelChecker2::System) and that automaton.
+//
+// Public: ModelCheckerSymbol, SatSolverSymbol, TemporalSymbol,
+// LogicFormula, GenBuchiAutomaton, BuchiAutomaton2, ModelChecker2.
+#ifndef QUIVE_LTL_LTL_HH
+#define QUIVE_LTL_LTL_HH
+
+#include "ltl/BuchiAutomaton2.hh"
+#include "ltl/GenBuchiAutomaton.hh"
+#include "ltl/LogicFormula.hh"
+#include "ltl/ModelChecker2.hh"
+#include "ltl/ModelCheckerSymbol.hh"
+#include "ltl/SatSolverSymbol.hh"
+#include "ltl/TemporalSymbol.hh"
+
+#endif

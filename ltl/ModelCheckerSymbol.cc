@@ -1,0 +1,262 @@
+// The model-checking operator: hooks, the system seen by the search, and
+// the counterexample term.
+#include "ltl/ModelCheckerSymbol.hh"
+
+#include <cstring>
+#include <iostream>
+
+#include "builtins/BuiltInReplacement.hh"
+#include "builtins/QuotedIdentifierDagNode.hh"
+#include "builtins/TermHooks.hh"
+#include "core/DagRoot.hh"
+#include "core/RewritingContext.hh"
+#include "core/Rule.hh"
+#include "core/SymbolMap.hh"
+#include "foundation/Diagnostics.hh"
+#include "ltl/LogicFormula.hh"
+#include "search/StateTransitionGraph.hh"
+#include "theories/free/FreeDagNode.hh"
+
+const ModelCheckerSymbol::ResultHook ModelCheckerSymbol::resultHooks[] = {
+  {"satisfiesSymbol", &ModelCheckerSymbol::satisfiesSymbol},
+  {"qidSymbol", &ModelCheckerSymbol::qidSymbol},
+  {"unlabeledSymbol", &ModelCheckerSymbol::unlabeledSymbol},
+  {"deadlockSymbol", &ModelCheckerSymbol::deadlockSymbol},
+  {"transitionSymbol", &ModelCheckerSymbol::transitionSymbol},
+  {"transitionListSymbol", &ModelCheckerSymbol::transitionListSymbol},
+  {"nilTransitionListSymbol", &ModelCheckerSymbol::nilTransitionListSymbol},
+  {"counterexampleSymbol", &ModelCheckerSymbol::counterexampleSymbol},
+};
+
+ModelCheckerSymbol::ModelCheckerSymbol(int id)
+  : TemporalSymbol(id, 2),
+    satisfiesSymbol(nullptr),
+    qidSymbol(nullptr),
+    unlabeledSymbol(nullptr),
+    deadlockSymbol(nullptr),
+    transitionSymbol(nullptr),
+    transitionListSymbol(nullptr),
+    nilTransitionListSymbol(nullptr),
+    counterexampleSymbol(nullptr)
+{
+}
+
+bool
+ModelCheckerSymbol::attachIdHook(const char* purpose, const Vector<const char*>& data)
+{
+  if (std::strcmp(purpose, "ModelCheckerSymbol") == 0)
+    return data.empty();
+  return TemporalSymbol::attachIdHook(purpose, data);
+}
+
+bool
+ModelCheckerSymbol::attachOpHook(const char* purpose, Symbol* op)
+{
+  for (const ResultHook& h : resultHooks)
+    {
+      if (std::strcmp(purpose, h.purpose) == 0)
+        {
+          if (h.member == &ModelCheckerSymbol::qidSymbol && qidSymbol == nullptr &&
+              dynamic_cast<QuotedIdentifierSymbol*>(op) == nullptr)
+            return false;
+          return bindHook(this->*h.member, op);
+        }
+    }
+  return TemporalSymbol::attachOpHook(purpose, op);
+}
+
+bool
+ModelCheckerSymbol::attachTermHook(const char* purpose, Term* term)
+{
+  if (std::strcmp(purpose, "trueTerm") == 0)
+    return attachCachedTerm(trueTerm, term);
+  return TemporalSymbol::attachTermHook(purpose, term);
+}
+
+void
+ModelCheckerSymbol::copyHooks(Symbol* original, SymbolMap* map)
+{
+  if (ModelCheckerSymbol* o = dynamic_cast<ModelCheckerSymbol*>(original))
+    {
+      for (const ResultHook& h : resultHooks)
+        copyHook(this->*h.member, o->*h.member, map);
+      copyCachedTerm(trueTerm, o->trueTerm, map);
+    }
+  TemporalSymbol::copyHooks(original, map);
+}
+
+bool
+ModelCheckerSymbol::listIdHooks(Vector<const char*>& purposes, Vector<Vector<const char*>>& data)
+{
+  purposes.append("ModelCheckerSymbol");
+  data.expandTo(data.length() + 1);
+  TemporalSymbol::listIdHooks(purposes, data);
+  return true;
+}
+
+void
+ModelCheckerSymbol::listOpHooks(Vector<const char*>& purposes, Vector<Symbol*>& symbols)
+{
+  for (const ResultHook& h : resultHooks)
+    {
+      if (Symbol* s = this->*h.member)
+        {
+          purposes.append(h.purpose);
+          symbols.append(s);
+        }
+    }
+  TemporalSymbol::listOpHooks(purposes, symbols);
+}
+
+void
+ModelCheckerSymbol::listTermHooks(Vector<const char*>& purposes, Vector<Term*>& terms)
+{
+  if (Term* t = trueTerm.getTerm())
+    {
+      purposes.append("trueTerm");
+      terms.append(t);
+    }
+  TemporalSymbol::listTermHooks(purposes, terms);
+}
+
+void
+ModelCheckerSymbol::postInterSymbolPass()
+{
+  prepareCachedTerm(trueTerm);
+  TemporalSymbol::postInterSymbolPass();
+}
+
+void
+ModelCheckerSymbol::reset()
+{
+  trueTerm.reset();
+  TemporalSymbol::reset();
+}
+
+bool
+ModelCheckerSymbol::hooksBound() const
+{
+  for (const ResultHook& h : resultHooks)
+    {
+      if (this->*h.member == nullptr)
+        return false;
+    }
+  return trueTerm.getTerm() != nullptr && connectivesBound();
+}
+
+int
+ModelCheckerSymbol::SystemAutomaton::successor(int stateNr, int index)
+{
+  int next = graph->exploreSuccessor(stateNr, index);
+  return (next == -1 && index == 0) ? stateNr : next;
+}
+
+bool
+ModelCheckerSymbol::SystemAutomaton::testProposition(int stateNr, int propositionIndex)
+{
+  Vector<DagNode*> args(2);
+  args[0] = graph->getStateDag(stateNr);
+  args[1] = propositions.dagAt(propositionIndex);
+  RewritingContext* c =
+    parentContext->makeSubcontext(satisfiesSymbol->createDagNode(args), RewritingContext::UNSPECIFIED);
+  c->reduce();
+  DagNode* r = c->root();
+  bool holds = r == trueDag || r->equal(trueDag);
+  parentContext->addCountsFrom(*c);
+  delete c;
+  return holds;
+}
+
+bool
+ModelCheckerSymbol::eqRewrite(DagNode* subject, RewritingContext& context)
+{
+  if (!hooksBound())
+    return FreeSymbol::eqRewrite(subject, context);
+  FreeDagNode* d = static_cast<FreeDagNode*>(subject);
+  //
+  // The negated formula in negative normal form.
+  //
+  RewritingContext* formulaContext = context.makeSubcontext(negate(d->getArgument(1)), RewritingContext::UNSPECIFIED);
+  formulaContext->reduce();
+  SystemAutomaton system;
+  LogicFormula formula;
+  DagNode* negated = formulaContext->root();
+  int top = buildLogicFormula(formula, system.propositions, negated);
+  if (top == -1)
+    {
+      IssueAdvisory("negated LTL formula " << quoted(static_cast<const DagNode*>(negated))
+                                           << " did not reduce to a valid negative normal form.");
+      delete formulaContext;
+      return FreeSymbol::eqRewrite(subject, context);
+    }
+  context.addCountsFrom(*formulaContext);
+  system.satisfiesSymbol = satisfiesSymbol;
+  system.parentContext = &context;
+  system.trueDag = trueTerm.getDag();
+  //
+  // The search over the rewrite graph of the initial state.
+  //
+  StateTransitionGraph graph(context.makeSubcontext(d->getArgument(0), RewritingContext::UNSPECIFIED));
+  system.graph = &graph;
+  DagRoot result;
+  {
+    ModelChecker2 modelChecker(system, formula, top);
+    bool found = modelChecker.searchForCounterexample();
+    if (verboseEnabled)
+      {
+        int nrStates = graph.getStateCount();
+        std::cout << TermAttribute(TermAttribute::CYAN) << "ModelCheckerSymbol: Examined " << nrStates
+                  << " system state" << (nrStates == 1 ? "" : "s") << '.' << TermAttribute(TermAttribute::RESET)
+                  << std::endl;
+      }
+    delete formulaContext;
+    result.setNode(found ? makeCounterexample(graph, modelChecker) : system.trueDag);
+  }
+  context.addCountsFrom(*graph.getContext());
+  return builtInReplace(subject, context, result.getNode());
+}
+
+DagNode*
+ModelCheckerSymbol::makeTransition(StateTransitionGraph& graph, int stateNr, int target)
+{
+  Vector<DagNode*> args(2);
+  args[0] = graph.getStateDag(stateNr);
+  Rule* rule = graph.getArcRule(stateNr, target);
+  if (rule == nullptr)
+    args[1] = deadlockSymbol->createDagNode(Vector<DagNode*>());
+  else if (rule->getLabel() == -1)
+    args[1] = unlabeledSymbol->createDagNode(Vector<DagNode*>());
+  else
+    args[1] = new QuotedIdentifierDagNode(static_cast<QuotedIdentifierSymbol*>(qidSymbol), rule->getLabel());
+  return transitionSymbol->createDagNode(args);
+}
+
+DagNode*
+ModelCheckerSymbol::makeTransitionList(StateTransitionGraph& graph, const Vector<int>& states, int finalTarget)
+{
+  int nrStates = states.length();
+  Vector<DagNode*> transitions(nrStates);
+  for (int i = 0; i < nrStates; ++i)
+    transitions[i] = makeTransition(graph, states[i], i + 1 < nrStates ? states[i + 1] : finalTarget);
+  return makeList(transitionListSymbol, nilTransitionListSymbol, transitions);
+}
+
+DagNode*
+ModelCheckerSymbol::makeCounterexample(StateTransitionGraph& graph, const ModelChecker2& modelChecker)
+{
+  const Vector<int>& cycle = modelChecker.getCycle();
+  int cycleStart = cycle[0];
+  Vector<DagNode*> args(2);
+  args[0] = makeTransitionList(graph, modelChecker.getLeadIn(), cycleStart);
+  args[1] = makeTransitionList(graph, cycle, cycleStart);
+  return counterexampleSymbol->createDagNode(args);
+}
+
+void
+ModelCheckerSymbol::dumpStateList(StateTransitionGraph& graph, const Vector<int>& states)
+{
+  std::cout << "begin{StateList}\n";
+  for (int s : states)
+    std::cout << static_cast<const DagNode*>(graph.getStateDag(s)) << '\n';
+  std::cout << "end{StateList}\n";
+}
