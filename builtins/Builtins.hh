@@ -47,10 +47,22 @@
 //   EXPECT_EQ(reduced(one), no);
 //   delete module;
 //
-// Public: SortTestSymbol.
+// Every built-in rewrites a redex to what it computed through
+// builtInReplace or builtInRewrite (BuiltInReplacement.hh), which counts
+// and traces one built-in step; term-hooks kept as cached dags are
+// attached, copied and prepared through TermHooks.hh.
+//
+// Public: SortTestSymbol, QuotedIdentifierSymbol, QuotedIdentifierTerm,
+// QuotedIdentifierDagNode, the built-in replacement step and the
+// term-hook helpers.
 #ifndef QUIVE_BUILTINS_BUILTINS_HH
 #define QUIVE_BUILTINS_BUILTINS_HH
 
+#include "builtins/BuiltInReplacement.hh"
+#include "builtins/QuotedIdentifierDagNode.hh"
+#include "builtins/QuotedIdentifierSymbol.hh"
+#include "builtins/QuotedIdentifierTerm.hh"
 #include "builtins/SortTestSymbol.hh"
+#include "builtins/TermHooks.hh"
 
 #endif

@@ -2,8 +2,6 @@
 #include "interpreter/Registration.hh"
 
 #include "builtins/Builtins.hh"
-#include "builtins/QuotedIdentifierDagNode.hh"
-#include "builtins/QuotedIdentifierTerm.hh"
 #include "ltl/LTL.hh"
 #include "mixfix/LiteralReaders.hh"
 #include "mixfix/SymbolFactory.hh"

@@ -14,8 +14,27 @@
 // and a Buchi automaton; ModelChecker2 searches the product of a system
 // (seen through ModelChecker2::System) and that automaton.
 //
+// Example (compiled by the front-door test):
+//
+//   BddSession session;
+//   LogicFormula formula;
+//   int p = formula.makePropVar(0);
+//   int contradiction = formula.makeOp(LogicFormula::OP_AND, p, formula.makeOp(LogicFormula::OP_NOT, p, -1));
+//   std::list<Bdd> prefix;
+//   std::list<Bdd> cycle;
+//   GenBuchiAutomaton never(&formula, contradiction);
+//   EXPECT_FALSE(never.searchLasso(prefix, cycle));
+//   int eventually = formula.makeOp(LogicFormula::OP_UNTIL, formula.makeOp(LogicFormula::OP_TRUE, -1, -1), p);
+//   GenBuchiAutomaton sometime(&formula, eventually);
+//   EXPECT_TRUE(sometime.searchLasso(prefix, cycle));
+//   EXPECT_EQ(prefix.size(), 1u);  // p once, then anything
+//   EXPECT_TRUE(cycle.front().isTrue());
+//
 // Public: ModelCheckerSymbol, SatSolverSymbol, TemporalSymbol,
 // LogicFormula, GenBuchiAutomaton, BuchiAutomaton2, ModelChecker2.
+//
+// Private to this folder: BddOrder, TransitionSet,
+// VeryWeakAlternatingAutomaton.
 #ifndef QUIVE_LTL_LTL_HH
 #define QUIVE_LTL_LTL_HH
 
