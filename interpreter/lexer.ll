@@ -932,7 +932,8 @@ includeFile(const std::string& directory, const std::string& fileName, bool sile
       IssueWarning(LineNumber(position) << ": couldn't chdir to " << quoted(directory));
       return false;
     }
-  std::FILE* file = std::fopen(fileName.c_str(), "r");
+  // Close-on-exec: a program that ls starts gets none of the open input files.
+  std::FILE* file = std::fopen(fileName.c_str(), "re");
   if (file == nullptr)
     {
       IssueWarning(LineNumber(position) << ": couldn't open file " << quoted(fileName));
