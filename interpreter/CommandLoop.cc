@@ -19,6 +19,8 @@ bool interactive = false;
 
 namespace
 {
+bool quitEndsProcess = true;
+
 void
 updateTraceNeeded()
 {
@@ -40,6 +42,12 @@ printCommandSeparator()
 {
   if (!interactive)
     std::cout << "==========================================\n";
+}
+
+void
+setQuitEndsProcess(bool on)
+{
+  quitEndsProcess = on;
 }
 
 void
@@ -75,6 +83,8 @@ commandLoop()
         }
       if (parseResult == QUIT)
         {
+          if (!quitEndsProcess)
+            return debugLevel > 0 ? ABORT : QUIT;
           std::cout << "Bye.\n";
           interpreter->endXmlLog();
           std::cout.flush();

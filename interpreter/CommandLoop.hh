@@ -27,6 +27,11 @@ extern bool interactive;
 // Runs until a quit (which ends the process) or, inside the debugger,
 // until a debugger command, whose code it returns.
 int commandLoop();
+// Whether quit ends the process (the program's case, and the default).
+// A harness that runs one session after another in the same process turns
+// it off: quit then makes the top-level loop return QUIT and a debugger
+// loop return ABORT, so that the computation it interrupted is abandoned.
+void setQuitEndsProcess(bool on);
 // Main prompt from the debugger level.
 void setPrompt();
 // The separator line that commands print before echoing themselves when
