@@ -42,5 +42,10 @@ void printCommandSeparator();
 void clearDebugFlags();
 // The same, and clears the interrupt switch.
 void clearInterrupt();
+// Flushes standard output; false, after a warning, when it could not be
+// written (a full device, a closed descriptor). The loop checks after
+// every command read from a file or a pipe, and at quit, and then ends the
+// process with status 1: the results are lost.
+bool flushStandardOutput();
 
 #endif

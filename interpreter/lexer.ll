@@ -972,6 +972,13 @@ openFirstCommandLineFile()
 }
 
 void
+resetLexerCondition()
+{
+  yy_start_stack_ptr = 0;
+  BEGIN(COMMAND_START);
+}
+
+void
 cleanUpLexer()
 {
   if (depth > 0)
