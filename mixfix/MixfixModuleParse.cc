@@ -8,6 +8,7 @@
 #include "foundation/Diagnostics.hh"
 #include "foundation/LineNumber.hh"
 #include "mixfix/MixfixModule.hh"
+#include "mixfix/PrintState.hh"
 #include "mixfix/MixfixParser.hh"
 #include "strategies/StrategyExpression.hh"
 
@@ -49,6 +50,9 @@ MixfixModule::parseSentence(const Vector<Token>& tokens, int root, int first, in
   int nrParses = mixfixParser->parseSentence(tokens, root, errorPosition, first, last - first + 1);
   if (nrParses >= 1)
     return nrParses;
+  // An interrupted parse has nothing to say: the command is abandoned.
+  if (nrParses == 0 && PrintState::interrupted())
+    return 0;
   if (nrParses == -1)
     {
       IssueWarning(positionOf(tokens, errorPosition) << ": bad token " << quoted(tokens[errorPosition]) << '.');
