@@ -76,7 +76,8 @@ MixfixModule::parseTerm(const Vector<Token>& tokens, ConnectedComponent* kind, i
   int nrParses = parseSentence(tokens, root, first, last);
   if (nrParses <= 0)
     {
-      IssueWarning(positionOf(tokens, 0) << ": no parse for term.");
+      if (!PrintState::interrupted())
+        IssueWarning(positionOf(tokens, 0) << ": no parse for term.");
       return nullptr;
     }
   Term* parse1;
@@ -125,7 +126,12 @@ MixfixModule::parseStatement(const Vector<Token>& tokens)
   int nrParses = parseSentence(tokens, MixfixParser::STATEMENT, 0, -1);
   if (nrParses <= 0)
     {
-      IssueWarning(positionOf(tokens, 0) << ": no parse for statement\n" << tokens << " .");
+      // Interrupted, the statement is lost without a word: the module
+      // cannot be used as it was written.
+      if (PrintState::interrupted())
+        markAsBad();
+      else
+        IssueWarning(positionOf(tokens, 0) << ": no parse for statement\n" << tokens << " .");
       return;
     }
   if (nrParses >= 2)
@@ -138,7 +144,8 @@ MixfixModule::commandFailed(int nrParses, const Vector<Token>& tokens)
 {
   if (nrParses <= 0)
     {
-      IssueWarning(positionOf(tokens, 0) << ": no parse for command.");
+      if (!PrintState::interrupted())
+        IssueWarning(positionOf(tokens, 0) << ": no parse for command.");
       return true;
     }
   if (nrParses >= 2)
