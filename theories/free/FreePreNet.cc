@@ -32,18 +32,35 @@ FreePreNet::isFreePattern(int patternNr) const
   return dynamic_cast<FreeTerm*>(patterns[patternNr].term) != nullptr;
 }
 
+// The path is read from the position table into a scratch vector, last
+// entry first, with no allocation once the vector has grown.
 Term*
 FreePreNet::subtermAt(int patternNr, int positionIndex) const
 {
-  return FreeTerm::subtermAtPath(patterns[patternNr].term, positions.getPosition(positionIndex));
+  const Pattern& pattern = patterns[patternNr];
+  if (positionIndex == pattern.lastPosition)
+    return pattern.lastSubterm;
+  // Walk up to the position last asked for, or to the top.
+  scratchPath.contractTo(0);
+  int i = positionIndex;
+  for (; i != pattern.lastPosition && positions.parentIndex(i) != -1; i = positions.parentIndex(i))
+    scratchPath.append(positions.lastArgument(i));
+  Term* term = i == pattern.lastPosition ? pattern.lastSubterm : pattern.term;
+  for (int k = scratchPath.length() - 1; k >= 0 && term != nullptr; --k)
+    {
+      FreeTerm* f = FreeTerm::asFreeTerm(term);
+      int argNr = scratchPath[k];
+      term = f == nullptr || argNr >= f->getArity() ? nullptr : f->getArgument(argNr);
+    }
+  pattern.lastPosition = positionIndex;
+  pattern.lastSubterm = term;
+  return term;
 }
 
 int
 FreePreNet::childPosition(int positionIndex, int argNr)
 {
-  Vector<int> path(positions.getPosition(positionIndex));
-  path.append(argNr);
-  return positions.indexOfPosition(path);
+  return positions.childIndex(positionIndex, argNr);
 }
 
 void
@@ -371,8 +388,11 @@ FreePreNet::emitFreeNet(FreeNet& net)
   net.buildRemainders(topSymbol->getEquations(), patternsUsed, slotTranslation);
 }
 
+// slotMap holds the slot of every position tested on the way here; a test
+// adds its own for the arcs below it and takes it out again, so the map is
+// never copied (a deep pattern would otherwise hold one copy per level).
 int
-FreePreNet::emitNode(FreeNet& net, int nodeNr, const std::map<int, int>& slotMap)
+FreePreNet::emitNode(FreeNet& net, int nodeNr, std::map<int, int>& slotMap)
 {
   NodeBody& body = nodes[nodeNr]->second;
   const LiveSet& liveSet = nodes[nodeNr]->first.liveSet;
@@ -398,10 +418,15 @@ FreePreNet::emitNode(FreeNet& net, int nodeNr, const std::map<int, int>& slotMap
       if (dynamic_cast<FreeSymbol*>(arc.symbol) != nullptr && arc.symbol->getArity() > 0)
         {
           int slot = allocateSlot(nodes[arc.target]->first.liveSet, p, arc.symbol);
-          std::map<int, int> childMap(slotMap);
-          childMap[p] = slot;
           slots[k] = slot;
-          targets[k] = emitNode(net, arc.target, childMap);
+          auto [entry, inserted] = slotMap.try_emplace(p, slot);
+          int previous = entry->second;
+          entry->second = slot;
+          targets[k] = emitNode(net, arc.target, slotMap);
+          if (inserted)
+            slotMap.erase(entry);
+          else
+            entry->second = previous;
         }
       else
         {
@@ -410,8 +435,7 @@ FreePreNet::emitNode(FreeNet& net, int nodeNr, const std::map<int, int>& slotMap
         }
     }
   int neqLink = body.neqTarget == -1 ? 0 : emitNode(net, body.neqTarget, slotMap);
-  const Vector<int>& path = positions.getPosition(p);
-  int argIndex = path[path.length() - 1];
+  int argIndex = positions.lastArgument(p);
   int parentSlot = slotMap.at(positions.parentIndex(p));
   net.buildTestTree(body.netIndex, parentSlot, argIndex, symbols, targets, slots, neqLink);
   setVisitedFlags(liveSet, p, false);

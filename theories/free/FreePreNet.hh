@@ -60,6 +60,11 @@ private:
     Term* term = nullptr;
     int flags = 0;
     Vector<FreeSubterm> subterms;
+    // The last position asked for and its subterm: the builder mostly asks
+    // for a position right after its parent, so a deep pattern is not
+    // walked from the top each time.
+    mutable int lastPosition = -1;
+    mutable Term* lastSubterm = nullptr;
   };
 
   struct NodeIndex
@@ -107,12 +112,13 @@ private:
   bool subsumesSorts(Term* subsumer, const NatSet& sorts, int positionIndex, const NatSet& fringe);
   int childPosition(int positionIndex, int argNr);
 
-  int emitNode(FreeNet& net, int nodeNr, const std::map<int, int>& slotMap);
+  int emitNode(FreeNet& net, int nodeNr, std::map<int, int>& slotMap);
   void setVisitedFlags(const LiveSet& liveSet, int positionIndex, bool value);
   int allocateSlot(const LiveSet& liveSet, int positionIndex, Symbol* symbol);
   int assignRealSlots(Vector<int>& slotTranslation);
 
   Vector<Pattern> patterns;
+  mutable Vector<int> scratchPath;
   NodeMap nodeMap;
   Vector<NodeMap::iterator> nodes;
   FreePositionTable positions;
