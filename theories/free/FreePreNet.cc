@@ -147,8 +147,62 @@ FreePreNet::pruneFringe(const LiveSet& liveSet, NatSet& fringe) const
   fringe = kept;
 }
 
+// The pre-net is built depth first, in the order a recursive expansion
+// would take, on an explicit stack of the nodes whose continuations are
+// still to be expanded; a node's number is known when it is made, so an arc
+// gets its target at once.
 int
 FreePreNet::expandNode(const LiveSet& liveSet, const NatSet& fringe)
+{
+  std::vector<ExpansionFrame> stack;
+  int result = openNode(liveSet, fringe, stack);
+  while (!stack.empty())
+    {
+      ExpansionFrame& frame = stack.back();
+      NodeMap::iterator node = frame.node;
+      NodeBody& body = node->second;
+      const NatSet& nodeFringe = node->first.fringe;
+      int p = body.testPositionIndex;
+      int nrArcs = body.arcs.length();
+      if (frame.nextArc < nrArcs)
+        {
+          int k = frame.nextArc++;
+          Symbol* symbol = body.arcs[k].symbol;
+          NatSet childFringe(nodeFringe);
+          childFringe.subtract(p);
+          addArgumentPositions(p, symbol, childFringe);
+          LiveSet childLiveSet;
+          buildChildLiveSet(frame.candidates[k], p, symbol, childFringe, childLiveSet);
+          pruneFringe(childLiveSet, childFringe);
+          // May push a frame: frame is not used after this.
+          body.arcs[k].target = openNode(childLiveSet, childFringe, stack);
+          continue;
+        }
+      if (frame.nextArc == nrArcs)
+        {
+          ++frame.nextArc;
+          NatSet childFringe(nodeFringe);
+          childFringe.subtract(p);
+          LiveSet childLiveSet;
+          buildChildLiveSet(frame.defaults, p, nullptr, childFringe, childLiveSet);
+          if (childLiveSet.empty())
+            body.neqTarget = -1;
+          else
+            {
+              pruneFringe(childLiveSet, childFringe);
+              body.neqTarget = openNode(childLiveSet, childFringe, stack);
+            }
+          continue;
+        }
+      stack.pop_back();
+    }
+  return result;
+}
+
+// The node of (liveSet, fringe): an existing one, or a new one, which is
+// pushed for expansion when its fringe is not empty.
+int
+FreePreNet::openNode(const LiveSet& liveSet, const NatSet& fringe, std::vector<ExpansionFrame>& stack)
 {
   NodeIndex key{liveSet, fringe};
   NodeMap::iterator i = nodeMap.find(key);
@@ -161,35 +215,11 @@ FreePreNet::expandNode(const LiveSet& liveSet, const NatSet& fringe)
   nodes.append(i);
   if (fringe.empty())
     return nodeNr;
-
   findBestPosition(i->first, body);
-  int p = body.testPositionIndex;
-  Vector<LiveSet> candidates;
-  LiveSet defaults;
-  partitionLiveSet(liveSet, p, body.arcs, candidates, defaults);
-  int nrArcs = body.arcs.length();
-  for (int k = 0; k < nrArcs; ++k)
-    {
-      Symbol* symbol = body.arcs[k].symbol;
-      NatSet childFringe(fringe);
-      childFringe.subtract(p);
-      addArgumentPositions(p, symbol, childFringe);
-      LiveSet childLiveSet;
-      buildChildLiveSet(candidates[k], p, symbol, childFringe, childLiveSet);
-      pruneFringe(childLiveSet, childFringe);
-      body.arcs[k].target = expandNode(childLiveSet, childFringe);
-    }
-  NatSet childFringe(fringe);
-  childFringe.subtract(p);
-  LiveSet childLiveSet;
-  buildChildLiveSet(defaults, p, nullptr, childFringe, childLiveSet);
-  if (childLiveSet.empty())
-    body.neqTarget = -1;
-  else
-    {
-      pruneFringe(childLiveSet, childFringe);
-      body.neqTarget = expandNode(childLiveSet, childFringe);
-    }
+  ExpansionFrame frame;
+  frame.node = i;
+  partitionLiveSet(liveSet, body.testPositionIndex, body.arcs, frame.candidates, frame.defaults);
+  stack.push_back(std::move(frame));
   return nodeNr;
 }
 
@@ -388,11 +418,75 @@ FreePreNet::emitFreeNet(FreeNet& net)
   net.buildRemainders(topSymbol->getEquations(), patternsUsed, slotTranslation);
 }
 
-// slotMap holds the slot of every position tested on the way here; a test
-// adds its own for the arcs below it and takes it out again, so the map is
-// never copied (a deep pattern would otherwise hold one copy per level).
+// Emission walks the pre-net depth first on an explicit stack of the nodes
+// whose arcs are in progress. slotMap holds the slot of every position
+// tested on the way to the top frame; an arc adds its own for the subtree
+// below it and takes it out again when the walk comes back, so the map is
+// never copied. A node's net index is known when it is opened.
 int
 FreePreNet::emitNode(FreeNet& net, int nodeNr, std::map<int, int>& slotMap)
+{
+  std::vector<EmissionFrame> stack;
+  int result = openEmission(net, nodeNr, stack);
+  while (!stack.empty())
+    {
+      int top = static_cast<int>(stack.size()) - 1;
+      EmissionFrame& frame = stack[top];
+      NodeBody& body = nodes[frame.nodeNr]->second;
+      int p = body.testPositionIndex;
+      if (frame.slotToRestore)
+        {
+          frame.slotToRestore = false;
+          if (frame.slotWasNew)
+            slotMap.erase(p);
+          else
+            slotMap[p] = frame.previousSlot;
+        }
+      int nrArcs = body.arcs.length();
+      if (frame.nextArc < nrArcs)
+        {
+          int k = frame.nextArc++;
+          const Arc& arc = body.arcs[k];
+          if (dynamic_cast<FreeSymbol*>(arc.symbol) != nullptr && arc.symbol->getArity() > 0)
+            {
+              int slot = allocateSlot(nodes[arc.target]->first.liveSet, p, arc.symbol);
+              frame.slots[k] = slot;
+              auto [entry, inserted] = slotMap.try_emplace(p, slot);
+              frame.slotToRestore = true;
+              frame.slotWasNew = inserted;
+              frame.previousSlot = entry->second;
+              entry->second = slot;
+            }
+          else
+            frame.slots[k] = -1;
+          int target = openEmission(net, arc.target, stack);
+          stack[top].targets[k] = target;
+          continue;
+        }
+      if (frame.nextArc == nrArcs)
+        {
+          ++frame.nextArc;
+          if (body.neqTarget != -1)
+            {
+              int target = openEmission(net, body.neqTarget, stack);
+              stack[top].neqLink = target;
+            }
+          continue;
+        }
+      int argIndex = positions.lastArgument(p);
+      int parentSlot = slotMap.at(positions.parentIndex(p));
+      net.buildTestTree(body.netIndex, parentSlot, argIndex, frame.symbols, frame.targets, frame.slots, frame.neqLink);
+      setVisitedFlags(nodes[frame.nodeNr]->first.liveSet, p, false);
+      stack.pop_back();
+    }
+  return result;
+}
+
+// The net index of a node: the one it already has, a new remainder list
+// for a leaf, or new test nodes, with the node pushed so that its arcs are
+// emitted.
+int
+FreePreNet::openEmission(FreeNet& net, int nodeNr, std::vector<EmissionFrame>& stack)
 {
   NodeBody& body = nodes[nodeNr]->second;
   const LiveSet& liveSet = nodes[nodeNr]->first.liveSet;
@@ -404,41 +498,17 @@ FreePreNet::emitNode(FreeNet& net, int nodeNr, std::map<int, int>& slotMap)
       body.netIndex = net.addRemainderList(liveSet);
       return body.netIndex;
     }
-  int p = body.testPositionIndex;
-  setVisitedFlags(liveSet, p, true);
+  setVisitedFlags(liveSet, body.testPositionIndex, true);
   int nrArcs = body.arcs.length();
   body.netIndex = net.allocateNodes(nrArcs);
-  Vector<Symbol*> symbols(nrArcs);
-  Vector<int> targets(nrArcs);
-  Vector<int> slots(nrArcs);
+  EmissionFrame frame;
+  frame.nodeNr = nodeNr;
+  frame.symbols = Vector<Symbol*>(nrArcs);
+  frame.targets = Vector<int>(nrArcs);
+  frame.slots = Vector<int>(nrArcs);
   for (int k = 0; k < nrArcs; ++k)
-    {
-      const Arc& arc = body.arcs[k];
-      symbols[k] = arc.symbol;
-      if (dynamic_cast<FreeSymbol*>(arc.symbol) != nullptr && arc.symbol->getArity() > 0)
-        {
-          int slot = allocateSlot(nodes[arc.target]->first.liveSet, p, arc.symbol);
-          slots[k] = slot;
-          auto [entry, inserted] = slotMap.try_emplace(p, slot);
-          int previous = entry->second;
-          entry->second = slot;
-          targets[k] = emitNode(net, arc.target, slotMap);
-          if (inserted)
-            slotMap.erase(entry);
-          else
-            entry->second = previous;
-        }
-      else
-        {
-          slots[k] = -1;
-          targets[k] = emitNode(net, arc.target, slotMap);
-        }
-    }
-  int neqLink = body.neqTarget == -1 ? 0 : emitNode(net, body.neqTarget, slotMap);
-  int argIndex = positions.lastArgument(p);
-  int parentSlot = slotMap.at(positions.parentIndex(p));
-  net.buildTestTree(body.netIndex, parentSlot, argIndex, symbols, targets, slots, neqLink);
-  setVisitedFlags(liveSet, p, false);
+    frame.symbols[k] = body.arcs[k].symbol;
+  stack.push_back(std::move(frame));
   return body.netIndex;
 }
 

@@ -427,6 +427,8 @@ FreeTerm::dagify()
 // Pattern analysis and left-hand-side compilation.
 //
 
+// Depth first and left to right, on an explicit stack: both lists come out
+// in preorder, however deep the pattern.
 void
 FreeTerm::collectSkeleton(FreeTerm* term,
                           Vector<FreeOccurrence>& freeSymbols,
@@ -434,16 +436,22 @@ FreeTerm::collectSkeleton(FreeTerm* term,
                           int parentPosition,
                           int argIndex)
 {
-  int position = freeSymbols.length();
-  freeSymbols.append(FreeOccurrence(parentPosition, argIndex, term));
-  int nrArgs = term->argArray.length();
-  for (int i = 0; i < nrArgs; ++i)
+  Vector<FreeOccurrence> stack;
+  stack.append(FreeOccurrence(parentPosition, argIndex, term));
+  while (!stack.empty())
     {
-      Term* t = term->argArray[i];
-      if (FreeTerm* f = dynamic_cast<FreeTerm*>(t))
-        collectSkeleton(f, freeSymbols, otherSymbols, position, i);
-      else
-        otherSymbols.append(FreeOccurrence(position, i, t));
+      FreeOccurrence o = stack[stack.length() - 1];
+      stack.contractTo(stack.length() - 1);
+      FreeTerm* f = asFreeTerm(o.term());
+      if (f == nullptr)
+        {
+          otherSymbols.append(o);
+          continue;
+        }
+      int position = freeSymbols.length();
+      freeSymbols.append(o);
+      for (int i = f->argArray.length() - 1; i >= 0; --i)
+        stack.append(FreeOccurrence(position, i, f->argArray[i]));
     }
 }
 
@@ -663,6 +671,8 @@ FreeTerm::buildRemainder(FreeTerm* lhs, Equation* equation, const Vector<int>& s
                            slotTranslation);
 }
 
+// The walk keeps one frame per free application on the way down, and
+// path holds their argument numbers.
 bool
 FreeTerm::classifyNetSubterms(FreeTerm* term,
                               const NatSet& usedVariables,
@@ -671,18 +681,32 @@ FreeTerm::classifyNetSubterms(FreeTerm* term,
                               NatSet& boundVariables,
                               Vector<FreeSubterm>& subterms)
 {
+  struct Frame
+  {
+    FreeTerm* term;
+    int next;
+  };
   bool fast = true;
   int depth = path.length();
+  Vector<Frame> stack;
+  stack.append({term, 0});
   path.append(0);
-  int nrArgs = term->argArray.length();
-  for (int i = 0; i < nrArgs; ++i)
+  while (!stack.empty())
     {
-      path[depth] = i;
-      Term* t = term->argArray[i];
-      if (FreeTerm* f = dynamic_cast<FreeTerm*>(t))
+      Frame& frame = stack[stack.length() - 1];
+      if (frame.next == frame.term->argArray.length())
         {
-          if (!classifyNetSubterms(f, usedVariables, path, positions, boundVariables, subterms))
-            fast = false;
+          stack.contractTo(stack.length() - 1);
+          path.contractTo(path.length() - 1);
+          continue;
+        }
+      int i = frame.next++;
+      path[path.length() - 1] = i;
+      Term* t = frame.term->argArray[i];
+      if (FreeTerm* f = asFreeTerm(t))
+        {
+          stack.append({f, 0});
+          path.append(0);
           continue;
         }
       int slot = positions.indexOfPosition(path);
