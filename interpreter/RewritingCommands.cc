@@ -20,6 +20,7 @@
 #include "foundation/IntervalTimer.hh"
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
+#include "interpreter/SignalHandlers.hh"
 #include "interpreter/UserLevelRewritingContext.hh"
 #include "interpreter/XmlCommandLog.hh"
 #include "modules/VisibleModule.hh"
@@ -445,10 +446,15 @@ Interpreter::sReduce(const Vector<Token>& subject)
   term->deepSelfDestruct();
   {
     StackMachine machine;
+    machine.setStopSwitch(&interrupted);
     DagNode* result = machine.execute(code);
     timer.stop();
     if (result == nullptr)
-      IssueWarning("sreduce ran out of stack machine frames.");
+      {
+        // An interrupted run prints nothing; the command loop cleans up.
+        if (!interrupted)
+          IssueWarning("sreduce ran out of stack machine frames.");
+      }
     else
       {
         if (flags & SHOW_STATS)

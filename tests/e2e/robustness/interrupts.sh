@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Control-C (SIGINT sent to the real program) stops every long operation a
 # short input can start, and the session goes on: reduction and rewriting
-# (through the debugger, where abort ends the command), a massively
+# (through the debugger, where abort ends the command), the stack machine
+# of sreduce, a massively
 # ambiguous parse, a module whose statement is such a parse, and printing a
 # result too large to print. Input comes from a pipe with -interactive, so
 # that the interrupt handler is installed. With -batch, or from a pipe
@@ -97,10 +98,14 @@ waitFor rewriting "Debug(1)>" && send "abort ."
 send "rew in SPIN : a ."
 interrupt
 waitFor rewriting "Debug(1)>" && send "abort ."
+# The stack machine has no debugger: the command just ends.
+send "sred in LOOP : f(0) ."
+interrupt
 send "red in LOOP : s 0 ."
 waitFor rewriting "result N: s 0"
 finish rewriting
 [ "$(grep -c 'Debug(1)>' "$scratch/rewriting.out")" = 2 ] || fail "rewriting: not two debugger prompts"
+[ -s "$scratch/rewriting.err" ] && fail "rewriting: standard error: $(cat "$scratch/rewriting.err")"
 
 # A parse, a module that needs one, and printing: each stops and the next
 # command runs.
