@@ -9,9 +9,12 @@
 #include <sstream>
 #include <streambuf>
 
+#include <ctime>
+
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "foundation/IntervalTimer.hh"
 #include "foundation/LineNumber.hh"
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/DirectoryStack.hh"
@@ -53,13 +56,19 @@ pressControlC(int)
   noteInterrupt();
 }
 
+// The user's Control-C comes from a timer of its own with a signal of its
+// own: the real-time interval timer and SIGALRM belong to the fuzzer, which
+// measures its time-outs with them.
+timer_t controlCTimer;
+const int controlCSignal = SIGRTMIN + 3;
+
 void
 setTimer(long milliseconds)
 {
-  itimerval timer = {};
+  itimerspec timer = {};
   timer.it_value.tv_sec = milliseconds / 1000;
-  timer.it_value.tv_usec = (milliseconds % 1000) * 1000;
-  setitimer(ITIMER_REAL, &timer, nullptr);
+  timer.it_value.tv_nsec = (milliseconds % 1000) * 1000000;
+  timer_settime(controlCTimer, 0, &timer, nullptr);
 }
 
 void
@@ -119,7 +128,16 @@ start()
   struct sigaction action = {};
   action.sa_handler = pressControlC;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGALRM, &action, nullptr);
+  sigaction(controlCSignal, &action, nullptr);
+  sigevent event = {};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = controlCSignal;
+  if (timer_create(CLOCK_MONOTONIC, &event, &controlCTimer) != 0)
+    std::abort();
+  // The command timers take over the process's interval timers on their
+  // first use; that happens now, so that the fuzzer, which sets up its own
+  // after this initialisation, keeps its time-outs.
+  IntervalTimer warmUp(true);
 }
 
 void

@@ -6,9 +6,9 @@
 // the prelude, and the starting directory as the current one, so that
 // an input that crashes does so on its own. A session reads the input as a
 // file and runs the command loop to the end of standard input (empty);
-// quit does not end the process. An interval timer plays the user who
-// presses Control-C after a fifth of a second, so that a computation that never ends
-// is interrupted as it would be at a terminal; one that does not react
+// quit does not end the process. A timer plays the user who presses
+// Control-C after a fifth of a second, so that a computation that never
+// ends is interrupted as it would be at a terminal; one that does not react
 // shows up as a timeout of the fuzzer. Output is thrown away unless
 // QUIVE_FUZZ_VERBOSE is set; ls finds no program to run.
 #ifndef QUIVE_FUZZ_FUZZ_SESSION_HH
