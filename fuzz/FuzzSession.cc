@@ -159,6 +159,22 @@ runSession(const std::string& text)
   clearInterrupt();
 }
 
+void
+armControlC()
+{
+  interrupted = 0;
+  setTimer(200);
+}
+
+bool
+disarmControlC()
+{
+  setTimer(0);
+  bool came = interrupted != 0;
+  interrupted = 0;
+  return came;
+}
+
 MixfixModule*
 makeFixedModule(const std::string& text, const char* name)
 {

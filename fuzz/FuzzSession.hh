@@ -29,6 +29,11 @@ namespace fuzz
 void start();
 // One session over `text`.
 void runSession(const std::string& text);
+// For harnesses that call the engine directly: the simulated Control-C is
+// armed before the work and disarmed after it, which says whether it came
+// (the interrupt switch is then cleared).
+void armControlC();
+bool disarmControlC();
 // The flat module `name` defined by `text` in a session of its own, kept
 // for the whole process (the interpreter is not replaced afterwards).
 MixfixModule* makeFixedModule(const std::string& text, const char* name);

@@ -12,6 +12,7 @@
 #include "fuzz/FixedModule.hh"
 #include "fuzz/FuzzSession.hh"
 #include "interpreter/Interpreter.hh"
+#include "interpreter/SignalHandlers.hh"
 #include "mixfix/MixfixModule.hh"
 
 namespace
@@ -49,6 +50,13 @@ roundTrip(const Term* term, unsigned printFlags)
   interpreter->setPrintFlag(saved, true);
 
   Term* again = uniqueParse(fuzz::splitTokens(printed.str()));
+  // A print or a parse that the user's Control-C stopped proves nothing.
+  if (interrupted)
+    {
+      if (again != nullptr)
+        again->deepSelfDestruct();
+      return;
+    }
   if (again == nullptr || !again->equal(term))
     {
       std::cerr.clear();
@@ -70,12 +78,15 @@ LLVMFuzzerInitialize(int*, char***)
 extern "C" int
 LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+  fuzz::armControlC();
   Term* term = uniqueParse(fuzz::splitTokens(fuzz::asText(data, size, 1 << 12)));
-  if (term == nullptr)
-    return 0;
-  roundTrip(term, Interpreter::PRINT_MIXFIX);
-  roundTrip(term, Interpreter::PRINT_MIXFIX | Interpreter::PRINT_WITH_PARENS);
-  roundTrip(term, 0);
-  term->deepSelfDestruct();
+  if (term != nullptr)
+    {
+      roundTrip(term, Interpreter::PRINT_MIXFIX);
+      roundTrip(term, Interpreter::PRINT_MIXFIX | Interpreter::PRINT_WITH_PARENS);
+      roundTrip(term, 0);
+      term->deepSelfDestruct();
+    }
+  fuzz::disarmControlC();
   return 0;
 }

@@ -28,6 +28,9 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
   Vector<Token> tokens = fuzz::splitTokens(fuzz::asText(data, size, 1 << 12));
   if (tokens.empty())
     return 0;
+  // A massively ambiguous term takes time cubic in its length to parse:
+  // the user's Control-C stops it.
+  fuzz::armControlC();
   Term* first = nullptr;
   Term* second = nullptr;
   int errorPosition = 0;
@@ -38,5 +41,6 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
     second->deepSelfDestruct();
   if (Term* term = module->parseTerm(tokens))
     term->deepSelfDestruct();
+  fuzz::disarmControlC();
   return 0;
 }
