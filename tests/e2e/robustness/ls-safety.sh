@@ -66,7 +66,7 @@ Warning: "attack.quive", line 5: ls failed
 Warning: "attack.quive", line 6: ls failed
 Warning: "attack.quive", line 7: ls failed
 Warning: "attack.quive", line 8: ls failed
-Warning: "attack.quive", line 9: unable to locate file: marker
+Warning: "attack.quive", line 10: unable to locate file: marker
 Warning: "attack.quive", line 11: too many file names for ls: only the first 4096 are listed.
 EOF
 )
