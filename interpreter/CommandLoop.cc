@@ -24,7 +24,6 @@ namespace
 {
 bool quitEndsProcess = true;
 
-
 // Address space held back while commands run, and given up when memory
 // runs out, so that cleaning up and the commands that follow find room
 // even when the collector's arenas have taken everything else.

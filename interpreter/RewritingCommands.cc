@@ -109,6 +109,7 @@ computeMissingSorts(DagNode* root)
       delete a;
     }
 }
+
 // The context and the module protection of a command that an exception
 // (memory exhaustion) ends before endRewriting has dealt with them: given
 // up on the way out, so that the dags of the abandoned computation become
