@@ -58,6 +58,9 @@ TVRK_Parser::TVRK_Parser()
     rootNode(0),
     ambiguous(false),
     analysesSaturated(false),
+    // Far more analyses than any sentence a person writes needs (16 MB of
+    // records).
+    analysisBudget(1 << 20),
     abandoned(false),
     stepsUntilInterruptCheck(1),
     firstAnalysesSaved(false),

@@ -71,6 +71,9 @@ public:
   // (the largest int when they cannot be counted). errorDetection is 0 for
   // every caller outside the engine.
   int chartParse(const Vector<int>& sentence, int root, int errorDetection = 0);
+  // The number of analyses kept in full before nodes keep only their two
+  // latest (for tests; the default suits every use).
+  void setAnalysisBudget(int budget) { analysisBudget = budget; }
   void releaseSentenceStorage();
 
   //
@@ -382,6 +385,7 @@ private:
   // More analyses than the budget: nodes keep only the two found last and
   // the parses are too many to count.
   bool analysesSaturated;
+  int analysisBudget;
   // The user interrupted the parse: it stops where it is, with no parse.
   bool abandoned;
   int stepsUntilInterruptCheck;

@@ -28,9 +28,6 @@ constexpr int EXTRA_POSITIONS = 101;
 constexpr int STAMP_LIMIT = 1 << 30;
 constexpr int MIN_NODE_HASH = 1024;
 constexpr int SHORT_LIST = 8;
-// Analyses kept in full before nodes keep only their two latest: far more
-// than any sentence a person writes needs (16 MB of records).
-constexpr int ANALYSIS_BUDGET = 1 << 20;
 // Completion steps between two looks at the interrupt switch.
 constexpr int INTERRUPT_CHECK_INTERVAL = 4096;
 
@@ -601,7 +598,7 @@ TVRK_Parser::completeProduction(int production, int start, int end, int lastChil
       ambiguous = true;
       int head = nodes[node].currentAnalysis;
       int second = analyses[head].next;
-      if (analyses.length() >= ANALYSIS_BUDGET && second != 0)
+      if (analyses.length() >= analysisBudget && second != 0)
         {
           // The new analysis goes first and the old first second, in the
           // records the node already has.
