@@ -12,11 +12,8 @@ quive=${1:-$here/../build/release/interpreter/quive}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-repeat() {
-  local blanks
-  printf -v blanks '%*s' "$2" ''
-  printf '%s' "${blanks// /$1}"
-}
+# TEXT written N times (TEXT holds no "/" or "&").
+repeat() { printf '%*s' "$2" '' | sed "s/ /$1/g"; }
 nested() { printf '%s%s%s' "$(repeat 'f(' "$1")" "$2" "$(repeat ')' "$1")"; }
 module='fmod D is sort S . ops f g : S -> S . op a : -> S . op c : S S -> S [ctor] . var X : S .'
 
