@@ -408,7 +408,7 @@ FreePreNet::emitFreeNet(FreeNet& net)
     i->second.netIndex = INT32_MAX;
   slotSets = UnionFind();
   slotSets.makeSet();
-  conflicts = Vector<NatSet>(1);
+  conflicts.assign(1, std::vector<int>());
   std::map<int, int> slotMap;
   slotMap[topPositionIndex] = 0;
   emitNode(net, 0, slotMap);
@@ -532,7 +532,9 @@ int
 FreePreNet::allocateSlot(const LiveSet& liveSet, int positionIndex, Symbol* symbol)
 {
   int slot = slotSets.makeSet();
-  conflicts.expandTo(slot + 1);
+  // Collected as a set, kept as a list: the slots in conflict are few, but
+  // a set of them costs as many bits as the highest slot number.
+  NatSet needed;
   for (int pattern : liveSet)
     {
       FreeTerm* top = dynamic_cast<FreeTerm*>(patterns[pattern].term);
@@ -547,15 +549,17 @@ FreePreNet::allocateSlot(const LiveSet& liveSet, int positionIndex, Symbol* symb
           else
             slotSets.formUnion(slot, f->getSlotIndex());
         }
-      top->collectNeededSlots(conflicts[slot]);
+      top->collectNeededSlots(needed);
     }
+  conflicts.resize(slot + 1);
+  conflicts[slot].assign(needed.begin(), needed.end());
   return slot;
 }
 
 int
 FreePreNet::assignRealSlots(Vector<int>& slotTranslation)
 {
-  int nrSlots = conflicts.length();
+  int nrSlots = static_cast<int>(conflicts.size());
   Vector<int> classOf(nrSlots);
   std::map<int, int> classOfRepresentative;
   int nrClasses = 0;

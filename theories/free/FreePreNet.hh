@@ -153,7 +153,9 @@ private:
   FreeSymbol* topSymbol;
   int topPositionIndex;
   UnionFind slotSets;
-  Vector<NatSet> conflicts;
+  // For each virtual slot, the slots whose arrays are still needed when it
+  // is filled.
+  std::vector<std::vector<int>> conflicts;
   LiveSet patternsUsed;
 };
 
