@@ -240,7 +240,9 @@ Expander::matchInDirectory(const std::string& path, bool atRoot, const Component
         continue;
       if (fnmatch(c.pattern.c_str(), name, FNM_PERIOD) != 0)
         continue;
-      if (names + next.size() >= maxNames)
+      // The names a word stands for are bounded; the directories on the
+      // way to them only by the entries examined.
+      if (last && names + next.size() >= maxNames)
         {
           withinBounds = false;
           break;
@@ -351,8 +353,16 @@ listDirectory(const char* arguments, int lineNumber)
       return;
     }
   if (expansion.truncated)
-    IssueWarning(LineNumber(lineNumber) << ": too many file names for ls: only the first " << expansion.expandedNames
-                 << " are listed.");
+    {
+      if (expansion.expandedNames == 0)
+        {
+          // Listing the other words alone would show something else.
+          IssueWarning(LineNumber(lineNumber) << ": too many directory entries for ls to look at: nothing is listed.");
+          return;
+        }
+      IssueWarning(LineNumber(lineNumber) << ": too many file names for ls: only the first " << expansion.expandedNames
+                   << " are listed.");
+    }
 
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>("ls"));

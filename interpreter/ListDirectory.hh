@@ -31,8 +31,9 @@ struct ListArguments
 
 // Splits and expands `text`. A word whose wildcards match nothing is kept
 // as it was written, less its quotes. At most `maxNames` names come from
-// wildcards, and at most `maxEntries` directory entries are examined,
-// over the whole line.
+// wildcards, and at most `maxEntries` directory entries are examined
+// (which also bounds the directories on the way to the names), over the
+// whole line.
 ListArguments expandListArguments(const char* text, size_t maxNames = 4096, size_t maxEntries = 1 << 20);
 
 // Runs ls with the expanded words of `arguments` (the rest of the command

@@ -99,4 +99,10 @@ TEST_F(ListDirectoryTest, ExpansionStopsAtItsBounds)
   ListArguments entries = expandListArguments("x */*", 100, 3);
   EXPECT_TRUE(entries.truncated);
   EXPECT_EQ(entries.words, (Words{"x"}));
+  EXPECT_EQ(entries.expandedNames, 0u);
+
+  // The bound on names is not one on the directories on the way.
+  ListArguments onTheWay = expandListArguments("d*/s*", 1);
+  EXPECT_FALSE(onTheWay.truncated);
+  EXPECT_EQ(onTheWay.words, (Words{"d1/sub"}));
 }
