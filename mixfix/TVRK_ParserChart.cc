@@ -28,8 +28,9 @@ constexpr int EXTRA_POSITIONS = 101;
 constexpr int STAMP_LIMIT = 1 << 30;
 constexpr int MIN_NODE_HASH = 1024;
 constexpr int SHORT_LIST = 8;
-// Completion steps between two looks at the interrupt switch.
-constexpr int INTERRUPT_CHECK_INTERVAL = 4096;
+// Completion steps between two looks at the interrupt switch (a step may
+// scan a long item list during error detection).
+constexpr int INTERRUPT_CHECK_INTERVAL = 64;
 
 template<class T>
 void
@@ -632,14 +633,15 @@ TVRK_Parser::runCompletions()
         {
           stepsUntilInterruptCheck = INTERRUPT_CHECK_INTERVAL;
           if (PrintState::interrupted())
-            {
-              // The marks of the started productions are stamped per
-              // completion, so dropping the frames leaves nothing stale.
-              abandoned = true;
-              completionStack.contractTo(0);
-              startedStack.contractTo(0);
-              return;
-            }
+            abandoned = true;
+        }
+      if (abandoned)
+        {
+          // The marks of the started productions are stamped per
+          // completion, so dropping the frames leaves nothing stale.
+          completionStack.contractTo(0);
+          startedStack.contractTo(0);
+          return;
         }
       if (!stepCompletion(completionStack.length() - 1))
         finishCompletion();
