@@ -1,7 +1,7 @@
 // Fuzzes the printer against the parser: a term of the fixed module that
 // parses in exactly one way is printed (in mixfix form, with every
 // parenthesis, and in prefix form), and the printed text must parse to an
-// equal term.
+// equal term, modulo the operators' axioms.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +18,16 @@
 namespace
 {
 MixfixModule* module = nullptr;
+
+// The term in normal form modulo its operators' axioms (flattened,
+// identities dropped, arguments ordered): what "equal" means for terms
+// that print alike. The result replaces the term.
+Term*
+normalised(Term* term)
+{
+  bool changed;
+  return term == nullptr ? nullptr : term->normalize(true, changed);
+}
 
 // The only parse of the tokens, or null.
 Term*
@@ -53,6 +63,8 @@ roundTrip(const Term* term, unsigned printFlags)
   Term* second = nullptr;
   int errorPosition = 0;
   int parses = module->parseTermQuietly(fuzz::splitTokens(printed.str()), nullptr, first, second, errorPosition);
+  first = normalised(first);
+  second = normalised(second);
   // The printing rules do not parenthesise a prefix operator whose token
   // is also an infix operator where it follows a juxtaposition (0 (- 0)
   // prints as 0 - 0): an ambiguous reading counts when one of its first
@@ -86,7 +98,7 @@ extern "C" int
 LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
   fuzz::armControlC();
-  Term* term = uniqueParse(fuzz::splitTokens(fuzz::asText(data, size, 1 << 12)));
+  Term* term = normalised(uniqueParse(fuzz::splitTokens(fuzz::asText(data, size, 1 << 12))));
   if (term != nullptr)
     {
       roundTrip(term, Interpreter::PRINT_MIXFIX);
