@@ -9,6 +9,7 @@
 #include "core/DagNode.hh"
 #include "core/RootContainer.hh"
 #include "foundation/Assert.hh"
+#include "foundation/Diagnostics.hh"
 
 void
 DagMemory::runDestructor(Cell* cell)
@@ -242,7 +243,15 @@ DagMemory::collectGarbage()
   spareBucketList = nullptr;
   storageInUse = 0;
 
-  RootContainer::markPhase();
+  // Half-marked, the arenas and buckets cannot be put back in order.
+  try
+    {
+      RootContainer::markPhase();
+    }
+  catch (const std::bad_alloc&)
+    {
+      fatalOutOfMemory();
+    }
 
   for (StorageBucket* b = setAside; b != nullptr; b = b->nextBucket)
     {

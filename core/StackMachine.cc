@@ -62,12 +62,19 @@ StackMachine::execute(const Instruction* instructionSequence)
   result = nullptr;
   abandoned = false;
   const Instruction* i = instructionSequence;
+  int untilStopCheck = STOP_CHECK_INTERVAL;
   for (;;)
     {
       i->execute(this);
       topFrame->getResumeInstruction()->execute(this);
       if (DagMemory::needToCollect())
         DagMemory::collectGarbage();
+      if (--untilStopCheck == 0)
+        {
+          untilStopCheck = STOP_CHECK_INTERVAL;
+          if (stopSwitch != nullptr && *stopSwitch != 0)
+            abandonRun();
+        }
       if (topFrame == bottom)
         break;
       i = topFrame->getResumeInstruction();

@@ -14,6 +14,7 @@
 #ifndef QUIVE_CORE_STACK_MACHINE_HH
 #define QUIVE_CORE_STACK_MACHINE_HH
 
+#include <csignal>
 #include <cstdint>
 
 #include "core/RootContainer.hh"
@@ -47,6 +48,9 @@ public:
   static constexpr int ARGUMENT_ARRAY_SIZE = 10000;
   // The live-slot mask of an instruction has one bit per slot.
   static constexpr int MAX_NR_SLOTS = 64;
+  // Loop turns or rewrites between two looks at the stop switch (a power
+  // of two).
+  static constexpr int STOP_CHECK_INTERVAL = 4096;
   static constexpr std::int64_t MAX_FRAME_SIZE =
     static_cast<std::int64_t>(sizeof(StackMachineFrame) + MAX_NR_SLOTS * sizeof(DagNode*));
 
@@ -56,12 +60,28 @@ public:
   ~StackMachine() override;
 
   // Runs a compiled chain to completion and answers its value; null when
-  // the run could not be completed (no frame area could be reserved, or the
-  // frames of the run would pass the end of the area).
+  // the run could not be completed (no frame area could be reserved, the
+  // frames of the run would pass the end of the area, or the stop switch
+  // was raised).
   DagNode* execute(const Instruction* instructionSequence);
+  // A switch that abandons the run when it is raised (the interpreter's
+  // interrupt switch), looked at every few thousand steps; null for none.
+  void setStopSwitch(const volatile std::sig_atomic_t* stop) { stopSwitch = stop; }
 
   std::int64_t getRewriteCount() const { return rewriteCount; }
   void incrementRewriteCount() { ++rewriteCount; }
+  // Counts a rewrite, and every few thousand rewrites looks at the stop
+  // switch: true when it was raised and the run is abandoned, in which case
+  // the caller must return to the machine's loop at once without touching
+  // any frame (code that runs equation after equation without returning to
+  // the loop calls this instead of incrementRewriteCount).
+  bool countRewriteOrStop()
+  {
+    if ((++rewriteCount & (STOP_CHECK_INTERVAL - 1)) != 0 || stopSwitch == nullptr || *stopSwitch == 0)
+      return false;
+    abandonRun();
+    return true;
+  }
   StackMachineFrame* getTopFrame() const { return topFrame; }
   void setTopFrame(StackMachineFrame* frame) { topFrame = frame; }
   DagNode** getArgumentArray() const { return argumentArray; }
@@ -86,6 +106,7 @@ private:
   DagNode** argumentArray;
   char* frameAreaEnd;
   bool abandoned;
+  const volatile std::sig_atomic_t* stopSwitch = nullptr;
 };
 
 inline StackMachineFrame*

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
 bool advisoryEnabled = true;
 bool alwaysAdvise = false;
 bool verboseEnabled = false;
@@ -25,4 +27,13 @@ fatalInternalError(const char* text)
 {
   std::cerr << text << std::endl;
   std::abort();
+}
+
+void
+fatalOutOfMemory()
+{
+  static const char text[] = "\nFatal error: out of memory.\n";
+  if (write(STDERR_FILENO, text, sizeof(text) - 1) < 0)
+    _exit(1);
+  _exit(1);
 }

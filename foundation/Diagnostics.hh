@@ -61,5 +61,9 @@ operator<<(std::ostream& s, const Quoted<T>& q)
 // Ends the process after an unrecoverable internal inconsistency: writes
 // the text to the error stream and aborts.
 [[noreturn]] void fatalInternalError(const char* text);
+// Ends the process with status 1 when memory ran out where the work under
+// way cannot be abandoned: writes "Fatal error: out of memory." to the
+// error descriptor without allocating.
+[[noreturn]] void fatalOutOfMemory();
 
 #endif

@@ -27,6 +27,11 @@ extern bool interactive;
 // Runs until a quit (which ends the process) or, inside the debugger,
 // until a debugger command, whose code it returns.
 int commandLoop();
+// Whether quit ends the process (the program's case, and the default).
+// A harness that runs one session after another in the same process turns
+// it off: quit then makes the top-level loop return QUIT and a debugger
+// loop return ABORT, so that the computation it interrupted is abandoned.
+void setQuitEndsProcess(bool on);
 // Main prompt from the debugger level.
 void setPrompt();
 // The separator line that commands print before echoing themselves when
@@ -37,5 +42,10 @@ void printCommandSeparator();
 void clearDebugFlags();
 // The same, and clears the interrupt switch.
 void clearInterrupt();
+// Flushes standard output; false, after a warning, when it could not be
+// written (a full device, a closed descriptor). The loop checks after
+// every command read from a file or a pipe, and at quit, and then ends the
+// process with status 1: the results are lost.
+bool flushStandardOutput();
 
 #endif

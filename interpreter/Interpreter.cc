@@ -5,6 +5,7 @@
 
 Interpreter::~Interpreter()
 {
+  clearContinueInfo();
   endXmlLog();
 }
 

@@ -39,7 +39,7 @@ class View;
 class VisibleModule;
 class XmlCommandLog;
 
-class Interpreter : public ModuleDatabase, public ModuleCache, public ViewDatabase
+class Interpreter final : public ModuleDatabase, public ModuleCache, public ViewDatabase
 {
 public:
   enum Flags : unsigned
@@ -105,6 +105,8 @@ public:
   Interpreter() : ModuleDatabase(static_cast<ModuleCache&>(*this), static_cast<ViewDatabase&>(*this)) {}
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
+  // Gives up the state kept for continue before the modules go, and
+  // completes the XML log.
   ~Interpreter();
 
   void setFlag(unsigned flag, bool polarity);
@@ -275,7 +277,8 @@ private:
   ContinueFunc continueFunc = nullptr;
 };
 
-// The top-level interpreter, created before main() runs and never deleted.
-extern Interpreter* const interpreter;
+// The top-level interpreter, created before main() runs. The program never
+// deletes it; the fuzzing harnesses replace it between sessions.
+extern Interpreter* interpreter;
 
 #endif

@@ -74,6 +74,9 @@ void openFirstCommandLineFile();
 // After an interrupt or a syntax error: closes every file, skips the
 // command-line files not yet read and returns to the initial condition.
 void cleanUpLexer();
+// After a command was abandoned: back to the initial condition, reading
+// on where the input is (no file is closed).
+void resetLexerCondition();
 // Include depth: 0 while standard input is read.
 int includeDepth();
 

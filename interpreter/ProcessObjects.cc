@@ -1,6 +1,6 @@
 // The process-wide objects of the interpreter, defined together so that
 // they are constructed in this order (and destroyed in the reverse order;
-// the interpreter itself is never destroyed).
+// the program never destroys the interpreter itself).
 #include "interpreter/DirectoryStack.hh"
 #include "interpreter/FileTable.hh"
 #include "interpreter/Interpreter.hh"
@@ -8,5 +8,5 @@
 
 FileTable fileTable;
 DirectoryStack directoryStack;
-Interpreter* const interpreter = new Interpreter;
+Interpreter* interpreter = new Interpreter;
 TerminalIo terminalIo;

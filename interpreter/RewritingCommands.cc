@@ -20,6 +20,7 @@
 #include "foundation/IntervalTimer.hh"
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
+#include "interpreter/SignalHandlers.hh"
 #include "interpreter/UserLevelRewritingContext.hh"
 #include "interpreter/XmlCommandLog.hh"
 #include "modules/VisibleModule.hh"
@@ -108,6 +109,32 @@ computeMissingSorts(DagNode* root)
       delete a;
     }
 }
+
+// The context and the module protection of a command that an exception
+// (memory exhaustion) ends before endRewriting has dealt with them: given
+// up on the way out, so that the dags of the abandoned computation become
+// garbage and the module can go when it is replaced.
+class AbandonedCommand
+{
+public:
+  AbandonedCommand(UserLevelRewritingContext* context, ImportModule* module) : context(context), module(module) {}
+  AbandonedCommand(const AbandonedCommand&) = delete;
+  AbandonedCommand& operator=(const AbandonedCommand&) = delete;
+  ~AbandonedCommand()
+  {
+    if (context != nullptr)
+      {
+        delete context;
+        module->releaseProtection();
+      }
+  }
+  // endRewriting has deleted or kept both.
+  void finished() { context = nullptr; }
+
+private:
+  UserLevelRewritingContext* context;
+  ImportModule* module;
+};
 }  // namespace
 
 VisibleModule*
@@ -267,9 +294,11 @@ Interpreter::reduce(const Vector<Token>& subject, bool debug)
   beginRewriting(module);
   if (debug)
     UserLevelRewritingContext::setDebug();
+  AbandonedCommand abandoned(context, module);
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   context->reduce();
   endRewriting(timer, context, module, nullptr);
+  abandoned.finished();
 }
 
 void
@@ -296,9 +325,11 @@ Interpreter::rewrite(const Vector<Token>& subject, std::int64_t limit, bool debu
     module->resetRules();
   if (debug)
     UserLevelRewritingContext::setDebug();
+  AbandonedCommand abandoned(context, module);
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   context->rewrite(limit);
   endRewriting(timer, context, module, &Interpreter::rewriteCont);
+  abandoned.finished();
 }
 
 void
@@ -325,9 +356,11 @@ Interpreter::fRewrite(const Vector<Token>& subject, std::int64_t limit, std::int
     module->resetRules();
   if (debug)
     UserLevelRewritingContext::setDebug();
+  AbandonedCommand abandoned(context, module);
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   context->fairRewrite(limit, gas == NONE ? 1 : gas);
   endRewriting(timer, context, module, &Interpreter::fRewriteCont);
+  abandoned.finished();
 }
 
 // The first steps of every continuation: the kept context and module are
@@ -354,9 +387,11 @@ Interpreter::rewriteCont(std::int64_t limit, bool debug)
   UserLevelRewritingContext* context = resumeSavedContext(debug, module);
   if (XmlCommandLog* log = commandLog())
     log->logContinue("rewrite", module, limit);
+  AbandonedCommand abandoned(context, module);
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   context->rewrite(limit);
   endRewriting(timer, context, module, &Interpreter::rewriteCont);
+  abandoned.finished();
 }
 
 void
@@ -366,9 +401,11 @@ Interpreter::fRewriteCont(std::int64_t limit, bool debug)
   UserLevelRewritingContext* context = resumeSavedContext(debug, module);
   if (XmlCommandLog* log = commandLog())
     log->logContinue("frewrite", module, limit);
+  AbandonedCommand abandoned(context, module);
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   context->fairContinue(limit);
   endRewriting(timer, context, module, &Interpreter::fRewriteCont);
+  abandoned.finished();
 }
 
 void
@@ -410,10 +447,15 @@ Interpreter::sReduce(const Vector<Token>& subject)
   term->deepSelfDestruct();
   {
     StackMachine machine;
+    machine.setStopSwitch(&interrupted);
     DagNode* result = machine.execute(code);
     timer.stop();
     if (result == nullptr)
-      IssueWarning("sreduce ran out of stack machine frames.");
+      {
+        // An interrupted run prints nothing; the command loop cleans up.
+        if (!interrupted)
+          IssueWarning("sreduce ran out of stack machine frames.");
+      }
     else
       {
         if (flags & SHOW_STATS)

@@ -58,9 +58,14 @@ bool standardInputInteractive = false;
 
 int readInput(char* buffer, int maxSize);
 void eatComment(bool parenthesisAllowed, bool echo);
+// Each input's scanner buffer, before it grows for a long token.
+constexpr int bufferSize = 16384;
 }
 
 #define YY_INPUT(buffer, result, maxSize) ((result) = readInput((buffer), static_cast<int>(maxSize)))
+// readInput decides how much to ask for; the scanner's own cap would keep
+// a long token's refills small (see readInput).
+#define YY_READ_BUF_SIZE (1 << 30)
 
 // The scanner proper; yylex() wraps it to remember where the tokens it
 // hands to the grammar were read.
@@ -689,7 +694,11 @@ readInput(char* buffer, int maxSize)
       endOfInputSeen = true;
       return 0;
     }
-  int size = maxSize < 8192 ? maxSize : 8192;
+  // At most 8192 characters at a time, except while a token is longer
+  // than the buffer: the scanner then doubles the buffer and rescans the
+  // token at every refill, and a refill as large as the free half keeps
+  // the rescans linear in the token's length.
+  int size = maxSize < 8192 || maxSize > bufferSize ? maxSize : 8192;
   int count = terminalIo.getInput(buffer, size, yyin);
   if (interrupted)
     count = 0;
@@ -768,7 +777,6 @@ eatComment(bool parenthesisAllowed, bool echo)
  */
 
 constexpr int maxIncludeDepth = 10;
-constexpr int bufferSize = 16384;
 
 struct SavedInput
 {
@@ -932,7 +940,8 @@ includeFile(const std::string& directory, const std::string& fileName, bool sile
       IssueWarning(LineNumber(position) << ": couldn't chdir to " << quoted(directory));
       return false;
     }
-  std::FILE* file = std::fopen(fileName.c_str(), "r");
+  // Close-on-exec: a program that ls starts gets none of the open input files.
+  std::FILE* file = std::fopen(fileName.c_str(), "re");
   if (file == nullptr)
     {
       IssueWarning(LineNumber(position) << ": couldn't open file " << quoted(fileName));
@@ -968,6 +977,13 @@ void
 openFirstCommandLineFile()
 {
   openNextCommandLineFile();
+}
+
+void
+resetLexerCondition()
+{
+  yy_start_stack_ptr = 0;
+  BEGIN(COMMAND_START);
 }
 
 void

@@ -8,6 +8,7 @@
 #include "foundation/Diagnostics.hh"
 #include "foundation/LineNumber.hh"
 #include "mixfix/MixfixModule.hh"
+#include "mixfix/PrintState.hh"
 #include "mixfix/MixfixParser.hh"
 #include "strategies/StrategyExpression.hh"
 
@@ -49,6 +50,9 @@ MixfixModule::parseSentence(const Vector<Token>& tokens, int root, int first, in
   int nrParses = mixfixParser->parseSentence(tokens, root, errorPosition, first, last - first + 1);
   if (nrParses >= 1)
     return nrParses;
+  // An interrupted parse has nothing to say: the command is abandoned.
+  if (nrParses == 0 && PrintState::interrupted())
+    return 0;
   if (nrParses == -1)
     {
       IssueWarning(positionOf(tokens, errorPosition) << ": bad token " << quoted(tokens[errorPosition]) << '.');
@@ -72,7 +76,8 @@ MixfixModule::parseTerm(const Vector<Token>& tokens, ConnectedComponent* kind, i
   int nrParses = parseSentence(tokens, root, first, last);
   if (nrParses <= 0)
     {
-      IssueWarning(positionOf(tokens, 0) << ": no parse for term.");
+      if (!PrintState::interrupted())
+        IssueWarning(positionOf(tokens, 0) << ": no parse for term.");
       return nullptr;
     }
   Term* parse1;
@@ -121,7 +126,12 @@ MixfixModule::parseStatement(const Vector<Token>& tokens)
   int nrParses = parseSentence(tokens, MixfixParser::STATEMENT, 0, -1);
   if (nrParses <= 0)
     {
-      IssueWarning(positionOf(tokens, 0) << ": no parse for statement\n" << tokens << " .");
+      // Interrupted, the statement is lost without a word: the module
+      // cannot be used as it was written.
+      if (PrintState::interrupted())
+        markAsBad();
+      else
+        IssueWarning(positionOf(tokens, 0) << ": no parse for statement\n" << tokens << " .");
       return;
     }
   if (nrParses >= 2)
@@ -134,7 +144,8 @@ MixfixModule::commandFailed(int nrParses, const Vector<Token>& tokens)
 {
   if (nrParses <= 0)
     {
-      IssueWarning(positionOf(tokens, 0) << ": no parse for command.");
+      if (!PrintState::interrupted())
+        IssueWarning(positionOf(tokens, 0) << ": no parse for command.");
       return true;
     }
   if (nrParses >= 2)

@@ -57,6 +57,12 @@ TVRK_Parser::TVRK_Parser()
     rootNT(0),
     rootNode(0),
     ambiguous(false),
+    analysesSaturated(false),
+    // Far more analyses than any sentence a person writes needs (16 MB of
+    // records).
+    analysisBudget(1 << 20),
+    abandoned(false),
+    stepsUntilInterruptCheck(1),
     firstAnalysesSaved(false),
     sentence(INITIAL_POSITIONS),
     itemHead(INITIAL_POSITIONS),

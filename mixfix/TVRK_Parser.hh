@@ -13,7 +13,11 @@
 // at most one node per (first position, end position, absolute nonterminal);
 // every further way of deriving it is one more analysis on that node, put at
 // the front of its list, so the current parse after a parse is made of the
-// analyses found last. Completion is depth-first: a completion finishes
+// analyses found last. A massively ambiguous sentence would need a number
+// of analyses cubic in its length: past a budget, each node keeps only the
+// two analyses found last (all that the first two parses use) and the
+// parses count as too many to count. A parse stops, with no parse, when
+// the interrupt switch is raised. Completion is depth-first: a completion finishes
 // everything it starts before the one that started it goes on. It runs on
 // an explicit stack, so the nesting depth of a sentence is limited only by
 // memory; counting and enumerating parses are iterative as well.
@@ -67,6 +71,9 @@ public:
   // (the largest int when they cannot be counted). errorDetection is 0 for
   // every caller outside the engine.
   int chartParse(const Vector<int>& sentence, int root, int errorDetection = 0);
+  // The number of analyses kept in full before nodes keep only their two
+  // latest (for tests; the default suits every use).
+  void setAnalysisBudget(int budget) { analysisBudget = budget; }
   void releaseSentenceStorage();
 
   //
@@ -375,6 +382,13 @@ private:
   int rootNT;          // absolute code of the root
   int rootNode;
   bool ambiguous;
+  // More analyses than the budget: nodes keep only the two found last and
+  // the parses are too many to count.
+  bool analysesSaturated;
+  int analysisBudget;
+  // The user interrupted the parse: it stops where it is, with no parse.
+  bool abandoned;
+  int stepsUntilInterruptCheck;
   bool firstAnalysesSaved;
   Vector<int> sentence;   // L + 2 entries at least
   Vector<int> itemHead;

@@ -16,8 +16,10 @@
 // sentence is bounded only by memory. The productions one propagation has
 // started are marked with its stamp; a nested propagation saves the marks it
 // overwrites on startedStack and restores them when it ends.
+#include <climits>
 #include <memory>
 
+#include "mixfix/PrintState.hh"
 #include "mixfix/TVRK_Parser.hh"
 
 namespace
@@ -26,6 +28,9 @@ constexpr int EXTRA_POSITIONS = 101;
 constexpr int STAMP_LIMIT = 1 << 30;
 constexpr int MIN_NODE_HASH = 1024;
 constexpr int SHORT_LIST = 8;
+// Completion steps between two looks at the interrupt switch (a step may
+// scan a long item list during error detection).
+constexpr int INTERRUPT_CHECK_INTERVAL = 64;
 
 template<class T>
 void
@@ -89,6 +94,9 @@ TVRK_Parser::chartParse(const Vector<int>& tokens, int root, int errorDetectionM
       nodeGeneration = 1;
     }
   ambiguous = false;
+  analysesSaturated = false;
+  abandoned = false;
+  stepsUntilInterruptCheck = INTERRUPT_CHECK_INTERVAL;
   rootNode = 0;
   firstAnalysesSaved = false;
   resetStamps();
@@ -119,6 +127,12 @@ TVRK_Parser::chartParse(const Vector<int>& tokens, int root, int errorDetectionM
 
   if (!errorDetection)
     nrErrors = 0;
+  if (abandoned)
+    {
+      rootNode = 0;
+      nrErrors = 0;
+      return 0;
+    }
   if (rootNode == 0)
     {
       if (errorDetection)
@@ -139,6 +153,8 @@ TVRK_Parser::chartParse(const Vector<int>& tokens, int root, int errorDetectionM
     }
   if (!ambiguous)
     return 1;
+  if (analysesSaturated)
+    return INT_MAX;
   return countParses(rootNode);
 }
 
@@ -192,7 +208,7 @@ TVRK_Parser::sweep(int from)
   int length = sentenceLength;
   if (nrBubbles > 0)
     {
-      for (int p = from; p <= length; ++p)
+      for (int p = from; p <= length && !abandoned; ++p)
         {
           if (itemHead[p] != 0)
             predictAtWithBubbles(p);
@@ -200,7 +216,7 @@ TVRK_Parser::sweep(int from)
     }
   else
     {
-      for (int p = from; p < length; ++p)
+      for (int p = from; p < length && !abandoned; ++p)
         {
           if (sentence[p] < nrTerminals && itemHead[p] != 0)
             predictAt(p);
@@ -580,10 +596,22 @@ TVRK_Parser::completeProduction(int production, int start, int end, int lastChil
     {
       if (productions[production].bubble != 0 || errorDetection)
         return;
-      int analysis = analyses.length();
-      analyses.append(Analysis{production, lastChild, link, nodes[node].currentAnalysis});
-      nodes[node].currentAnalysis = analysis;
       ambiguous = true;
+      int head = nodes[node].currentAnalysis;
+      int second = analyses[head].next;
+      if (analyses.length() >= analysisBudget && second != 0)
+        {
+          // The new analysis goes first and the old first second, in the
+          // records the node already has.
+          analysesSaturated = true;
+          Analysis& old = analyses[head];
+          analyses[second] = Analysis{old.production, old.lastChild, old.link, analyses[second].next};
+          old = Analysis{production, lastChild, link, second};
+          return;
+        }
+      int analysis = analyses.length();
+      analyses.append(Analysis{production, lastChild, link, head});
+      nodes[node].currentAnalysis = analysis;
       return;
     }
   int analysis = analyses.length();
@@ -601,6 +629,20 @@ TVRK_Parser::runCompletions()
 {
   while (completionStack.length() > 0)
     {
+      if (--stepsUntilInterruptCheck == 0)
+        {
+          stepsUntilInterruptCheck = INTERRUPT_CHECK_INTERVAL;
+          if (PrintState::interrupted())
+            abandoned = true;
+        }
+      if (abandoned)
+        {
+          // The marks of the started productions are stamped per
+          // completion, so dropping the frames leaves nothing stale.
+          completionStack.contractTo(0);
+          startedStack.contractTo(0);
+          return;
+        }
       if (!stepCompletion(completionStack.length() - 1))
         finishCompletion();
     }

@@ -265,6 +265,8 @@ TVRK_Parser::symbolFits(int symbol, int pos) const
 void
 TVRK_Parser::resume(const PendingItem& item, int dot, int pos)
 {
+  if (abandoned)
+    return;
   advanceItem(item.production, dot, item.start, pos, item.lastChild, item.link);
   runCompletions();
 }
@@ -408,7 +410,7 @@ TVRK_Parser::detectErrors(bool stopAfterFirst)
       if (!repairAt(f, allowance))
         continue;
       sweep(f);
-      if (rootNode != 0)
+      if (rootNode != 0 || abandoned)
         return;
     }
 }

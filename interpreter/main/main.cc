@@ -97,11 +97,11 @@ main(int argc, char* argv[])
       // A log opened by an earlier option is left a complete document.
       interpreter->endXmlLog();
       printUsage(std::cout, argv[0]);
-      return 0;
+      return flushStandardOutput() ? 0 : 1;
     case CommandLineOptions::SHOW_VERSION:
       interpreter->endXmlLog();
       std::cout << productVersion << '\n';
-      return 0;
+      return flushStandardOutput() ? 0 : 1;
     case CommandLineOptions::START:
       break;
     }

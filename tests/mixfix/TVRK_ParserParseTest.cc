@@ -123,6 +123,30 @@ TEST_F(ArithmeticTest, CountSaturatesAtTheLargestInt)
   EXPECT_EQ(g.parser.countParses(g.parser.getRootNode()), INT_MAX);
 }
 
+TEST_F(ArithmeticTest, MassiveAmbiguityKeepsTheFirstTwoParses)
+{
+  // Past the budget of analyses kept in full, a node keeps only the two
+  // found last: the count is then too large to make, and the first two
+  // parses are those of a parse that keeps everything.
+  for (int n : {6, 12, 30})
+    {
+      std::string s = "a";
+      for (int i = 1; i < n; ++i)
+        s += (i % 3 == 0 ? " & b" : " & a");
+      g.parser.setAnalysisBudget(1 << 30);
+      ASSERT_GE(g.parse(s, "E"), 2) << n;
+      std::string first = g.rootTree();
+      ASSERT_NE(g.parser.nextAnalysis(), 0);
+      std::string second = g.rootTree();
+
+      g.parser.setAnalysisBudget(20);
+      EXPECT_EQ(g.parse(s, "E"), INT_MAX) << n;
+      EXPECT_EQ(g.rootTree(), first) << n;
+      ASSERT_NE(g.parser.nextAnalysis(), 0);
+      EXPECT_EQ(g.rootTree(), second) << n;
+    }
+}
+
 TEST(TVRK_Parser, CountSumsProductsOverAnalyses)
 {
   // The root has two analyses: S -> A B where A has one parse and B three,

@@ -268,7 +268,8 @@ tryCall:
     callee->setResultSlot(&slots[fi->getDestinationIndex()]);
     callee->setParent(frame);
     frame = callee;
-    machine->incrementRewriteCount();
+    if (machine->countRewriteOrStop())
+      return;
     ip = sequence;
     DISPATCH();
   }
@@ -281,7 +282,8 @@ callEquation:
     callee->setResultSlot(&slots[fi->getDestinationIndex()]);
     callee->setParent(frame);
     frame = callee;
-    machine->incrementRewriteCount();
+    if (machine->countRewriteOrStop())
+      return;
     ip = sequence;
     DISPATCH();
   }
@@ -319,7 +321,8 @@ finalBuilt:
   //
 finalX0:
   FAST_SETUP();
-  machine->incrementRewriteCount();
+  if (machine->countRewriteOrStop())
+    return;
   ip = constantSequence(s);
   DISPATCH();
 finalX1:
@@ -350,7 +353,8 @@ finalX3:
   *frame->getResultSlot() = build3(s, local[0], local[1], local[2]);
   goto finalBuilt;
 tailCall:
-  machine->incrementRewriteCount();
+  if (machine->countRewriteOrStop())
+    return;
   ip = sequence;
   DISPATCH();
 

@@ -4,49 +4,50 @@
 FreePositionTable::FreePositionTable()
   : positions(1)
 {
+  positions[0].parent = -1;
+  positions[0].argNr = -1;
+  positions[0].depth = 0;
+}
+
+int
+FreePositionTable::childIndex(int index, int argNr)
+{
+  Vector<int>& extensions = positions[index].extensions;
+  int nrExtensions = extensions.length();
+  if (argNr >= nrExtensions)
+    {
+      extensions.expandTo(argNr + 1);
+      for (int j = nrExtensions; j <= argNr; ++j)
+        extensions[j] = -1;
+    }
+  int next = extensions[argNr];
+  if (next == -1)
+    {
+      next = positions.length();
+      int depth = positions[index].depth + 1;
+      positions.expandTo(next + 1);
+      positions[next].parent = index;
+      positions[next].argNr = argNr;
+      positions[next].depth = depth;
+      positions[index].extensions[argNr] = next;
+    }
+  return next;
 }
 
 int
 FreePositionTable::indexOfPosition(const Vector<int>& position)
 {
   int index = 0;
-  int depth = position.length();
-  for (int i = 0; i < depth; ++i)
-    {
-      int argNr = position[i];
-      Vector<int>& extensions = positions[index].extensions;
-      int nrExtensions = extensions.length();
-      if (argNr >= nrExtensions)
-        {
-          extensions.expandTo(argNr + 1);
-          for (int j = nrExtensions; j <= argNr; ++j)
-            extensions[j] = -1;
-        }
-      int next = extensions[argNr];
-      if (next == -1)
-        {
-          next = positions.length();
-          // Copy the prefix before the table grows and moves its entries.
-          Vector<int> path(positions[index].position);
-          path.append(argNr);
-          positions.expandTo(next + 1);
-          positions[next].position = path;
-          positions[index].extensions[argNr] = next;
-        }
-      index = next;
-    }
+  for (int argNr : position)
+    index = childIndex(index, argNr);
   return index;
 }
 
-int
-FreePositionTable::parentIndex(int index) const
+Vector<int>
+FreePositionTable::getPosition(int index) const
 {
-  const Vector<int>& path = positions[index].position;
-  int depth = path.length();
-  if (depth == 0)
-    return -1;
-  int parent = 0;
-  for (int i = 0; i < depth - 1; ++i)
-    parent = positions[parent].extensions[path[i]];
-  return parent;
+  Vector<int> path(positions[index].depth);
+  for (int i = index; positions[i].parent != -1; i = positions[i].parent)
+    path[positions[i].depth - 1] = positions[i].argNr;
+  return path;
 }

@@ -32,18 +32,35 @@ FreePreNet::isFreePattern(int patternNr) const
   return dynamic_cast<FreeTerm*>(patterns[patternNr].term) != nullptr;
 }
 
+// The path is read from the position table into a scratch vector, last
+// entry first, with no allocation once the vector has grown.
 Term*
 FreePreNet::subtermAt(int patternNr, int positionIndex) const
 {
-  return FreeTerm::subtermAtPath(patterns[patternNr].term, positions.getPosition(positionIndex));
+  const Pattern& pattern = patterns[patternNr];
+  if (positionIndex == pattern.lastPosition)
+    return pattern.lastSubterm;
+  // Walk up to the position last asked for, or to the top.
+  scratchPath.contractTo(0);
+  int i = positionIndex;
+  for (; i != pattern.lastPosition && positions.parentIndex(i) != -1; i = positions.parentIndex(i))
+    scratchPath.append(positions.lastArgument(i));
+  Term* term = i == pattern.lastPosition ? pattern.lastSubterm : pattern.term;
+  for (int k = scratchPath.length() - 1; k >= 0 && term != nullptr; --k)
+    {
+      FreeTerm* f = FreeTerm::asFreeTerm(term);
+      int argNr = scratchPath[k];
+      term = f == nullptr || argNr >= f->getArity() ? nullptr : f->getArgument(argNr);
+    }
+  pattern.lastPosition = positionIndex;
+  pattern.lastSubterm = term;
+  return term;
 }
 
 int
 FreePreNet::childPosition(int positionIndex, int argNr)
 {
-  Vector<int> path(positions.getPosition(positionIndex));
-  path.append(argNr);
-  return positions.indexOfPosition(path);
+  return positions.childIndex(positionIndex, argNr);
 }
 
 void
@@ -130,8 +147,62 @@ FreePreNet::pruneFringe(const LiveSet& liveSet, NatSet& fringe) const
   fringe = kept;
 }
 
+// The pre-net is built depth first, in the order a recursive expansion
+// would take, on an explicit stack of the nodes whose continuations are
+// still to be expanded; a node's number is known when it is made, so an arc
+// gets its target at once.
 int
 FreePreNet::expandNode(const LiveSet& liveSet, const NatSet& fringe)
+{
+  std::vector<ExpansionFrame> stack;
+  int result = openNode(liveSet, fringe, stack);
+  while (!stack.empty())
+    {
+      ExpansionFrame& frame = stack.back();
+      NodeMap::iterator node = frame.node;
+      NodeBody& body = node->second;
+      const NatSet& nodeFringe = node->first.fringe;
+      int p = body.testPositionIndex;
+      int nrArcs = body.arcs.length();
+      if (frame.nextArc < nrArcs)
+        {
+          int k = frame.nextArc++;
+          Symbol* symbol = body.arcs[k].symbol;
+          NatSet childFringe(nodeFringe);
+          childFringe.subtract(p);
+          addArgumentPositions(p, symbol, childFringe);
+          LiveSet childLiveSet;
+          buildChildLiveSet(frame.candidates[k], p, symbol, childFringe, childLiveSet);
+          pruneFringe(childLiveSet, childFringe);
+          // May push a frame: frame is not used after this.
+          body.arcs[k].target = openNode(childLiveSet, childFringe, stack);
+          continue;
+        }
+      if (frame.nextArc == nrArcs)
+        {
+          ++frame.nextArc;
+          NatSet childFringe(nodeFringe);
+          childFringe.subtract(p);
+          LiveSet childLiveSet;
+          buildChildLiveSet(frame.defaults, p, nullptr, childFringe, childLiveSet);
+          if (childLiveSet.empty())
+            body.neqTarget = -1;
+          else
+            {
+              pruneFringe(childLiveSet, childFringe);
+              body.neqTarget = openNode(childLiveSet, childFringe, stack);
+            }
+          continue;
+        }
+      stack.pop_back();
+    }
+  return result;
+}
+
+// The node of (liveSet, fringe): an existing one, or a new one, which is
+// pushed for expansion when its fringe is not empty.
+int
+FreePreNet::openNode(const LiveSet& liveSet, const NatSet& fringe, std::vector<ExpansionFrame>& stack)
 {
   NodeIndex key{liveSet, fringe};
   NodeMap::iterator i = nodeMap.find(key);
@@ -144,35 +215,11 @@ FreePreNet::expandNode(const LiveSet& liveSet, const NatSet& fringe)
   nodes.append(i);
   if (fringe.empty())
     return nodeNr;
-
   findBestPosition(i->first, body);
-  int p = body.testPositionIndex;
-  Vector<LiveSet> candidates;
-  LiveSet defaults;
-  partitionLiveSet(liveSet, p, body.arcs, candidates, defaults);
-  int nrArcs = body.arcs.length();
-  for (int k = 0; k < nrArcs; ++k)
-    {
-      Symbol* symbol = body.arcs[k].symbol;
-      NatSet childFringe(fringe);
-      childFringe.subtract(p);
-      addArgumentPositions(p, symbol, childFringe);
-      LiveSet childLiveSet;
-      buildChildLiveSet(candidates[k], p, symbol, childFringe, childLiveSet);
-      pruneFringe(childLiveSet, childFringe);
-      body.arcs[k].target = expandNode(childLiveSet, childFringe);
-    }
-  NatSet childFringe(fringe);
-  childFringe.subtract(p);
-  LiveSet childLiveSet;
-  buildChildLiveSet(defaults, p, nullptr, childFringe, childLiveSet);
-  if (childLiveSet.empty())
-    body.neqTarget = -1;
-  else
-    {
-      pruneFringe(childLiveSet, childFringe);
-      body.neqTarget = expandNode(childLiveSet, childFringe);
-    }
+  ExpansionFrame frame;
+  frame.node = i;
+  partitionLiveSet(liveSet, body.testPositionIndex, body.arcs, frame.candidates, frame.defaults);
+  stack.push_back(std::move(frame));
   return nodeNr;
 }
 
@@ -361,7 +408,7 @@ FreePreNet::emitFreeNet(FreeNet& net)
     i->second.netIndex = INT32_MAX;
   slotSets = UnionFind();
   slotSets.makeSet();
-  conflicts = Vector<NatSet>(1);
+  conflicts.assign(1, std::vector<int>());
   std::map<int, int> slotMap;
   slotMap[topPositionIndex] = 0;
   emitNode(net, 0, slotMap);
@@ -371,8 +418,75 @@ FreePreNet::emitFreeNet(FreeNet& net)
   net.buildRemainders(topSymbol->getEquations(), patternsUsed, slotTranslation);
 }
 
+// Emission walks the pre-net depth first on an explicit stack of the nodes
+// whose arcs are in progress. slotMap holds the slot of every position
+// tested on the way to the top frame; an arc adds its own for the subtree
+// below it and takes it out again when the walk comes back, so the map is
+// never copied. A node's net index is known when it is opened.
 int
-FreePreNet::emitNode(FreeNet& net, int nodeNr, const std::map<int, int>& slotMap)
+FreePreNet::emitNode(FreeNet& net, int nodeNr, std::map<int, int>& slotMap)
+{
+  std::vector<EmissionFrame> stack;
+  int result = openEmission(net, nodeNr, stack);
+  while (!stack.empty())
+    {
+      int top = static_cast<int>(stack.size()) - 1;
+      EmissionFrame& frame = stack[top];
+      NodeBody& body = nodes[frame.nodeNr]->second;
+      int p = body.testPositionIndex;
+      if (frame.slotToRestore)
+        {
+          frame.slotToRestore = false;
+          if (frame.slotWasNew)
+            slotMap.erase(p);
+          else
+            slotMap[p] = frame.previousSlot;
+        }
+      int nrArcs = body.arcs.length();
+      if (frame.nextArc < nrArcs)
+        {
+          int k = frame.nextArc++;
+          const Arc& arc = body.arcs[k];
+          if (dynamic_cast<FreeSymbol*>(arc.symbol) != nullptr && arc.symbol->getArity() > 0)
+            {
+              int slot = allocateSlot(nodes[arc.target]->first.liveSet, p, arc.symbol);
+              frame.slots[k] = slot;
+              auto [entry, inserted] = slotMap.try_emplace(p, slot);
+              frame.slotToRestore = true;
+              frame.slotWasNew = inserted;
+              frame.previousSlot = entry->second;
+              entry->second = slot;
+            }
+          else
+            frame.slots[k] = -1;
+          int target = openEmission(net, arc.target, stack);
+          stack[top].targets[k] = target;
+          continue;
+        }
+      if (frame.nextArc == nrArcs)
+        {
+          ++frame.nextArc;
+          if (body.neqTarget != -1)
+            {
+              int target = openEmission(net, body.neqTarget, stack);
+              stack[top].neqLink = target;
+            }
+          continue;
+        }
+      int argIndex = positions.lastArgument(p);
+      int parentSlot = slotMap.at(positions.parentIndex(p));
+      net.buildTestTree(body.netIndex, parentSlot, argIndex, frame.symbols, frame.targets, frame.slots, frame.neqLink);
+      setVisitedFlags(nodes[frame.nodeNr]->first.liveSet, p, false);
+      stack.pop_back();
+    }
+  return result;
+}
+
+// The net index of a node: the one it already has, a new remainder list
+// for a leaf, or new test nodes, with the node pushed so that its arcs are
+// emitted.
+int
+FreePreNet::openEmission(FreeNet& net, int nodeNr, std::vector<EmissionFrame>& stack)
 {
   NodeBody& body = nodes[nodeNr]->second;
   const LiveSet& liveSet = nodes[nodeNr]->first.liveSet;
@@ -384,37 +498,17 @@ FreePreNet::emitNode(FreeNet& net, int nodeNr, const std::map<int, int>& slotMap
       body.netIndex = net.addRemainderList(liveSet);
       return body.netIndex;
     }
-  int p = body.testPositionIndex;
-  setVisitedFlags(liveSet, p, true);
+  setVisitedFlags(liveSet, body.testPositionIndex, true);
   int nrArcs = body.arcs.length();
   body.netIndex = net.allocateNodes(nrArcs);
-  Vector<Symbol*> symbols(nrArcs);
-  Vector<int> targets(nrArcs);
-  Vector<int> slots(nrArcs);
+  EmissionFrame frame;
+  frame.nodeNr = nodeNr;
+  frame.symbols = Vector<Symbol*>(nrArcs);
+  frame.targets = Vector<int>(nrArcs);
+  frame.slots = Vector<int>(nrArcs);
   for (int k = 0; k < nrArcs; ++k)
-    {
-      const Arc& arc = body.arcs[k];
-      symbols[k] = arc.symbol;
-      if (dynamic_cast<FreeSymbol*>(arc.symbol) != nullptr && arc.symbol->getArity() > 0)
-        {
-          int slot = allocateSlot(nodes[arc.target]->first.liveSet, p, arc.symbol);
-          std::map<int, int> childMap(slotMap);
-          childMap[p] = slot;
-          slots[k] = slot;
-          targets[k] = emitNode(net, arc.target, childMap);
-        }
-      else
-        {
-          slots[k] = -1;
-          targets[k] = emitNode(net, arc.target, slotMap);
-        }
-    }
-  int neqLink = body.neqTarget == -1 ? 0 : emitNode(net, body.neqTarget, slotMap);
-  const Vector<int>& path = positions.getPosition(p);
-  int argIndex = path[path.length() - 1];
-  int parentSlot = slotMap.at(positions.parentIndex(p));
-  net.buildTestTree(body.netIndex, parentSlot, argIndex, symbols, targets, slots, neqLink);
-  setVisitedFlags(liveSet, p, false);
+    frame.symbols[k] = body.arcs[k].symbol;
+  stack.push_back(std::move(frame));
   return body.netIndex;
 }
 
@@ -438,7 +532,9 @@ int
 FreePreNet::allocateSlot(const LiveSet& liveSet, int positionIndex, Symbol* symbol)
 {
   int slot = slotSets.makeSet();
-  conflicts.expandTo(slot + 1);
+  // Collected as a set, kept as a list: the slots in conflict are few, but
+  // a set of them costs as many bits as the highest slot number.
+  NatSet needed;
   for (int pattern : liveSet)
     {
       FreeTerm* top = dynamic_cast<FreeTerm*>(patterns[pattern].term);
@@ -453,15 +549,17 @@ FreePreNet::allocateSlot(const LiveSet& liveSet, int positionIndex, Symbol* symb
           else
             slotSets.formUnion(slot, f->getSlotIndex());
         }
-      top->collectNeededSlots(conflicts[slot]);
+      top->collectNeededSlots(needed);
     }
+  conflicts.resize(slot + 1);
+  conflicts[slot].assign(needed.begin(), needed.end());
   return slot;
 }
 
 int
 FreePreNet::assignRealSlots(Vector<int>& slotTranslation)
 {
-  int nrSlots = conflicts.length();
+  int nrSlots = static_cast<int>(conflicts.size());
   Vector<int> classOf(nrSlots);
   std::map<int, int> classOfRepresentative;
   int nrClasses = 0;

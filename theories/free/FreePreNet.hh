@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "foundation/NatSet.hh"
 #include "foundation/UnionFind.hh"
@@ -60,6 +61,11 @@ private:
     Term* term = nullptr;
     int flags = 0;
     Vector<FreeSubterm> subterms;
+    // The last position asked for and its subterm: the builder mostly asks
+    // for a position right after its parent, so a deep pattern is not
+    // walked from the top each time.
+    mutable int lastPosition = -1;
+    mutable Term* lastSubterm = nullptr;
   };
 
   struct NodeIndex
@@ -87,11 +93,37 @@ private:
 
   typedef std::map<NodeIndex, NodeBody> NodeMap;
 
+  // A node whose continuations are being expanded: nextArc counts the arcs
+  // done; the default continuation comes after the last arc.
+  struct ExpansionFrame
+  {
+    NodeMap::iterator node;
+    Vector<LiveSet> candidates;
+    LiveSet defaults;
+    int nextArc = 0;
+  };
+
+  // A node whose arcs are being emitted, with the test it will build and
+  // the slot map entry to put back when the walk returns from an arc.
+  struct EmissionFrame
+  {
+    int nodeNr = 0;
+    int nextArc = 0;
+    Vector<Symbol*> symbols;
+    Vector<int> targets;
+    Vector<int> slots;
+    int neqLink = 0;
+    bool slotToRestore = false;
+    bool slotWasNew = false;
+    int previousSlot = 0;
+  };
+
   bool isFreePattern(int patternNr) const;
   Term* subtermAt(int patternNr, int positionIndex) const;
   void addArgumentPositions(int positionIndex, Symbol* symbol, NatSet& fringe);
   void pruneFringe(const LiveSet& liveSet, NatSet& fringe) const;
   int expandNode(const LiveSet& liveSet, const NatSet& fringe);
+  int openNode(const LiveSet& liveSet, const NatSet& fringe, std::vector<ExpansionFrame>& stack);
   void findBestPosition(const NodeIndex& key, NodeBody& body) const;
   void partitionLiveSet(const LiveSet& liveSet,
                         int positionIndex,
@@ -107,19 +139,23 @@ private:
   bool subsumesSorts(Term* subsumer, const NatSet& sorts, int positionIndex, const NatSet& fringe);
   int childPosition(int positionIndex, int argNr);
 
-  int emitNode(FreeNet& net, int nodeNr, const std::map<int, int>& slotMap);
+  int emitNode(FreeNet& net, int nodeNr, std::map<int, int>& slotMap);
+  int openEmission(FreeNet& net, int nodeNr, std::vector<EmissionFrame>& stack);
   void setVisitedFlags(const LiveSet& liveSet, int positionIndex, bool value);
   int allocateSlot(const LiveSet& liveSet, int positionIndex, Symbol* symbol);
   int assignRealSlots(Vector<int>& slotTranslation);
 
   Vector<Pattern> patterns;
+  mutable Vector<int> scratchPath;
   NodeMap nodeMap;
   Vector<NodeMap::iterator> nodes;
   FreePositionTable positions;
   FreeSymbol* topSymbol;
   int topPositionIndex;
   UnionFind slotSets;
-  Vector<NatSet> conflicts;
+  // For each virtual slot, the slots whose arrays are still needed when it
+  // is filled.
+  std::vector<std::vector<int>> conflicts;
   LiveSet patternsUsed;
 };
 

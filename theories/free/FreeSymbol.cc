@@ -393,6 +393,13 @@ void
 FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
 {
   int base = pending.size;
+  // Memory exhaustion abandons the command: the stack is left as it was
+  // found, for the next reduction (on the normal way out it already is).
+  struct RestoreOnExit
+  {
+    int base;
+    ~RestoreOnExit() { pending.size = base; }
+  } restore{base};
   pending.push(subject);
   // d is always the top entry: a node pushed is the next one looked at,
   // and a rewritten node stays on top.

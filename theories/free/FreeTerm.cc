@@ -3,6 +3,7 @@
 #include "theories/free/FreeTerm.hh"
 
 #include <algorithm>
+#include <vector>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -375,23 +376,39 @@ FreeTerm::markEagerArguments(int nrVariables, const NatSet& eagerVariables, cons
     }
 }
 
+// Free applications nested in free applications are walked on an explicit
+// stack, so that the depth of a statement costs no machine stack.
 void
 FreeTerm::findAvailableTerms(TermBag& availableTerms, bool eagerContext, bool atTop)
 {
-  if (ground())
-    return;
-  FreeSymbol* s = symbol();
-  int nrArgs = argArray.length();
-  if (atTop)
+  struct Pending
+  {
+    FreeTerm* term;
+    bool eagerContext;
+    bool atTop;
+  };
+  Vector<Pending> stack;
+  stack.append({this, eagerContext, atTop});
+  while (!stack.empty())
     {
+      Pending p = stack[stack.length() - 1];
+      stack.contractTo(stack.length() - 1);
+      FreeTerm* f = p.term;
+      if (f->ground())
+        continue;
+      FreeSymbol* s = f->symbol();
+      if (!p.atTop)
+        availableTerms.insertMatchedTerm(f, p.eagerContext);
+      int nrArgs = f->argArray.length();
       for (int i = 0; i < nrArgs; ++i)
-        argArray[i]->findAvailableTerms(availableTerms, eagerContext && s->eagerArgument(i), false);
-    }
-  else
-    {
-      availableTerms.insertMatchedTerm(this, eagerContext);
-      for (int i = 0; i < nrArgs; ++i)
-        argArray[i]->findAvailableTerms(availableTerms, eagerContext && s->evaluatedArgument(i), false);
+        {
+          bool argEager = p.eagerContext && (p.atTop ? s->eagerArgument(i) : s->evaluatedArgument(i));
+          Term* t = f->argArray[i];
+          if (FreeTerm* free = dynamic_cast<FreeTerm*>(t))
+            stack.append({free, argEager, false});
+          else
+            t->findAvailableTerms(availableTerms, argEager, false);
+        }
     }
 }
 
@@ -410,6 +427,8 @@ FreeTerm::dagify()
 // Pattern analysis and left-hand-side compilation.
 //
 
+// Depth first and left to right, on an explicit stack: both lists come out
+// in preorder, however deep the pattern.
 void
 FreeTerm::collectSkeleton(FreeTerm* term,
                           Vector<FreeOccurrence>& freeSymbols,
@@ -417,16 +436,22 @@ FreeTerm::collectSkeleton(FreeTerm* term,
                           int parentPosition,
                           int argIndex)
 {
-  int position = freeSymbols.length();
-  freeSymbols.append(FreeOccurrence(parentPosition, argIndex, term));
-  int nrArgs = term->argArray.length();
-  for (int i = 0; i < nrArgs; ++i)
+  Vector<FreeOccurrence> stack;
+  stack.append(FreeOccurrence(parentPosition, argIndex, term));
+  while (!stack.empty())
     {
-      Term* t = term->argArray[i];
-      if (FreeTerm* f = dynamic_cast<FreeTerm*>(t))
-        collectSkeleton(f, freeSymbols, otherSymbols, position, i);
-      else
-        otherSymbols.append(FreeOccurrence(position, i, t));
+      FreeOccurrence o = stack[stack.length() - 1];
+      stack.contractTo(stack.length() - 1);
+      FreeTerm* f = asFreeTerm(o.term());
+      if (f == nullptr)
+        {
+          otherSymbols.append(o);
+          continue;
+        }
+      int position = freeSymbols.length();
+      freeSymbols.append(o);
+      for (int i = f->argArray.length() - 1; i >= 0; --i)
+        stack.append(FreeOccurrence(position, i, f->argArray[i]));
     }
 }
 
@@ -646,6 +671,8 @@ FreeTerm::buildRemainder(FreeTerm* lhs, Equation* equation, const Vector<int>& s
                            slotTranslation);
 }
 
+// The walk keeps one frame per free application on the way down, and
+// path holds their argument numbers.
 bool
 FreeTerm::classifyNetSubterms(FreeTerm* term,
                               const NatSet& usedVariables,
@@ -654,18 +681,32 @@ FreeTerm::classifyNetSubterms(FreeTerm* term,
                               NatSet& boundVariables,
                               Vector<FreeSubterm>& subterms)
 {
+  struct Frame
+  {
+    FreeTerm* term;
+    int next;
+  };
   bool fast = true;
   int depth = path.length();
+  Vector<Frame> stack;
+  stack.append({term, 0});
   path.append(0);
-  int nrArgs = term->argArray.length();
-  for (int i = 0; i < nrArgs; ++i)
+  while (!stack.empty())
     {
-      path[depth] = i;
-      Term* t = term->argArray[i];
-      if (FreeTerm* f = dynamic_cast<FreeTerm*>(t))
+      Frame& frame = stack[stack.length() - 1];
+      if (frame.next == frame.term->argArray.length())
         {
-          if (!classifyNetSubterms(f, usedVariables, path, positions, boundVariables, subterms))
-            fast = false;
+          stack.contractTo(stack.length() - 1);
+          path.contractTo(path.length() - 1);
+          continue;
+        }
+      int i = frame.next++;
+      path[path.length() - 1] = i;
+      Term* t = frame.term->argArray[i];
+      if (FreeTerm* f = asFreeTerm(t))
+        {
+          stack.append({f, 0});
+          path.append(0);
           continue;
         }
       int slot = positions.indexOfPosition(path);
@@ -708,7 +749,7 @@ FreeTerm::subtermAtPath(Term* term, const Vector<int>& path, int ignore)
   int steps = path.length() - ignore;
   for (int i = 0; i < steps; ++i)
     {
-      FreeTerm* f = dynamic_cast<FreeTerm*>(term);
+      FreeTerm* f = asFreeTerm(term);
       if (f == nullptr)
         return nullptr;
       int argNr = path[i];
@@ -725,7 +766,7 @@ FreeTerm::collectNeededSlots(NatSet& slots) const
   bool needed = false;
   for (Term* t : argArray)
     {
-      FreeTerm* f = dynamic_cast<FreeTerm*>(t);
+      FreeTerm* f = asFreeTerm(t);
       if (f != nullptr && f->netVisited)
         {
           f->collectNeededSlots(slots);
@@ -745,7 +786,7 @@ FreeTerm::clearSlotIndexes()
   slotIndex = -1;
   for (Term* t : argArray)
     {
-      if (FreeTerm* f = dynamic_cast<FreeTerm*>(t))
+      if (FreeTerm* f = asFreeTerm(t))
         f->clearSlotIndexes();
     }
 }
@@ -768,31 +809,46 @@ FreeTerm::compileRhsConstruction(RhsBuilder& rhsBuilder,
 }
 
 // Every subterm of another theory below the free skeleton gets its own
-// automata first, so that they run before the skeleton is built.
+// automata first, so that they run before the skeleton is built. The walk
+// is depth first and left to right, on an explicit stack; whether the bag
+// offers a free subterm is asked when the walk reaches it, after the
+// aliens to its left have been compiled (they may have built it).
 void
 FreeTerm::prepareRhsAliens(RhsBuilder& rhsBuilder,
                            VariableInfo& variableInfo,
                            TermBag& availableTerms,
                            bool eagerContext)
 {
-  FreeSymbol* s = symbol();
-  int nrArgs = argArray.length();
-  for (int i = 0; i < nrArgs; ++i)
+  struct Pending
+  {
+    Term* term;
+    bool eagerContext;
+  };
+  Vector<Pending> stack;
+  auto pushArguments = [&stack](FreeTerm* f, bool eager) {
+    FreeSymbol* s = f->symbol();
+    for (int i = f->argArray.length() - 1; i >= 0; --i)
+      stack.append({f->argArray[i], eager && s->eagerArgument(i)});
+  };
+  pushArguments(this, eagerContext);
+  while (!stack.empty())
     {
-      bool argEager = eagerContext && s->eagerArgument(i);
-      Term* t = argArray[i];
-      if (FreeTerm* f = dynamic_cast<FreeTerm*>(t))
+      Pending p = stack[stack.length() - 1];
+      stack.contractTo(stack.length() - 1);
+      if (FreeTerm* f = dynamic_cast<FreeTerm*>(p.term))
         {
-          if (availableTerms.findTerm(f, argEager) == nullptr)
-            f->prepareRhsAliens(rhsBuilder, variableInfo, availableTerms, argEager);
+          if (availableTerms.findTerm(f, p.eagerContext) == nullptr)
+            pushArguments(f, p.eagerContext);
         }
       else
-        t->compileRhs(rhsBuilder, variableInfo, availableTerms, argEager);
+        p.term->compileRhs(rhsBuilder, variableInfo, availableTerms, p.eagerContext);
     }
 }
 
 // Larger arguments are built first, so that the slots of the big subterms
-// are freed early; children always come before their parent.
+// are freed early; children always come before their parent. The free
+// subterms still to be built are emitted from an explicit stack of frames,
+// one per free application whose arguments are in progress.
 int
 FreeTerm::compileRhsSkeleton(FreeRhsAutomaton* automaton,
                              RhsBuilder& rhsBuilder,
@@ -800,32 +856,65 @@ FreeTerm::compileRhsSkeleton(FreeRhsAutomaton* automaton,
                              TermBag& availableTerms,
                              bool eagerContext)
 {
-  FreeSymbol* s = symbol();
-  int nrArgs = argArray.length();
-  Vector<std::pair<int, int>> order(nrArgs);
-  for (int i = 0; i < nrArgs; ++i)
-    order[i] = std::make_pair(-argArray[i]->computeSize(), i);
-  std::sort(order.begin(), order.end());
-  Vector<int> sources(nrArgs);
-  for (int k = 0; k < nrArgs; ++k)
+  struct Frame
+  {
+    FreeTerm* term;
+    bool eagerContext;
+    // (-size, argument index), in the order the arguments are built.
+    std::vector<std::pair<int, int>> order;
+    Vector<int> sources;
+    int next;
+
+    Frame(FreeTerm* term, bool eagerContext)
+      : term(term),
+        eagerContext(eagerContext),
+        sources(term->argArray.length()),
+        next(0)
     {
-      int i = order[k].second;
-      bool argEager = eagerContext && s->eagerArgument(i);
-      Term* t = argArray[i];
-      FreeTerm* f = dynamic_cast<FreeTerm*>(t);
-      if (f != nullptr && availableTerms.findTerm(f, argEager) == nullptr)
-        {
-          int index = f->compileRhsSkeleton(automaton, rhsBuilder, variableInfo, availableTerms, argEager);
-          f->setSaveIndex(index);
-          availableTerms.insertBuiltTerm(f, argEager);
-          sources[i] = index;
-        }
-      else
-        sources[i] = t->compileRhs(rhsBuilder, variableInfo, availableTerms, argEager);
+      int nrArgs = term->argArray.length();
+      order.reserve(nrArgs);
+      for (int i = 0; i < nrArgs; ++i)
+        order.emplace_back(-term->argArray[i]->computeSize(), i);
+      std::sort(order.begin(), order.end());
     }
-  for (int source : sources)
-    variableInfo.useIndex(source);
-  int destination = variableInfo.makeConstructionIndex();
-  automaton->addInstruction(s, destination, sources);
-  return destination;
+  };
+  std::vector<Frame> stack;
+  stack.emplace_back(this, eagerContext);
+  for (;;)
+    {
+      Frame& frame = stack.back();
+      FreeSymbol* s = frame.term->symbol();
+      int nrArgs = frame.term->argArray.length();
+      if (frame.next < nrArgs)
+        {
+          int i = frame.order[frame.next].second;
+          bool argEager = frame.eagerContext && s->eagerArgument(i);
+          Term* t = frame.term->argArray[i];
+          FreeTerm* f = dynamic_cast<FreeTerm*>(t);
+          if (f != nullptr && availableTerms.findTerm(f, argEager) == nullptr)
+            {
+              // frame is not used again before the child's frame is gone.
+              stack.emplace_back(f, argEager);
+              continue;
+            }
+          frame.sources[i] = t->compileRhs(rhsBuilder, variableInfo, availableTerms, argEager);
+          ++frame.next;
+          continue;
+        }
+      for (int source : frame.sources)
+        variableInfo.useIndex(source);
+      int destination = variableInfo.makeConstructionIndex();
+      automaton->addInstruction(s, destination, frame.sources);
+      stack.pop_back();
+      if (stack.empty())
+        return destination;
+      Frame& parent = stack.back();
+      int i = parent.order[parent.next].second;
+      bool argEager = parent.eagerContext && parent.term->symbol()->eagerArgument(i);
+      FreeTerm* built = static_cast<FreeTerm*>(parent.term->argArray[i]);
+      built->setSaveIndex(destination);
+      availableTerms.insertBuiltTerm(built, argEager);
+      parent.sources[i] = destination;
+      ++parent.next;
+    }
 }

@@ -12,6 +12,8 @@
 #ifndef QUIVE_THEORIES_FREE_FREE_TERM_HH
 #define QUIVE_THEORIES_FREE_FREE_TERM_HH
 
+#include <typeinfo>
+
 #include "core/RawArgumentIterator.hh"
 #include "core/Term.hh"
 #include "foundation/NatSet.hh"
@@ -106,6 +108,11 @@ public:
   // The subterm reached by following the path but its last `ignore`
   // entries, or null when that leaves the free skeleton.
   static Term* subtermAtPath(Term* term, const Vector<int>& path, int ignore = 0);
+  // The term as a FreeTerm, or null; the common case costs one type test.
+  static FreeTerm* asFreeTerm(Term* term)
+  {
+    return typeid(*term) == typeid(FreeTerm) ? static_cast<FreeTerm*>(term) : dynamic_cast<FreeTerm*>(term);
+  }
   // The slots of visited skeleton terms whose argument arrays are still
   // needed.
   void collectNeededSlots(NatSet& slots) const;
