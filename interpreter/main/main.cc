@@ -114,6 +114,7 @@ main(int argc, char* argv[])
   std::cerr.tie(&std::cout);
   if (options.printBanner)
     printBanner(std::cout);
+  Interpreter::reportMissingSmtSolver();
   setInputFile(stdin, options.forceInteractive);
   setHandlers(options.handleInterrupts);
   if (lineEditing)
