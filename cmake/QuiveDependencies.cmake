@@ -28,7 +28,7 @@ target_link_libraries(quive::sigsegv INTERFACE ${SIGSEGV_LIBRARY})
 
 # The CVC4 solver behind check and smt-search. It is optional: without it
 # (or with -DQUIVE_SMT=OFF) Quive is built without those two commands and
-# says so at start-up. Its headers include CLN's, and CLN must be on the
+# says so when run. Its headers include CLN's, and CLN must be on the
 # link line. QUIVE_HAVE_CVC4 (0 or 1) reaches every library through
 # quive::cvc4.
 option(QUIVE_SMT "Build check and smt-search on the CVC4 solver when it is installed" ON)
@@ -46,6 +46,8 @@ if(QUIVE_SMT)
   else()
     message(STATUS "CVC4 (libcvc4-dev, libcln-dev) not found: building without check and smt-search")
   endif()
+else()
+  message(STATUS "QUIVE_SMT is off: building without check and smt-search")
 endif()
 target_compile_definitions(quive::cvc4 INTERFACE QUIVE_HAVE_CVC4=${QUIVE_HAVE_CVC4})
 

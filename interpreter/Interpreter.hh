@@ -176,8 +176,9 @@ public:
   void showSearchPath(int stateNr);
   void showSearchPathLabels(int stateNr);
   void showSearchGraph();
-  // In a build without an SMT solver, says once at start-up that check and
-  // smt-search are not available (they then do nothing); otherwise silent.
+  // In a build without an SMT solver, says that check and smt-search do
+  // nothing: once per process, after the banner or else at the first of
+  // those commands. Silent when the solver is there.
   static void reportMissingSmtSolver();
 
   // The XML log (XmlLogCommands.cc). beginXmlLog closes a log that is

@@ -64,7 +64,10 @@ Interpreter::search(const Vector<Token>& subject, std::int64_t limit, std::int64
       return;
     }
   if (kind == SMT_SEARCH && !smtSolverAvailable)
-    return;  // said at start-up
+    {
+      reportMissingSmtSolver();
+      return;
+    }
   VisibleModule* module = flatModuleOf(currentModule);
   if (module == nullptr)
     return;

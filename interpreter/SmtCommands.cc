@@ -6,7 +6,7 @@
 // constraints and prints each solution with the constraint under which it
 // holds; it keeps nothing for continue. Both make their own solver and
 // delete it before they end. A build without the solver library has
-// neither command: start-up says so once, and the commands do nothing.
+// neither command: it says so once, and the commands do nothing.
 #include <iostream>
 
 #include "core/DagNode.hh"
@@ -23,15 +23,22 @@
 void
 Interpreter::reportMissingSmtSolver()
 {
-  if (!smtSolverAvailable)
-    IssueWarning("built without an SMT solver: check and smt-search do nothing.");
+  static bool reported = false;
+  if (!smtSolverAvailable && !reported)
+    {
+      IssueWarning("built without an SMT solver: check and smt-search do nothing.");
+      reported = true;
+    }
 }
 
 void
 Interpreter::check(const Vector<Token>& subject)
 {
   if (!smtSolverAvailable)
-    return;
+    {
+      reportMissingSmtSolver();
+      return;
+    }
   VisibleModule* module = flatModuleOf(currentModule);
   if (module == nullptr)
     return;

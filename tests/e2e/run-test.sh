@@ -53,10 +53,10 @@ env -u QUIVE_LIB PATH="$(dirname "$quive"):$PATH" "${environment[@]}" \
   < "$name.quive" > "$scratch/out" 2> "$scratch/err"
 status=$?
 
-# A build without an SMT solver says so at start-up; QUIVE_NO_SMT=1 (set
-# for such builds) drops that line, which every test would show.
+# A build without an SMT solver says so after the banner; QUIVE_NO_SMT=1
+# (set for such builds) drops that line, which the banner tests would show.
 if [ "${QUIVE_NO_SMT:-0}" = 1 ]; then
-  sed -i '/^Warning: built without an SMT solver: check and smt-search do nothing\.$/d' "$scratch/err"
+  sed -i '/Warning: .*built without an SMT solver: check and smt-search do nothing\.$/d' "$scratch/err"
 fi
 
 mask() {
