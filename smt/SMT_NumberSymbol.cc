@@ -41,7 +41,8 @@ SMT_NumberSymbol::attachIdHook(const char* purpose, const Vector<const char*>& d
 void
 SMT_NumberSymbol::copyHooks(Symbol* original, SymbolMap* map)
 {
-  setSMT_Code(static_cast<SMT_NumberSymbol*>(original)->getSMT_Code());
+  if (SMT_NumberSymbol* s = dynamic_cast<SMT_NumberSymbol*>(original))
+    setSMT_Code(s->getSMT_Code());
   NA_Symbol::copyHooks(original, map);
 }
 

@@ -27,7 +27,8 @@ SMT_Symbol::attachIdHook(const char* purpose, const Vector<const char*>& data)
 void
 SMT_Symbol::copyHooks(Symbol* original, SymbolMap* map)
 {
-  setSMT_Code(static_cast<SMT_Symbol*>(original)->getSMT_Code());
+  if (SMT_Symbol* s = dynamic_cast<SMT_Symbol*>(original))
+    setSMT_Code(s->getSMT_Code());
   FreeSymbol::copyHooks(original, map);
 }
 
@@ -47,24 +48,32 @@ SMT_Symbol::listIdHooks(Vector<const char*>& purposes, Vector<Vector<const char*
   return FreeSymbol::listIdHooks(purposes, data) || listed;
 }
 
+// The search builds truth constants, conjunctions and equalities of its
+// own, so an operator hooked to one of them with the wrong number of
+// arguments is not taken for it.
 void
 SMT_Symbol::recordInSMT_Info(SMT_Info& info)
 {
   const Vector<Sort*>& sorts = getOpDeclarations()[0].getDomainAndRange();
+  Sort* range = sorts[sorts.length() - 1];
+  int arity = getArity();
   switch (getSMT_Code())
     {
     case SMT_OperatorTable::TRUE_CONSTANT:
-      info.setTrueSymbol(this);
-      info.setType(sorts[0], SMT_Info::BOOLEAN);
+      if (arity == 0)
+        info.setTrueSymbol(this);
+      info.setType(range, SMT_Info::BOOLEAN);
       break;
     case SMT_OperatorTable::FALSE_CONSTANT:
-      info.setType(sorts[0], SMT_Info::BOOLEAN);
+      info.setType(range, SMT_Info::BOOLEAN);
       break;
     case SMT_OperatorTable::AND:
-      info.setConjunctionOperator(this);
+      if (arity == 2)
+        info.setConjunctionOperator(this);
       break;
     case SMT_OperatorTable::EQUAL:
-      info.setEqualityOperator(sorts[0], this);
+      if (arity == 2)
+        info.setEqualityOperator(sorts[0], this);
       break;
     default:
       break;
