@@ -65,13 +65,7 @@ SMT_RewriteSequenceSearch::SMT_RewriteSequenceSearch(RewritingContext* initial,
     root->symbol()->normalizeAndComputeSort(root, *initial);
   State* s = new State{variableBase, nullptr, initial, translateCondition(condition), -1, 0};
   states.append(s);
-  if (s->constraint == nullptr)
-    {
-      // Nothing to assert for the initial state at all.
-      exhausted = true;
-      offerInitial = false;
-    }
-  else if (maxDepth != 0)
+  if (s->constraint != nullptr && maxDepth != 0)
     s->rewrites = new SMT_RewriteSearchState(initial, s->constraint, info, engine, variableBase);
   findSMT_Variables();
   for (ConditionFragment* f : condition)
@@ -153,8 +147,16 @@ SMT_RewriteSequenceSearch::translateCondition(const Vector<ConditionFragment*>& 
           break;
         }
     }
-  if (constraint == nullptr && smtInfo.getTrueSymbol() != nullptr)
-    constraint = smtInfo.getTrueSymbol()->createDagNode(Vector<DagNode*>());
+  if (constraint == nullptr)
+    {
+      if (smtInfo.getTrueSymbol() != nullptr)
+        constraint = smtInfo.getTrueSymbol()->createDagNode(Vector<DagNode*>());
+      else
+        {
+          IssueWarning(goalPosition << ": no SMT truth constant available for searching modulo SMT.");
+          untranslated = true;
+        }
+    }
   return constraint;
 }
 

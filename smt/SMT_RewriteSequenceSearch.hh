@@ -20,7 +20,8 @@
 // equality), and a goal variable of an SMT sort whose kind has no SMT
 // equality, are reported when the search is made; the search would then
 // report states the written condition does not allow, so it answers no
-// solutions and hasUntranslatedCondition() says why.
+// solutions and hasUntranslatedCondition() says why. So does a search
+// with nothing to constrain its initial state with (no SMT truth constant).
 #ifndef QUIVE_SMT_SMT_REWRITE_SEQUENCE_SEARCH_HH
 #define QUIVE_SMT_SMT_REWRITE_SEQUENCE_SEARCH_HH
 
@@ -91,7 +92,7 @@ private:
 
   void markReachableNodes() override;
   // The search's condition as a constraint: the truth constant when it
-  // asks nothing, null when there is not even that.
+  // asks nothing, null (after a warning) when there is not even that.
   DagNode* translateCondition(const Vector<ConditionFragment*>& condition);
   void findSMT_Variables();
   // The next state to match the goal against, or -1.
