@@ -8,34 +8,8 @@ set -u
 quive=$(realpath "$1")
 command -v tmux > /dev/null || exit 77
 
-socket=$(mktemp -u /tmp/quive-tmux-XXXXXX)
-scratch=$(mktemp -d)
-cleanup() {
-  tmux -S "$socket" kill-server 2> /dev/null
-  rm -rf "$scratch" "$socket"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
-
-screen() { tmux -S "$socket" capture-pane -p -S - -t "smt:"; }
-keys() { tmux -S "$socket" send-keys -t "smt:" "$@"; }
-
-# waitFor PATTERN [COUNT]: until COUNT lines of the screen hold PATTERN.
-waitFor() {
-  local count=${2:-1}
-  for _ in $(seq 600); do
-    [ "$(screen | grep -c -F -- "$1")" -ge "$count" ] && return 0
-    sleep 0.05
-  done
-  fail "no ${count} line(s) with '$1' on the screen:"
-  screen
-  return 1
-}
+session=smt
+source "$(dirname "$0")/../terminal-session.sh"
 
 # The clock ticks for ever, and the goal's constraint (a negative value of
 # a clock started at 0) never holds.
@@ -50,8 +24,7 @@ mod CLOCK is
 endm
 END
 
-tmux -S "$socket" new-session -d -s smt -x 100 -y 50 \
-  "trap true INT; cd $scratch && env TERM=xterm $quive -no-banner clock.quive; sleep 600"
+startSession "cd $scratch && env TERM=xterm $quive -no-banner clock.quive"
 
 waitFor "Quive>"
 keys 'smt-search < X:Integer > =>* < Y:Integer > such that X:Integer === 0 and Y:Integer < 0 = true .' Enter
