@@ -25,6 +25,7 @@
 #include "modules/ModuleDatabase.hh"
 #include "modules/ViewDatabase.hh"
 
+class ConditionFragment;
 class DagNode;
 class ImportModule;
 class IntervalTimer;
@@ -177,6 +178,10 @@ public:
   void showSearchPath(int stateNr);
   void showSearchPathLabels(int stateNr);
   void showSearchGraph();
+  // In a build without an SMT solver, says that check and smt-search do
+  // nothing: once per process, after the banner or else at the first of
+  // those commands. Silent when the solver is there.
+  static void reportMissingSmtSolver();
 
   // The XML log (XmlLogCommands.cc). beginXmlLog closes a log that is
   // open and opens the file, truncating it; a file that cannot be opened
@@ -255,6 +260,15 @@ private:
                          int solutionCount,
                          std::int64_t limit);
   void sRewriteCont(std::int64_t limit, bool debug);
+  // The part of smt-search after the command's echo and beginRewriting
+  // (SmtCommands.cc): it takes the subject, the target and the condition.
+  void smtSearch(VisibleModule* module,
+                 DagNode* subject,
+                 int searchType,
+                 Term* target,
+                 const Vector<ConditionFragment*>& condition,
+                 std::int64_t limit,
+                 int maxDepth);
 
   std::ofstream* xmlLog = nullptr;
   XmlCommandLog* xmlBuffer = nullptr;

@@ -3,6 +3,7 @@
 
 #include "builtins/Builtins.hh"
 #include "ltl/LTL.hh"
+#include "interpreter/SmtRegistration.hh"
 #include "mixfix/LiteralReaders.hh"
 #include "mixfix/SymbolFactory.hh"
 #include "search/StateTransitionGraph.hh"
@@ -133,4 +134,6 @@ registerAllSubsystems()
   LiteralReaders::termReaders.exponent = termExponent;
   registerQuotedIdentifiers();
   registerTemporalSymbols();
+  // SMT operators and numbers.
+  registerSMT_Symbols();
 }

@@ -9,6 +9,7 @@
 #include <climits>
 #include <iostream>
 
+#include "core/ConditionFragment.hh"
 #include "core/DagNode.hh"
 #include "core/Rule.hh"
 #include "core/Term.hh"
@@ -24,6 +25,7 @@
 #include "modules/VisibleModule.hh"
 #include "search/Pattern.hh"
 #include "search/RewriteSequenceSearch.hh"
+#include "smt/SMT_EngineWrapper.hh"
 
 namespace
 {
@@ -53,11 +55,17 @@ printState(const RewriteSequenceSearch* graph, int stateNr)
 void
 Interpreter::search(const Vector<Token>& subject, std::int64_t limit, std::int64_t depth, int kind)
 {
-  if (kind != 0)
+  static const char* const names[] = {"search", "narrow", "xg-narrow", "smt-search"};
+  constexpr int SMT_SEARCH = 3;
+  if (kind == 1 || kind == 2)
     {
-      // Narrowing and search modulo SMT come with their own engines.
-      static const char* const names[] = {"search", "narrow", "xg-narrow", "smt-search"};
+      // Narrowing comes with its own engine.
       IssueWarning(LineNumber(lineNumber) << ": " << names[kind] << " is not available yet.");
+      return;
+    }
+  if (kind == SMT_SEARCH && !smtSolverAvailable)
+    {
+      reportMissingSmtSolver();
       return;
     }
   VisibleModule* module = flatModuleOf(currentModule);
@@ -70,35 +78,60 @@ Interpreter::search(const Vector<Token>& subject, std::int64_t limit, std::int64
   if (!module->parseSearchCommand(subject, initial, searchType, target, condition))
     return;
   LineNumber targetPosition(target->getLineNumber());
-  Pattern* pattern = new Pattern(target, false, condition);
-  if (!pattern->getUnboundVariables().empty())
+  Pattern* pattern = nullptr;
+  if (kind == SMT_SEARCH)
     {
-      Term* variable = pattern->index2Variable(pattern->getUnboundVariables().min());
-      IssueWarning(targetPosition << ": variable " << quoted(variable)
-                                  << " is used before it is bound in the condition of a search command.\n");
-      initial->deepSelfDestruct();
-      delete pattern;
-      return;
+      bool refused = searchType == SequenceSearch::NORMAL_FORM;
+      if (refused)
+        IssueWarning(targetPosition << ": =>! mode is not supported for searching modulo SMT.");
+      if (refused || !module->validForSMT_Rewriting())
+        {
+          initial->deepSelfDestruct();
+          target->deepSelfDestruct();
+          for (ConditionFragment* f : condition)
+            delete f;
+          return;
+        }
+    }
+  else
+    {
+      pattern = new Pattern(target, false, condition);
+      if (!pattern->getUnboundVariables().empty())
+        {
+          Term* variable = pattern->index2Variable(pattern->getUnboundVariables().min());
+          IssueWarning(targetPosition << ": variable " << quoted(variable)
+                                      << " is used before it is bound in the condition of a search command.\n");
+          initial->deepSelfDestruct();
+          delete pattern;
+          return;
+        }
     }
   DagNode* d = makeDag(initial);
   if (flags & SHOW_COMMAND)
     {
+      const Term* shownTarget = pattern == nullptr ? target : pattern->getLhs();
+      const Vector<ConditionFragment*>& shownCondition = pattern == nullptr ? condition : pattern->getCondition();
       printCommandSeparator();
-      std::cout << "search ";
+      std::cout << names[kind] << ' ';
       printModifiers(limit, depth);
-      std::cout << d << ' ' << arrows[searchType] << ' ' << static_cast<const Term*>(pattern->getLhs());
-      if (pattern->hasCondition())
+      std::cout << d << ' ' << arrows[searchType] << ' ' << shownTarget;
+      if (!shownCondition.empty())
         {
           std::cout << " such that ";
-          printCondition(std::cout, pattern->getCondition());
+          printCondition(std::cout, shownCondition);
         }
       std::cout << " .\n";
       if (xmlBuffer != nullptr)
-        xmlBuffer->logSearch(d, arrows[searchType], pattern->getLhs(), pattern->getCondition(), limit, depth);
+        xmlBuffer->logSearch(d, arrows[searchType], shownTarget, shownCondition, limit, depth);
     }
   beginRewriting(module);
-  UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
   int maxDepth = depth < 0 ? -1 : (depth > INT_MAX ? INT_MAX : static_cast<int>(depth));
+  if (kind == SMT_SEARCH)
+    {
+      smtSearch(module, d, searchType, target, condition, limit, maxDepth);
+      return;
+    }
+  UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
   RewriteSequenceSearch* state = new RewriteSequenceSearch(context, searchType, pattern, maxDepth);
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   doSearching(timer, module, state, 0, limit);

@@ -513,6 +513,22 @@ XmlCommandLog::opText(Node node, const MixfixModule* module, int kind)
           return text;
         }
       break;
+    case SymbolType::SMT_NUMBER_SYMBOL:
+      // Like the other valued constants: the value, as the printer writes it.
+      if (readers.smtNumber != nullptr)
+        {
+          const mpq_class& value = readers.smtNumber(node);
+          const Sort* range = symbol->getOpDeclarations()[0].getRange();
+          bool real = const_cast<MixfixModule*>(module)->getSMT_Info().getType(range) == SMT_Info::REAL;
+          text = value.get_num().get_str();
+          if (real || value.get_den() != 1)
+            {
+              text += '/';
+              text += value.get_den().get_str();
+            }
+          return text;
+        }
+      break;
     default:
       break;
     }

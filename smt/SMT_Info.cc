@@ -32,3 +32,21 @@ SMT_Info::getEqualityOperator(DagNode* lhs, DagNode* /* rhs */) const
   auto i = equalityOperators.find(range->getKind()->getIndexWithinModule());
   return i == equalityOperators.end() ? nullptr : i->second;
 }
+
+#if QUIVE_HAVE_CVC4 && defined(__SANITIZE_ADDRESS__)
+// The CLN library that the solver brings keeps a block from its start-up
+// that it never frees; every program linked with the solver would report
+// it. (Any program with an SMT module has this file.)
+extern "C" const char*
+__lsan_default_suppressions()
+{
+  return "leak:libcln.so\n";
+}
+
+// Without saying so on the error stream, which the tests compare.
+extern "C" const char*
+__lsan_default_options()
+{
+  return "print_suppressions=0";
+}
+#endif

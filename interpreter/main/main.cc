@@ -113,7 +113,10 @@ main(int argc, char* argv[])
   bool lineEditing = CommandLineOptions::decideLineEditing(options.lineEditing, term, isatty(STDIN_FILENO));
   std::cerr.tie(&std::cout);
   if (options.printBanner)
-    printBanner(std::cout);
+    {
+      printBanner(std::cout);
+      Interpreter::reportMissingSmtSolver();
+    }
   setInputFile(stdin, options.forceInteractive);
   setHandlers(options.handleInterrupts);
   if (lineEditing)

@@ -53,6 +53,12 @@ env -u QUIVE_LIB PATH="$(dirname "$quive"):$PATH" "${environment[@]}" \
   < "$name.quive" > "$scratch/out" 2> "$scratch/err"
 status=$?
 
+# A build without an SMT solver says so after the banner; QUIVE_NO_SMT=1
+# (set for such builds) drops that line, which the banner tests would show.
+if [ "${QUIVE_NO_SMT:-0}" = 1 ]; then
+  sed -i '/Warning: .*built without an SMT solver: check and smt-search do nothing\.$/d' "$scratch/err"
+fi
+
 mask() {
   sed -E \
     -e 's/^(\t\t   )[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}$/\1<date>/' \
