@@ -12,13 +12,22 @@
 #include <cstddef>
 #include <new>
 
+// g++ says it builds with AddressSanitizer by a macro, clang by a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUIVE_POOL_BYPASSED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUIVE_POOL_BYPASSED 1
+#endif
+#endif
+
 class SmallObjectPool
 {
 public:
   static void*
   allocate(std::size_t size)
   {
-#ifndef __SANITIZE_ADDRESS__
+#ifndef QUIVE_POOL_BYPASSED
     std::size_t sizeClass = (size + GRANULE - 1) / GRANULE;
     if (sizeClass < NR_CLASSES)
       {
@@ -36,7 +45,7 @@ public:
   static void
   release(void* block, std::size_t size)
   {
-#ifndef __SANITIZE_ADDRESS__
+#ifndef QUIVE_POOL_BYPASSED
     std::size_t sizeClass = (size + GRANULE - 1) / GRANULE;
     if (sizeClass < NR_CLASSES)
       {
