@@ -1,9 +1,10 @@
 // The built-in data types' front door: the classes other libraries may use.
 //
-// Built-in operators are free-theory symbols whose equational rewriting is
-// code rather than equations. The mixfix module makes them through the
-// symbol factory, into which the interpreter's start-up registration
-// (interpreter/Registration.cc) wires their constructors.
+// Built-in operators are symbols of the free, CUI, ACU and S theories whose
+// equational rewriting is (in part) code rather than equations. The mixfix
+// module makes them through the symbol factory, into which the
+// interpreter's start-up registration (interpreter/Registration.cc) wires
+// their constructors.
 //
 // Example (compiled by the front-door test):
 //
@@ -52,17 +53,26 @@
 // and traces one built-in step; term-hooks kept as cached dags are
 // attached, copied and prepared through TermHooks.hh.
 //
-// Public: SortTestSymbol, QuotedIdentifierSymbol, QuotedIdentifierTerm,
-// QuotedIdentifierDagNode, the built-in replacement step and the
-// term-hook helpers.
+// Public: SortTestSymbol, EqualitySymbol, BranchSymbol, SuccSymbol (the
+// readers and builders of naturals), NumberOpSymbol, MinusSymbol (those of
+// integers), CUI_NumberOpSymbol, DivisionSymbol (those of rationals),
+// QuotedIdentifierSymbol, QuotedIdentifierTerm, QuotedIdentifierDagNode,
+// the built-in replacement step and the term-hook helpers.
 #ifndef QUIVE_BUILTINS_BUILTINS_HH
 #define QUIVE_BUILTINS_BUILTINS_HH
 
+#include "builtins/BranchSymbol.hh"
 #include "builtins/BuiltInReplacement.hh"
+#include "builtins/CUI_NumberOpSymbol.hh"
+#include "builtins/DivisionSymbol.hh"
+#include "builtins/EqualitySymbol.hh"
+#include "builtins/MinusSymbol.hh"
+#include "builtins/NumberOpSymbol.hh"
 #include "builtins/QuotedIdentifierDagNode.hh"
 #include "builtins/QuotedIdentifierSymbol.hh"
 #include "builtins/QuotedIdentifierTerm.hh"
 #include "builtins/SortTestSymbol.hh"
+#include "builtins/SuccSymbol.hh"
 #include "builtins/TermHooks.hh"
 
 #endif

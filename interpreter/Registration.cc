@@ -1,6 +1,8 @@
 // Installs every library's start-up services; see Registration.hh.
 #include "interpreter/Registration.hh"
 
+#include <type_traits>
+
 #include "builtins/Builtins.hh"
 #include "ltl/LTL.hh"
 #include "interpreter/SmtRegistration.hh"
@@ -48,6 +50,117 @@ Symbol*
 makeS_Symbol(const SymbolFactory::Request& request)
 {
   return new S_Symbol(request.nameCode, request.strategy, request.memoFlag);
+}
+
+// The built-in classes chosen by the special names of their id-hooks.
+void
+registerBuiltInClasses()
+{
+  SymbolFactory::registerClass("EqualitySymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new EqualitySymbol(r.nameCode, r.strategy);
+  });
+  SymbolFactory::registerClass("BranchSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new BranchSymbol(r.nameCode, r.nrArgs);
+  });
+  SymbolFactory::registerClass("SuccSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new SuccSymbol(r.nameCode);
+  });
+  SymbolFactory::registerClass("MinusSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new MinusSymbol(r.nameCode);
+  });
+  SymbolFactory::registerClass("NumberOpSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new NumberOpSymbol(r.nameCode, r.nrArgs);
+  });
+  SymbolFactory::registerClass("CUI_NumberOpSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new CUI_NumberOpSymbol(r.nameCode, r.axioms);
+  });
+  SymbolFactory::registerClass("DivisionSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new DivisionSymbol(r.nameCode);
+  });
+}
+
+// The parser's decimal, negative and rational literals, and how the
+// printers read them back.
+Term*
+makeNaturalTerm(Symbol* succSymbol, const mpz_class& value)
+{
+  SuccSymbol* s = dynamic_cast<SuccSymbol*>(succSymbol);
+  return s == nullptr ? nullptr : s->makeNaturalTerm(value);
+}
+
+Term*
+makeIntegerTerm(Symbol* minusSymbol, const mpz_class& value)
+{
+  MinusSymbol* m = dynamic_cast<MinusSymbol*>(minusSymbol);
+  return m == nullptr ? nullptr : m->makeIntegerTerm(value);
+}
+
+Term*
+makeRationalTerm(Symbol* divisionSymbol, const mpz_class& numerator, const mpz_class& denominator)
+{
+  DivisionSymbol* d = dynamic_cast<DivisionSymbol*>(divisionSymbol);
+  return d == nullptr ? nullptr : d->makeRationalTerm(numerator, denominator);
+}
+
+template<typename Node>
+bool
+readNatural(Node node, mpz_class& value)
+{
+  const SuccSymbol* s = static_cast<const SuccSymbol*>(node->symbol());
+  if constexpr (std::is_same_v<Node, const DagNode*>)
+    {
+      if (!s->isNaturalDag(node))
+        return false;
+      mpz_class scratch;
+      value = s->naturalOfDag(node, scratch);
+    }
+  else
+    {
+      if (!s->isNaturalTerm(node))
+        return false;
+      value = s->naturalOfTerm(node);
+    }
+  return true;
+}
+
+template<typename Node>
+bool
+readNegative(Node node, mpz_class& value)
+{
+  const MinusSymbol* m = static_cast<const MinusSymbol*>(node->symbol());
+  if constexpr (std::is_same_v<Node, const DagNode*>)
+    {
+      if (!m->isNegativeDag(node))
+        return false;
+      m->negativeOfDag(node, value);
+    }
+  else
+    {
+      if (!m->isNegativeTerm(node))
+        return false;
+      m->negativeOfTerm(node, value);
+    }
+  return true;
+}
+
+template<typename Node>
+bool
+readRational(Node node, mpz_class& numerator, mpz_class& denominator)
+{
+  const DivisionSymbol* d = static_cast<const DivisionSymbol*>(node->symbol());
+  if constexpr (std::is_same_v<Node, const DagNode*>)
+    {
+      if (!d->isRationalDag(node))
+        return false;
+      d->rationalOfDag(node, numerator, denominator);
+    }
+  else
+    {
+      if (!d->isRationalTerm(node))
+        return false;
+      d->rationalOfTerm(node, numerator, denominator);
+    }
+  return true;
 }
 
 // The parser makes f^n(t), n >= 1, only for iter operators, whose class
@@ -132,6 +245,15 @@ registerAllSubsystems()
   SymbolFactory::registerIteratedTerms(makeIteratedTerm);
   LiteralReaders::dagReaders.exponent = dagExponent;
   LiteralReaders::termReaders.exponent = termExponent;
+  // Equality, branches, naturals, integers and rationals.
+  registerBuiltInClasses();
+  SymbolFactory::registerNumberTerms(makeNaturalTerm, makeIntegerTerm, makeRationalTerm);
+  LiteralReaders::dagReaders.natural = readNatural<const DagNode*>;
+  LiteralReaders::termReaders.natural = readNatural<const Term*>;
+  LiteralReaders::dagReaders.negative = readNegative<const DagNode*>;
+  LiteralReaders::termReaders.negative = readNegative<const Term*>;
+  LiteralReaders::dagReaders.rational = readRational<const DagNode*>;
+  LiteralReaders::termReaders.rational = readRational<const Term*>;
   registerQuotedIdentifiers();
   registerTemporalSymbols();
   // SMT operators and numbers.

@@ -467,10 +467,23 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                       d = unreduced;
                       continue;
                     }
-                  FreeNet& net = s->equationNet;
-                  if (!net.empty() && net.matchAndRewrite(d, context))
-                    continue;
-                  setReducedFromDiagram(d, s, args, context);
+                  if (kind == ARGUMENTS_THEN_EQREWRITE)
+                    {
+                      if (s->eqRewrite(d, context))
+                        continue;
+                      if (!d->isReduced())
+                        {
+                          d->setReduced();
+                          setSortOfReduced(d, context);
+                        }
+                    }
+                  else
+                    {
+                      FreeNet& net = s->equationNet;
+                      if (!net.empty() && net.matchAndRewrite(d, context))
+                        continue;
+                      setReducedFromDiagram(d, s, args, context);
+                    }
                 }
               else if (s->eqRewrite(d, context))
                 continue;
@@ -663,7 +676,7 @@ FreeSymbol::compilableRhs(Term* term, const Equation* equation, Vector<FreeSymbo
   if (VariableTerm* v = dynamic_cast<VariableTerm*>(term))
     return slotFitsFrame(v->getIndex());
   FreeTerm* f = dynamic_cast<FreeTerm*>(term);
-  if (f == nullptr || !f->symbol()->reducedWithStandardStrategy())
+  if (f == nullptr || !(f->symbol()->reducedWithStandardStrategy() || f->symbol()->compilesOwnInstructions()))
     return false;
   int saveIndex = f->getSaveIndex();
   if (saveIndex != -1 && !slotFitsFrame(equation->remapIndex(saveIndex)))
@@ -684,6 +697,8 @@ FreeSymbol::compilableRhs(Term* term, const Equation* equation, Vector<FreeSymbo
 bool
 FreeSymbol::locallyCompilable() const
 {
+  if (compilesOwnInstructions())
+    return true;
   if (!reducedWithStandardStrategy() || !sortConstraintFree() || specialSortHandling() ||
       getArity() > StackMachine::ARGUMENT_ARRAY_SIZE)
     return false;

@@ -94,6 +94,10 @@ public:
   // Whether instructions of this symbol can run on the stack machine with
   // exactly the effect of automaton-based reduction.
   bool stackMachineCompilable();
+  // Whether this symbol's nodes run on the stack machine through
+  // instructions of its own kind (a built-in that overrides the instruction
+  // generators and takes no equations), with the effect of its eqRewrite.
+  virtual bool compilesOwnInstructions() const { return false; }
 
 protected:
   // How the reduction loop may treat this symbol's nodes.
@@ -107,7 +111,11 @@ protected:
     STANDARD_GENERAL,
     // A user strategy whose only 0 is its last entry, no memo: the named
     // arguments in order, then the general net walk.
-    ARGUMENTS_THEN_EQUATIONS
+    ARGUMENTS_THEN_EQUATIONS,
+    // A built-in whose eqRewrite starts by reducing every argument: the
+    // loop reduces them on its stack, then calls eqRewrite, so that nested
+    // built-in applications cost no machine stack.
+    ARGUMENTS_THEN_EQREWRITE
   };
 
   void setReductionKind(ReductionKind kind) { reductionKind = kind; }

@@ -1,0 +1,86 @@
+// What every number built-in shares: the operation code of its id-hook
+// word, and the successor and minus op-hooks through which it reads and
+// builds integers.
+//
+// An integer is a natural of the successor or the minus applied to a
+// non-zero natural. Nothing is a number
+// while the successor hook is missing, and no negative number can be read
+// or built while the minus hook is missing.
+#ifndef QUIVE_BUILTINS_NUMBER_HOOKS_HH
+#define QUIVE_BUILTINS_NUMBER_HOOKS_HH
+
+#include <cstdint>
+
+#include <gmpxx.h>
+
+#include "foundation/Vector.hh"
+
+class DagNode;
+class MinusSymbol;
+class RewritingContext;
+class SuccSymbol;
+class Symbol;
+class SymbolMap;
+
+// The code of an operation word: its first two bytes as signed characters,
+// c1 + 256 c2 (c2 = 0 for a one-byte word); -1 for the empty word.
+constexpr int
+operationCode(const char* word)
+{
+  if (word[0] == '\0')
+    return -1;
+  int c1 = static_cast<signed char>(word[0]);
+  int c2 = static_cast<signed char>(word[1]);
+  return c1 + 256 * c2;
+}
+
+class NumberHooks
+{
+public:
+  // What an attachment made of a purpose.
+  enum Attachment
+  {
+    NOT_MINE,
+    ATTACHED,
+    REFUSED
+  };
+
+  // "succSymbol" and, when the class takes one, "minusSymbol": the first
+  // attachment needs a symbol of the right class, a later one the same
+  // symbol.
+  Attachment attachOpHook(const char* purpose, Symbol* op, bool takesMinus);
+  // The hooks of `original` that are not set here, through the map.
+  void copy(const NumberHooks& original, SymbolMap* map);
+  void list(Vector<const char*>& purposes, Vector<Symbol*>& symbols) const;
+
+  // One id-hook word setting an operation code: the first sets it, a later
+  // one must give the same code.
+  static bool attachOperation(int& code, const Vector<const char*>& data);
+
+  SuccSymbol* getSuccSymbol() const { return succSymbol; }
+  MinusSymbol* getMinusSymbol() const { return minusSymbol; }
+  // Whether numbers can be read at all.
+  bool ready() const;
+
+  // The integer value of a dag, when it is a number.
+  bool integerOfDag(const DagNode* dag, mpz_class& value) const;
+  // The same for numbers whose magnitude is below 2^62, without GMP.
+  bool smallIntegerOfDag(const DagNode* dag, std::int64_t& value) const;
+  // Whether a number dag is too big for smallIntegerOfDag.
+  bool isBigNumber(const DagNode* dag) const;
+
+  // Whether a result can be built: a negative one needs the minus, with a
+  // successor of its own.
+  bool canMake(bool negative) const;
+  // Rewrites the redex to the integer (a built-in step; canMake must hold).
+  bool rewriteToInteger(DagNode* subject, RewritingContext& context, const mpz_class& value) const;
+  bool rewriteToInteger(DagNode* subject, RewritingContext& context, std::int64_t value) const;
+  // The dag of an integer (canMake must hold).
+  DagNode* makeIntegerDag(const mpz_class& value) const;
+
+private:
+  SuccSymbol* succSymbol = nullptr;
+  MinusSymbol* minusSymbol = nullptr;
+};
+
+#endif
