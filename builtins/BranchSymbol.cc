@@ -243,5 +243,5 @@ BranchSymbol::eqRewrite(DagNode* subject, RewritingContext& context)
     }
   for (int i = 1; i <= n; ++i)
     reduceArgument(args[i], context);
-  return !equationNet.empty() && equationNet.matchAndRewrite(subject, context);
+  return FreeSymbol::eqRewrite(subject, context);
 }
