@@ -55,12 +55,14 @@
 //
 // Public: SortTestSymbol, EqualitySymbol, BranchSymbol, SuccSymbol (the
 // readers and builders of naturals), NumberOpSymbol, MinusSymbol (those of
-// integers), CUI_NumberOpSymbol, DivisionSymbol (those of rationals),
-// QuotedIdentifierSymbol, QuotedIdentifierTerm, QuotedIdentifierDagNode,
-// the built-in replacement step and the term-hook helpers.
+// integers), ACU_NumberOpSymbol, CUI_NumberOpSymbol, DivisionSymbol (those
+// of rationals), QuotedIdentifierSymbol, QuotedIdentifierTerm,
+// QuotedIdentifierDagNode, the built-in replacement step and the term-hook
+// helpers.
 #ifndef QUIVE_BUILTINS_BUILTINS_HH
 #define QUIVE_BUILTINS_BUILTINS_HH
 
+#include "builtins/ACU_NumberOpSymbol.hh"
 #include "builtins/BranchSymbol.hh"
 #include "builtins/BuiltInReplacement.hh"
 #include "builtins/CUI_NumberOpSymbol.hh"

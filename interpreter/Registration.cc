@@ -71,6 +71,9 @@ registerBuiltInClasses()
   SymbolFactory::registerClass("NumberOpSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
     return new NumberOpSymbol(r.nameCode, r.nrArgs);
   });
+  SymbolFactory::registerClass("ACU_NumberOpSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new ACU_NumberOpSymbol(r.nameCode);
+  });
   SymbolFactory::registerClass("CUI_NumberOpSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
     return new CUI_NumberOpSymbol(r.nameCode, r.axioms);
   });
