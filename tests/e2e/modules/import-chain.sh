@@ -46,8 +46,9 @@ fail() {
 grep -qx "result S: c$((last - 4))" "$scratch/out" || fail "wrong result in M$last"
 grep -qx "result S: c$((last - 1))" "$scratch/out" || fail "wrong result in TOP"
 # TOP: the chain's constants and operators, each once however many paths
-# lead to it, the truth constants, and g of the renamed copy, which shares
-# everything below M_last with the chain; the equations likewise.
-grep -qx "	user symbols: $((2 * n + 2))" "$scratch/out" || fail "wrong symbol count: $(grep 'user symbols' "$scratch/out")"
-grep -qx "	equations: $n" "$scratch/out" || fail "wrong equation count: $(grep 'equations' "$scratch/out")"
+# lead to it, the included Booleans (the truth constants and five
+# connectives, with nine equations), and g of the renamed copy, which
+# shares everything below M_last with the chain; the equations likewise.
+grep -qx "	user symbols: $((2 * n + 7))" "$scratch/out" || fail "wrong symbol count: $(grep 'user symbols' "$scratch/out")"
+grep -qx "	equations: $((n + 9))" "$scratch/out" || fail "wrong equation count: $(grep 'equations' "$scratch/out")"
 exit 0
