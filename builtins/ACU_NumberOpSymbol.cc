@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 #include "builtins/BuiltInReplacement.hh"
 #include "builtins/MinusSymbol.hh"
@@ -56,75 +57,105 @@ bitsOf(const mpz_class& value)
 
 // The running value of a fold: a machine integer while it and every value
 // combined so far fit (magnitudes below 2^62), GMP from the first value or
-// result that does not.
+// result that does not. Big values are read in place, and a big first
+// value is only referred to until a second one comes, so that each step
+// writes its result straight into the accumulator.
 class ACU_NumberOpSymbol::Accumulator
 {
 public:
   Accumulator(int operation, const Symbol* symbol) : operation(operation), symbol(symbol) {}
 
-  // Combines a value with multiplicity m (the first value starts the
-  // fold). False when the result would be too big.
-  bool combine(const DagNode* dag, int m, const NumberHooks& hooks);
+  // Combine a value with multiplicity m (the first value starts the
+  // fold); false when the result would be too big.
+  bool combine(std::int64_t v, int m);
+  // `v` must live until the fold is over.
+  bool combine(const mpz_class& v, int m);
 
-  bool isNegative() const { return big ? value < 0 : small < 0; }
-  bool rewrite(DagNode* subject, RewritingContext& context, const NumberHooks& hooks) const
+  bool isNegative() const { return big ? current() < 0 : small < 0; }
+  bool
+  rewrite(DagNode* subject, RewritingContext& context, const NumberHooks& hooks)
   {
-    return big ? hooks.rewriteToInteger(subject, context, value) : hooks.rewriteToInteger(subject, context, small);
+    if (!big)
+      return hooks.rewriteToInteger(subject, context, small);
+    settle();
+    return hooks.rewriteToInteger(subject, context, std::move(value));
   }
-  DagNode* makeDag(const NumberHooks& hooks) const
+  DagNode*
+  makeDag(const NumberHooks& hooks)
   {
-    return hooks.makeIntegerDag(big ? value : mpz_class(static_cast<long>(small)));
+    if (!big)
+      value = static_cast<long>(small);
+    settle();
+    return hooks.makeIntegerDag(value);
   }
 
 private:
   static constexpr std::int64_t SMALL_LIMIT = std::int64_t(1) << 62;
 
   static bool fits(std::int64_t v) { return v > -SMALL_LIMIT && v < SMALL_LIMIT; }
-  bool combineSmall(std::int64_t v, int m);
-  bool combineBig(const mpz_class& v, int m);
-  void goBig()
+  const mpz_class& current() const { return pending != nullptr ? *pending : value; }
+  void
+  settle()
   {
-    if (!big)
+    if (pending != nullptr)
       {
-        value = static_cast<long>(small);
-        big = true;
+        value = *pending;
+        pending = nullptr;
       }
   }
+  bool combineSmall(std::int64_t v, int m);
+  bool combineBig(const mpz_class& v, int m);
 
   const int operation;
   const Symbol* const symbol;
   bool started = false;
   bool big = false;
   std::int64_t small = 0;
+  // The big first value, not yet copied.
+  const mpz_class* pending = nullptr;
   mpz_class value;
+  // A machine value combined with a big accumulator.
+  mpz_class scratch;
 };
 
 bool
-ACU_NumberOpSymbol::Accumulator::combine(const DagNode* dag, int m, const NumberHooks& hooks)
+ACU_NumberOpSymbol::Accumulator::combine(std::int64_t v, int m)
 {
-  std::int64_t v;
-  bool smallValue = hooks.smallIntegerOfDag(dag, v);
   if (!started)
     {
       started = true;
-      if (smallValue)
-        small = v;
-      else
-        {
-          hooks.integerOfDag(dag, value);
-          big = true;
-        }
+      small = v;
       if (--m == 0)
         return true;
     }
-  if (smallValue && !big && combineSmall(v, m))
-    return true;
-  goBig();
-  if (smallValue)
-    return combineBig(mpz_class(static_cast<long>(v)), m);
-  mpz_class w;
-  hooks.integerOfDag(dag, w);
-  return combineBig(w, m);
+  if (!big)
+    {
+      if (combineSmall(v, m))
+        return true;
+      value = static_cast<long>(small);
+      big = true;
+    }
+  scratch = static_cast<long>(v);
+  return combineBig(scratch, m);
+}
+
+bool
+ACU_NumberOpSymbol::Accumulator::combine(const mpz_class& v, int m)
+{
+  if (!started)
+    {
+      started = true;
+      big = true;
+      pending = &v;
+      if (--m == 0)
+        return true;
+    }
+  else if (!big)
+    {
+      value = static_cast<long>(small);
+      big = true;
+    }
+  return combineBig(v, m);
 }
 
 // False when the machine integer would overflow: the caller goes on in
@@ -202,58 +233,88 @@ ACU_NumberOpSymbol::Accumulator::combineSmall(std::int64_t v, int m)
   return true;
 }
 
+// The accumulator is current(); every operation writes into `value`.
 bool
 ACU_NumberOpSymbol::Accumulator::combineBig(const mpz_class& v, int m)
 {
+  mpz_ptr out = value.get_mpz_t();
+  mpz_srcptr a = current().get_mpz_t();
+  mpz_srcptr b = v.get_mpz_t();
   switch (operation)
     {
     case PLUS:
-      value += v * m;
-      return true;
+      if (m == 1)
+        mpz_add(out, a, b);
+      else
+        {
+          settle();
+          mpz_addmul_ui(out, b, static_cast<unsigned long>(m));
+        }
+      break;
     case TIMES:
       {
-        if (value == 0 || v == 1)
-          return true;
-        if (v == 0)
+        if (current() == 0 || v == 1)
           {
-            value = 0;
-            return true;
+            settle();
+            break;
           }
-        if (v != -1 && !NumberOpSymbol::resultSizeAllowed(symbol, bitsOf(value) + bitsOf(v) * m))
+        if (v == 0 || (v == -1 && m % 2 == 0))
+          {
+            if (v == 0)
+              value = 0;
+            else
+              settle();
+            break;
+          }
+        if (v != -1 && !NumberOpSymbol::resultSizeAllowed(symbol, bitsOf(current()) + bitsOf(v) * m))
           return false;
-        mpz_class power;
-        mpz_pow_ui(power.get_mpz_t(), v.get_mpz_t(), static_cast<unsigned long>(m));
-        value *= power;
-        return true;
+        if (m == 1)
+          mpz_mul(out, a, b);
+        else
+          {
+            mpz_class power;
+            mpz_pow_ui(power.get_mpz_t(), b, static_cast<unsigned long>(m));
+            mpz_mul(out, a, power.get_mpz_t());
+          }
+        break;
       }
     case AND:
-      value &= v;
-      return true;
+      mpz_and(out, a, b);
+      break;
     case OR:
-      value |= v;
-      return true;
+      mpz_ior(out, a, b);
+      break;
     case XOR:
       if (m & 1)
-        value ^= v;
-      return true;
+        mpz_xor(out, a, b);
+      else
+        settle();
+      break;
     case GCD:
-      mpz_gcd(value.get_mpz_t(), value.get_mpz_t(), v.get_mpz_t());
-      return true;
+      mpz_gcd(out, a, b);
+      break;
     case LCM:
-      if (!NumberOpSymbol::resultSizeAllowed(symbol, bitsOf(value) + bitsOf(v)))
+      if (!NumberOpSymbol::resultSizeAllowed(symbol, bitsOf(current()) + bitsOf(v)))
         return false;
-      mpz_lcm(value.get_mpz_t(), value.get_mpz_t(), v.get_mpz_t());
-      return true;
+      mpz_lcm(out, a, b);
+      break;
     case MIN:
-      if (v < value)
+      if (v < current())
         value = v;
-      return true;
+      else
+        settle();
+      break;
     case MAX:
-      if (v > value)
+      if (v > current())
         value = v;
-      return true;
+      else
+        settle();
+      break;
+    default:
+      return false;
     }
-  return false;
+  pending = nullptr;
+  return true;
 }
 
 ACU_NumberOpSymbol::ACU_NumberOpSymbol(int id)
@@ -324,39 +385,47 @@ ACU_NumberOpSymbol::foldNumbers(DagNode* subject, RewritingContext& context, boo
   ACU_DagNode* d = ACU_BaseDagNode::ensureArrayForm(subject);
   int n = d->length();
   Accumulator accumulator(operation, this);
+  // Big values read in place, or computed into these (one per argument).
+  Vector<mpz_class> scratch;
+  NatSet others;
   int nrNumbers = 0;
-  int nrOthers = 0;
   for (int i = 0; i < n; ++i)
     {
       const DagNode* a = d->getArgument(i);
-      std::int64_t unused;
-      if (!(hooks.smallIntegerOfDag(a, unused) || hooks.isBigNumber(a)))
+      int m = d->getMultiplicity(i);
+      std::int64_t v;
+      if (hooks.smallIntegerOfDag(a, v))
         {
-          ++nrOthers;
+          if (!accumulator.combine(v, m))
+            return false;
+        }
+      else if (hooks.isBigNumber(a))
+        {
+          if (scratch.empty())
+            scratch.resize(n);
+          if (!accumulator.combine(hooks.valueOf(a, scratch[i]), m))
+            return false;
+        }
+      else
+        {
+          others.insert(i);
           continue;
         }
-      int m = d->getMultiplicity(i);
-      if (!accumulator.combine(a, m, hooks))
-        return false;
       nrNumbers += m;
     }
   if (nrNumbers < 2 || !hooks.canMake(accumulator.isNegative()))
     return false;
   declined = false;
-  if (nrOthers == 0)
+  if (others.empty())
     return accumulator.rewrite(subject, context, hooks);
   // The other arguments keep their order, and the number comes last.
+  int nrOthers = others.size();
   Vector<DagNode*> args(0, nrOthers + 1);
   Vector<int> multiplicities(0, nrOthers + 1);
-  for (int i = 0; i < n; ++i)
+  for (int i : others)
     {
-      DagNode* a = d->getArgument(i);
-      std::int64_t unused;
-      if (!(hooks.smallIntegerOfDag(a, unused) || hooks.isBigNumber(a)))
-        {
-          args.append(a);
-          multiplicities.append(d->getMultiplicity(i));
-        }
+      args.append(d->getArgument(i));
+      multiplicities.append(d->getMultiplicity(i));
     }
   args.append(accumulator.makeDag(hooks));
   multiplicities.append(1);

@@ -2,6 +2,7 @@
 #include "builtins/DivisionSymbol.hh"
 
 #include <cstring>
+#include <utility>
 
 #include "builtins/BuiltInReplacement.hh"
 #include "builtins/MinusSymbol.hh"
@@ -186,7 +187,7 @@ DivisionSymbol::eqRewrite(DagNode* subject, RewritingContext& context)
             {
               mpz_class quotient;
               mpz_divexact(quotient.get_mpz_t(), numerator.get_mpz_t(), denominator.get_mpz_t());
-              return hooks.rewriteToInteger(subject, context, quotient);
+              return hooks.rewriteToInteger(subject, context, std::move(quotient));
             }
           mpz_divexact(numerator.get_mpz_t(), numerator.get_mpz_t(), g.get_mpz_t());
           mpz_divexact(denominator.get_mpz_t(), denominator.get_mpz_t(), g.get_mpz_t());

@@ -2,6 +2,7 @@
 #include "builtins/NumberHooks.hh"
 
 #include <cstring>
+#include <utility>
 
 #include "builtins/BuiltInReplacement.hh"
 #include "builtins/MinusSymbol.hh"
@@ -38,7 +39,11 @@ NumberHooks::attachOpHook(const char* purpose, Symbol* op, bool takesMinus)
   if (std::strcmp(purpose, "succSymbol") == 0)
     return attachSymbol(succSymbol, op);
   if (takesMinus && std::strcmp(purpose, "minusSymbol") == 0)
-    return attachSymbol(minusSymbol, op);
+    {
+      Attachment a = attachSymbol(minusSymbol, op);
+      minusTopSymbol = minusSymbol;
+      return a;
+    }
   return NOT_MINE;
 }
 
@@ -47,6 +52,7 @@ NumberHooks::copy(const NumberHooks& original, SymbolMap* map)
 {
   copySymbol(succSymbol, original.succSymbol, map);
   copySymbol(minusSymbol, original.minusSymbol, map);
+  minusTopSymbol = minusSymbol;
 }
 
 void
@@ -111,22 +117,23 @@ NumberHooks::integerOfDag(const DagNode* dag, mpz_class& value) const
 }
 
 bool
-NumberHooks::smallIntegerOfDag(const DagNode* dag, std::int64_t& value) const
+NumberHooks::smallNegativeOfDag(const DagNode* dag, std::int64_t& value) const
 {
+  const DagNode* argument = static_cast<const FreeDagNode*>(dag)->getArgument(0);
+  const SuccSymbol* succ = minusSymbol->getHooks().getSuccSymbol();
   std::uint64_t n;
-  if (minusSymbol != nullptr && dag->symbol() == minusSymbol)
-    {
-      const DagNode* argument = static_cast<const FreeDagNode*>(dag)->getArgument(0);
-      const SuccSymbol* succ = minusSymbol->getHooks().getSuccSymbol();
-      if (succ == nullptr || argument->symbol() != succ || !succ->smallNaturalOfDag(argument, n))
-        return false;
-      value = -static_cast<std::int64_t>(n);
-      return true;
-    }
-  if (succSymbol == nullptr || !succSymbol->smallNaturalOfDag(dag, n))
+  if (succ == nullptr || argument->symbol() != succ || !succ->smallNaturalOfDag(argument, n))
     return false;
-  value = static_cast<std::int64_t>(n);
+  value = -static_cast<std::int64_t>(n);
   return true;
+}
+
+const mpz_class&
+NumberHooks::valueOf(const DagNode* dag, mpz_class& scratch) const
+{
+  if (dag->symbol() == minusTopSymbol)
+    return minusSymbol->negativeOfDag(dag, scratch);
+  return succSymbol->naturalOfDag(dag, scratch);
 }
 
 bool
@@ -151,10 +158,10 @@ NumberHooks::makeIntegerDag(const mpz_class& value) const
 }
 
 bool
-NumberHooks::rewriteToInteger(DagNode* subject, RewritingContext& context, const mpz_class& value) const
+NumberHooks::rewriteToInteger(DagNode* subject, RewritingContext& context, mpz_class&& value) const
 {
   if (value >= 0)
-    return succSymbol->rewriteToNatural(subject, context, value);
+    return succSymbol->rewriteToNatural(subject, context, std::move(value));
   return builtInReplace(subject, context, minusSymbol->makeNegativeDag(value));
 }
 

@@ -13,12 +13,12 @@
 
 #include <gmpxx.h>
 
+#include "builtins/SuccSymbol.hh"
 #include "foundation/Vector.hh"
 
 class DagNode;
 class MinusSymbol;
 class RewritingContext;
-class SuccSymbol;
 class Symbol;
 class SymbolMap;
 
@@ -68,19 +68,43 @@ public:
   bool smallIntegerOfDag(const DagNode* dag, std::int64_t& value) const;
   // Whether a number dag is too big for smallIntegerOfDag.
   bool isBigNumber(const DagNode* dag) const;
+  // The value of a number dag (one that the two above accept): the
+  // node's own integer when it has one, else `scratch`, set to the value.
+  const mpz_class& valueOf(const DagNode* dag, mpz_class& scratch) const;
 
   // Whether a result can be built: a negative one needs the minus, with a
   // successor of its own.
   bool canMake(bool negative) const;
   // Rewrites the redex to the integer (a built-in step; canMake must hold).
-  bool rewriteToInteger(DagNode* subject, RewritingContext& context, const mpz_class& value) const;
+  bool rewriteToInteger(DagNode* subject, RewritingContext& context, mpz_class&& value) const;
   bool rewriteToInteger(DagNode* subject, RewritingContext& context, std::int64_t value) const;
   // The dag of an integer (canMake must hold).
   DagNode* makeIntegerDag(const mpz_class& value) const;
 
 private:
+  bool smallNegativeOfDag(const DagNode* dag, std::int64_t& value) const;
+
   SuccSymbol* succSymbol = nullptr;
   MinusSymbol* minusSymbol = nullptr;
+  // The minus as the top symbol of a dag (this header cannot see the
+  // class derive from Symbol).
+  const Symbol* minusTopSymbol = nullptr;
 };
+
+// Naturals are read here, on every number built-in's hot path; negatives
+// out of line.
+inline bool
+NumberHooks::smallIntegerOfDag(const DagNode* dag, std::int64_t& value) const
+{
+  if (succSymbol == nullptr)
+    return false;
+  std::uint64_t n;
+  if (succSymbol->smallNaturalOfDag(dag, n))
+    {
+      value = static_cast<std::int64_t>(n);
+      return true;
+    }
+  return dag->symbol() == minusTopSymbol && minusTopSymbol != nullptr && smallNegativeOfDag(dag, value);
+}
 
 #endif

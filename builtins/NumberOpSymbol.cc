@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 #include "builtins/BuiltInReplacement.hh"
 #include "builtins/MinusSymbol.hh"
@@ -86,11 +87,8 @@ struct NumberOpSymbol::Result
     kind = SMALL;
     small = value;
   }
-  void set(const mpz_class& value)
-  {
-    kind = BIG;
-    big = value;
-  }
+  // `value` is `big`, made in place.
+  void setBig(const mpz_class&) { kind = BIG; }
   bool negative() const { return kind == SMALL ? small < 0 : (kind == BIG && big < 0); }
 };
 
@@ -329,66 +327,71 @@ NumberOpSymbol::computeSmall(const std::int64_t* a, Result& result) const
 }
 
 void
-NumberOpSymbol::computeBig(const mpz_class* a, Result& result) const
+NumberOpSymbol::computeBig(const mpz_class* const* a, Result& result) const
 {
-  mpz_class r;
+  // Results are made in place in result.big.
+  mpz_class& r = result.big;
   if (getArity() == 1)
     {
+      const mpz_class& x = *a[0];
       switch (operation)
         {
         case NEGATE:
-          if (a[0] <= 0)
-            result.set(-a[0]);
+          if (x <= 0)
+            result.setBig(r = -x);
           return;
         case COMPLEMENT:
           if (hooks.getMinusSymbol() != nullptr)
             {
-              mpz_com(r.get_mpz_t(), a[0].get_mpz_t());
-              result.set(r);
+              mpz_com(r.get_mpz_t(), x.get_mpz_t());
+              result.setBig(r);
             }
           return;
         case ABS:
-          result.set(abs(a[0]));
+          result.setBig(r = abs(x));
           return;
         }
       return;
     }
   if (getArity() == 3)
     {
-      if (operation == MOD_EXP && a[0] >= 0 && a[1] >= 0 && a[2] > 0)
+      const mpz_class& x = *a[0];
+      const mpz_class& y = *a[1];
+      const mpz_class& z = *a[2];
+      if (operation == MOD_EXP && x >= 0 && y >= 0 && z > 0)
         {
-          mpz_powm(r.get_mpz_t(), a[0].get_mpz_t(), a[1].get_mpz_t(), a[2].get_mpz_t());
-          result.set(r);
+          mpz_powm(r.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t(), z.get_mpz_t());
+          result.setBig(r);
         }
       return;
     }
-  const mpz_class& x = a[0];
-  const mpz_class& y = a[1];
+  const mpz_class& x = *a[0];
+  const mpz_class& y = *a[1];
   switch (operation)
     {
     case PLUS:
-      result.set(x + y);
+      result.setBig(r = x + y);
       return;
     case MINUS:
       if (hooks.getMinusSymbol() != nullptr)
-        result.set(x - y);
+        result.setBig(r = x - y);
       return;
     case TIMES:
       if (resultSizeAllowed(this, bitsOf(x) + bitsOf(y)))
-        result.set(x * y);
+        result.setBig(r = x * y);
       return;
     case QUO:
       if (y != 0)
         {
           mpz_tdiv_q(r.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
-          result.set(r);
+          result.setBig(r);
         }
       return;
     case REM:
       if (y != 0)
         {
           mpz_tdiv_r(r.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
-          result.set(r);
+          result.setBig(r);
         }
       return;
     case POWER:
@@ -399,7 +402,7 @@ NumberOpSymbol::computeBig(const mpz_class* a, Result& result) const
           {
             // Only the bases whose powers stay small.
             if (x == 0 || x == 1)
-              result.set(x);
+              result.setBig(r = x);
             else if (x == -1)
               result.set(std::int64_t(mpz_odd_p(y.get_mpz_t()) ? -1 : 1));
             return;
@@ -408,28 +411,28 @@ NumberOpSymbol::computeBig(const mpz_class* a, Result& result) const
         if (abs(x) > 1 && !resultSizeAllowed(this, bitsOf(x) * e))
           return;
         mpz_pow_ui(r.get_mpz_t(), x.get_mpz_t(), e);
-        result.set(r);
+        result.setBig(r);
         return;
       }
     case GCD:
       mpz_gcd(r.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
-      result.set(r);
+      result.setBig(r);
       return;
     case LCM:
       if (resultSizeAllowed(this, bitsOf(x) + bitsOf(y)))
         {
           mpz_lcm(r.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
-          result.set(r);
+          result.setBig(r);
         }
       return;
     case AND:
-      result.set(x & y);
+      result.setBig(r = x & y);
       return;
     case OR:
-      result.set(x | y);
+      result.setBig(r = x | y);
       return;
     case XOR:
-      result.set(x ^ y);
+      result.setBig(r = x ^ y);
       return;
     case LEFT_SHIFT:
       {
@@ -438,14 +441,14 @@ NumberOpSymbol::computeBig(const mpz_class* a, Result& result) const
         if (y > MAX_EXPONENT)
           {
             if (x == 0)
-              result.set(x);
+              result.setBig(r = x);
             return;
           }
         unsigned long count = y.get_ui();
         if (x != 0 && !resultSizeAllowed(this, bitsOf(x) + count))
           return;
         mpz_mul_2exp(r.get_mpz_t(), x.get_mpz_t(), count);
-        result.set(r);
+        result.setBig(r);
         return;
       }
     case RIGHT_SHIFT:
@@ -462,12 +465,12 @@ NumberOpSymbol::computeBig(const mpz_class* a, Result& result) const
             count -= SHIFT_STEP;
             if (r == 0 || r == -1)
               {
-                result.set(r);
+                result.setBig(r);
                 return;
               }
           }
         mpz_fdiv_q_2exp(r.get_mpz_t(), r.get_mpz_t(), count.get_ui());
-        result.set(r);
+        result.setBig(r);
         return;
       }
     case LESS:
@@ -490,7 +493,7 @@ NumberOpSymbol::computeBig(const mpz_class* a, Result& result) const
 }
 
 NumberOpSymbol::Outcome
-NumberOpSymbol::applyResult(DagNode* subject, RewritingContext& context, const Result& result)
+NumberOpSymbol::applyResult(DagNode* subject, RewritingContext& context, Result& result)
 {
   switch (result.kind)
     {
@@ -511,7 +514,7 @@ NumberOpSymbol::applyResult(DagNode* subject, RewritingContext& context, const R
     case Result::BIG:
       if (!hooks.canMake(result.big < 0))
         break;
-      return outcome(hooks.rewriteToInteger(subject, context, result.big));
+      return outcome(hooks.rewriteToInteger(subject, context, std::move(result.big)));
     }
   return Outcome::DECLINED;
 }
@@ -545,9 +548,11 @@ NumberOpSymbol::eqRewrite(DagNode* subject, RewritingContext& context)
           Result result;
           if (!allSmall || !computeSmall(small, result))
             {
-              mpz_class values[3];
+              // Big operands are read in place.
+              mpz_class scratch[3];
+              const mpz_class* values[3];
               for (int i = 0; i < arity; ++i)
-                hooks.integerOfDag(args[i], values[i]);
+                values[i] = &hooks.valueOf(args[i], scratch[i]);
               computeBig(values, result);
             }
           Outcome o = applyResult(subject, context, result);

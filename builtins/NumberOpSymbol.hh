@@ -75,8 +75,8 @@ private:
   // The computation on values that fit 62 bits; false when it must be
   // done with GMP (or declines there).
   bool computeSmall(const std::int64_t* a, Result& result) const;
-  void computeBig(const mpz_class* a, Result& result) const;
-  Outcome applyResult(DagNode* subject, RewritingContext& context, const Result& result);
+  void computeBig(const mpz_class* const* a, Result& result) const;
+  Outcome applyResult(DagNode* subject, RewritingContext& context, Result& result);
 
   int operation;
   CachedDag trueTerm;

@@ -1,6 +1,8 @@
 // Sort-membership tests.
 #include "builtins/SortTestSymbol.hh"
 
+#include "builtins/BuiltInReplacement.hh"
+
 #include "core/ConnectedComponent.hh"
 #include "core/RewritingContext.hh"
 #include "core/Sort.hh"
@@ -24,6 +26,8 @@ SortTestSymbol::SortTestSymbol(int id, Sort* testedSort, Symbol* trueSymbol, Sym
     falseSymbol(falseSymbol),
     eager(eager)
 {
+  if (eager)
+    setReductionKind(ARGUMENTS_THEN_EQREWRITE);
 }
 
 // The test never declines: the subject always becomes the true or the false
@@ -45,20 +49,9 @@ SortTestSymbol::eqRewrite(DagNode* subject, RewritingContext& context)
   bool member = argumentSymbol->rangeComponent() == testedSort->getKind() && argument->leq(testedSort);
   Symbol* result = member ? trueSymbol : falseSymbol;
 
-  bool trace = RewritingContext::traceNeeded;
-  if (trace)
-    {
-      context.traceBeforeEquation(subject, nullptr, RewritingContext::BUILTIN);
-      if (context.traceAbort())
-        return false;
-    }
   // The new constant keeps only the collector's mark of the cell it
   // replaces, and has no sort yet.
-  (new FreeDagNode(result))->overwriteWithClone(subject);
-  context.incrementEqCount();
-  if (trace)
-    context.traceAfterEquation(subject);
-  return true;
+  return builtInRewrite(subject, context, [result](DagNode* s) { (new FreeDagNode(result))->overwriteWithClone(s); });
 }
 
 bool

@@ -2,6 +2,7 @@
 #include "builtins/SuccSymbol.hh"
 
 #include <cstring>
+#include <utility>
 
 #include "builtins/BuiltInReplacement.hh"
 #include "builtins/TermHooks.hh"
@@ -180,6 +181,18 @@ SuccSymbol::rewriteToNatural(DagNode* subject, RewritingContext& context, const 
   if (n == 0)
     return builtInReplace(subject, context, zero);
   return builtInRewrite(subject, context, [&](DagNode* s) { S_DagNode::overwrite(s, this, n, zero); });
+}
+
+// The big count is taken over by the new node.
+bool
+SuccSymbol::rewriteToNatural(DagNode* subject, RewritingContext& context, mpz_class&& n)
+{
+  if (!hasZero())
+    return false;
+  DagNode* zero = zeroTerm.getDag();
+  if (n == 0)
+    return builtInReplace(subject, context, zero);
+  return builtInRewrite(subject, context, [&](DagNode* s) { S_DagNode::overwrite(s, this, std::move(n), zero); });
 }
 
 bool

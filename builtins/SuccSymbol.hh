@@ -59,6 +59,7 @@ public:
   // Rewrites the redex to the natural n (a built-in step); false when the
   // step was aborted or there is no zero.
   bool rewriteToNatural(DagNode* subject, RewritingContext& context, const mpz_class& n);
+  bool rewriteToNatural(DagNode* subject, RewritingContext& context, mpz_class&& n);
   bool rewriteToNatural(DagNode* subject, RewritingContext& context, std::uint64_t n);
 
 private:

@@ -46,7 +46,10 @@ public:
 
   // Whether a node is exactly a free dag node, which the explicit-stack
   // walks of this theory take over rather than calling its own operation.
-  static bool isFreeNode(const DagNode* d) { return typeid(*d) == typeid(FreeDagNode); }
+  // The program is linked as one, so the class's type name is one string
+  // whose address identifies it: comparing addresses spares the string
+  // comparison that type_info equality makes for every other class.
+  static bool isFreeNode(const DagNode* d) { return typeid(*d).name() == typeid(FreeDagNode).name(); }
 
   RawDagArgumentIterator* arguments() override;
   std::uint64_t hashValue() override;

@@ -2,6 +2,8 @@
 // extension protocol.
 #include "theories/s/S_DagNode.hh"
 
+#include <utility>
+
 #include "core/HashMixing.hh"
 #include "core/RedexPosition.hh"
 #include "core/Substitution.hh"
@@ -20,6 +22,20 @@ S_DagNode::S_DagNode(Symbol* symbol, const mpz_class& count, DagNode* argument)
   else
     {
       theoryWord(1).pointer = new mpz_class(count);
+      setTheoryByte(1);
+      setCallDtor();
+    }
+}
+
+S_DagNode::S_DagNode(Symbol* symbol, mpz_class&& count, DagNode* argument)
+  : DagNode(symbol)
+{
+  theoryWord(0).node = argument;
+  if (count < SMALL_LIMIT)
+    theoryWord(1).bits = count.get_ui();
+  else
+    {
+      theoryWord(1).pointer = new mpz_class(std::move(count));
       setTheoryByte(1);
       setCallDtor();
     }
@@ -152,6 +168,15 @@ S_DagNode::overwrite(DagNode* old, Symbol* symbol, const mpz_class& count, DagNo
 {
   std::uint8_t marked = prepareToOverwrite(old);
   S_DagNode* d = new (old) S_DagNode(symbol, count, argument);
+  d->setFlags(marked);
+  return d;
+}
+
+S_DagNode*
+S_DagNode::overwrite(DagNode* old, Symbol* symbol, mpz_class&& count, DagNode* argument)
+{
+  std::uint8_t marked = prepareToOverwrite(old);
+  S_DagNode* d = new (old) S_DagNode(symbol, std::move(count), argument);
   d->setFlags(marked);
   return d;
 }

@@ -35,6 +35,8 @@ public:
   // when the count needs a heap integer.
   S_DagNode(Symbol* symbol, std::uint64_t count, DagNode* argument);
   S_DagNode(Symbol* symbol, const mpz_class& count, DagNode* argument);
+  // The same, taking a big count over instead of copying it.
+  S_DagNode(Symbol* symbol, mpz_class&& count, DagNode* argument);
   ~S_DagNode() override;
 
   RawDagArgumentIterator* arguments() override;
@@ -96,6 +98,7 @@ public:
   // bit and nothing else.
   static S_DagNode* overwrite(DagNode* old, Symbol* symbol, std::uint64_t count, DagNode* argument);
   static S_DagNode* overwrite(DagNode* old, Symbol* symbol, const mpz_class& count, DagNode* argument);
+  static S_DagNode* overwrite(DagNode* old, Symbol* symbol, mpz_class&& count, DagNode* argument);
 
   // Takes the clone flags and the sort of `original`.
   void copyCloneInfoFrom(const DagNode* original) { copyCloneInfo(original, getFlags() & CALL_DTOR); }
