@@ -19,10 +19,11 @@ ulimit -s unlimited 2> /dev/null || ulimit -s "$(ulimit -H -s)" 2> /dev/null || 
 
 declare -A nativeMs
 if [ -x "$native" ]; then
+  nativeLines=$("$native" | grep -v '^native:')
+  echo "$nativeLines"
   while read -r word name ms _; do
     [ "$word" = native ] && [ "$ms" != "" ] && nativeMs[$name]=$ms
-  done < <("$native" | grep -v '^native:')
-  "$native" | grep -v '^native:'
+  done <<< "$nativeLines"
 else
   echo "($native not built: no native figures)"
 fi
