@@ -335,15 +335,9 @@ ACU_NumberOpSymbol::attachIdHook(const char* purpose, const Vector<const char*>&
 bool
 ACU_NumberOpSymbol::attachOpHook(const char* purpose, Symbol* op)
 {
-  switch (hooks.attachOpHook(purpose, op, true))
-    {
-    case NumberHooks::ATTACHED:
-      return true;
-    case NumberHooks::REFUSED:
-      return false;
-    case NumberHooks::NOT_MINE:
-      break;
-    }
+  bool attached;
+  if (hooks.attachOpHook(purpose, op, true, attached))
+    return attached;
   return ACU_Symbol::attachOpHook(purpose, op);
 }
 

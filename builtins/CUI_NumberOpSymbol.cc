@@ -30,15 +30,9 @@ CUI_NumberOpSymbol::attachIdHook(const char* purpose, const Vector<const char*>&
 bool
 CUI_NumberOpSymbol::attachOpHook(const char* purpose, Symbol* op)
 {
-  switch (hooks.attachOpHook(purpose, op, false))
-    {
-    case NumberHooks::ATTACHED:
-      return true;
-    case NumberHooks::REFUSED:
-      return false;
-    case NumberHooks::NOT_MINE:
-      break;
-    }
+  bool attached;
+  if (hooks.attachOpHook(purpose, op, false, attached))
+    return attached;
   return CUI_Symbol::attachOpHook(purpose, op);
 }
 

@@ -28,15 +28,9 @@ DivisionSymbol::attachIdHook(const char* purpose, const Vector<const char*>& dat
 bool
 DivisionSymbol::attachOpHook(const char* purpose, Symbol* op)
 {
-  switch (hooks.attachOpHook(purpose, op, true))
-    {
-    case NumberHooks::ATTACHED:
-      return true;
-    case NumberHooks::REFUSED:
-      return false;
-    case NumberHooks::NOT_MINE:
-      break;
-    }
+  bool attached;
+  if (hooks.attachOpHook(purpose, op, true, attached))
+    return attached;
   return FreeSymbol::attachOpHook(purpose, op);
 }
 

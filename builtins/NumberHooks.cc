@@ -13,15 +13,15 @@
 namespace
 {
 template<class Class>
-NumberHooks::Attachment
+bool
 attachSymbol(Class*& slot, Symbol* op)
 {
   if (slot == nullptr)
     {
       slot = dynamic_cast<Class*>(op);
-      return slot != nullptr ? NumberHooks::ATTACHED : NumberHooks::REFUSED;
+      return slot != nullptr;
     }
-  return slot == op ? NumberHooks::ATTACHED : NumberHooks::REFUSED;
+  return slot == op;
 }
 
 template<class Class>
@@ -33,18 +33,21 @@ copySymbol(Class*& slot, Class* original, SymbolMap* map)
 }
 }  // namespace
 
-NumberHooks::Attachment
-NumberHooks::attachOpHook(const char* purpose, Symbol* op, bool takesMinus)
+bool
+NumberHooks::attachOpHook(const char* purpose, Symbol* op, bool takesMinus, bool& attached)
 {
   if (std::strcmp(purpose, "succSymbol") == 0)
-    return attachSymbol(succSymbol, op);
+    {
+      attached = attachSymbol(succSymbol, op);
+      return true;
+    }
   if (takesMinus && std::strcmp(purpose, "minusSymbol") == 0)
     {
-      Attachment a = attachSymbol(minusSymbol, op);
+      attached = attachSymbol(minusSymbol, op);
       minusTopSymbol = minusSymbol;
-      return a;
+      return true;
     }
-  return NOT_MINE;
+  return false;
 }
 
 void

@@ -37,18 +37,12 @@ operationCode(const char* word)
 class NumberHooks
 {
 public:
-  // What an attachment made of a purpose.
-  enum Attachment
-  {
-    NOT_MINE,
-    ATTACHED,
-    REFUSED
-  };
-
   // "succSymbol" and, when the class takes one, "minusSymbol": the first
   // attachment needs a symbol of the right class, a later one the same
-  // symbol.
-  Attachment attachOpHook(const char* purpose, Symbol* op, bool takesMinus);
+  // symbol. Answers whether the purpose is one of these, with `attached`
+  // saying whether the attachment succeeded; other purposes are left to
+  // the caller's base class.
+  bool attachOpHook(const char* purpose, Symbol* op, bool takesMinus, bool& attached);
   // The hooks of `original` that are not set here, through the map.
   void copy(const NumberHooks& original, SymbolMap* map);
   void list(Vector<const char*>& purposes, Vector<Symbol*>& symbols) const;

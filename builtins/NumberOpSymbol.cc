@@ -139,15 +139,9 @@ NumberOpSymbol::attachIdHook(const char* purpose, const Vector<const char*>& dat
 bool
 NumberOpSymbol::attachOpHook(const char* purpose, Symbol* op)
 {
-  switch (hooks.attachOpHook(purpose, op, true))
-    {
-    case NumberHooks::ATTACHED:
-      return true;
-    case NumberHooks::REFUSED:
-      return false;
-    case NumberHooks::NOT_MINE:
-      break;
-    }
+  bool attached;
+  if (hooks.attachOpHook(purpose, op, true, attached))
+    return attached;
   return FreeSymbol::attachOpHook(purpose, op);
 }
 

@@ -172,36 +172,36 @@ SuccSymbol::naturalOfDagAsInt64(const DagNode* dag, std::int64_t& value) const
   return true;
 }
 
+// n = 0 is a clone of the zero dag; other counts are built in the
+// redex's cell (a big one taken over when it is passed as a temporary).
+template<class Count>
+bool
+SuccSymbol::rewriteToNaturalCount(DagNode* subject, RewritingContext& context, Count&& n)
+{
+  if (!hasZero())
+    return false;
+  DagNode* zero = zeroTerm.getDag();
+  if (n == 0)
+    return builtInReplace(subject, context, zero);
+  return builtInRewrite(subject, context, [&](DagNode* s) {
+    S_DagNode::overwrite(s, this, std::forward<Count>(n), zero);
+  });
+}
+
 bool
 SuccSymbol::rewriteToNatural(DagNode* subject, RewritingContext& context, const mpz_class& n)
 {
-  if (!hasZero())
-    return false;
-  DagNode* zero = zeroTerm.getDag();
-  if (n == 0)
-    return builtInReplace(subject, context, zero);
-  return builtInRewrite(subject, context, [&](DagNode* s) { S_DagNode::overwrite(s, this, n, zero); });
+  return rewriteToNaturalCount(subject, context, n);
 }
 
-// The big count is taken over by the new node.
 bool
 SuccSymbol::rewriteToNatural(DagNode* subject, RewritingContext& context, mpz_class&& n)
 {
-  if (!hasZero())
-    return false;
-  DagNode* zero = zeroTerm.getDag();
-  if (n == 0)
-    return builtInReplace(subject, context, zero);
-  return builtInRewrite(subject, context, [&](DagNode* s) { S_DagNode::overwrite(s, this, std::move(n), zero); });
+  return rewriteToNaturalCount(subject, context, std::move(n));
 }
 
 bool
 SuccSymbol::rewriteToNatural(DagNode* subject, RewritingContext& context, std::uint64_t n)
 {
-  if (!hasZero())
-    return false;
-  DagNode* zero = zeroTerm.getDag();
-  if (n == 0)
-    return builtInReplace(subject, context, zero);
-  return builtInRewrite(subject, context, [&](DagNode* s) { S_DagNode::overwrite(s, this, n, zero); });
+  return rewriteToNaturalCount(subject, context, n);
 }

@@ -63,6 +63,8 @@ public:
   bool rewriteToNatural(DagNode* subject, RewritingContext& context, std::uint64_t n);
 
 private:
+  template<class Count>
+  bool rewriteToNaturalCount(DagNode* subject, RewritingContext& context, Count&& n);
   // The successor node of a natural n >= 1, or null.
   const S_DagNode* successorNode(const DagNode* dag) const;
   bool isZeroDag(const DagNode* dag) const;
