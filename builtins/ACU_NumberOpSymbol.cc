@@ -2,6 +2,7 @@
 // operators.
 #include "builtins/ACU_NumberOpSymbol.hh"
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <utility>
@@ -266,7 +267,8 @@ ACU_NumberOpSymbol::Accumulator::combineBig(const mpz_class& v, int m)
               settle();
             break;
           }
-        if (v != -1 && !NumberOpSymbol::resultSizeAllowed(symbol, bitsOf(current()) + bitsOf(v) * m))
+        if (v != -1 && !NumberOpSymbol::resultSizeAllowed(
+                           symbol, NumberOpSymbol::sizeSum(bitsOf(current()), NumberOpSymbol::sizeProduct(bitsOf(v), m))))
           return false;
         if (m == 1)
           mpz_mul(out, a, b);
@@ -291,10 +293,13 @@ ACU_NumberOpSymbol::Accumulator::combineBig(const mpz_class& v, int m)
         settle();
       break;
     case GCD:
+      if (!NumberOpSymbol::gcdSizeAllowed(symbol, std::min(bitsOf(current()), bitsOf(v))))
+        return false;
       mpz_gcd(out, a, b);
       break;
     case LCM:
-      if (!NumberOpSymbol::resultSizeAllowed(symbol, bitsOf(current()) + bitsOf(v)))
+      if (!NumberOpSymbol::resultSizeAllowed(symbol, bitsOf(current()) + bitsOf(v)) ||
+          !NumberOpSymbol::gcdSizeAllowed(symbol, std::min(bitsOf(current()), bitsOf(v))))
         return false;
       mpz_lcm(out, a, b);
       break;

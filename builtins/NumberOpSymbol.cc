@@ -1,6 +1,7 @@
 // Number operators: hooks, the operation tables and their evaluation.
 #include "builtins/NumberOpSymbol.hh"
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <utility>
@@ -224,15 +225,29 @@ NumberOpSymbol::reset()
 // Evaluation.
 //
 
+namespace
+{
+bool
+withinBound(const Symbol* symbol, std::size_t size, std::size_t bound, const char* reason, const char* unit = " bits")
+{
+  if (size <= bound)
+    return true;
+  IssueWarning(static_cast<const LineNumber&>(*symbol)
+               << ": operator " << quoted(symbol) << " left a term unreduced: " << reason << bound << unit << '.');
+  return false;
+}
+}  // namespace
+
 bool
 NumberOpSymbol::resultSizeAllowed(const Symbol* symbol, std::size_t bits)
 {
-  if (bits <= MAX_RESULT_BITS)
-    return true;
-  IssueWarning(static_cast<const LineNumber&>(*symbol)
-               << ": operator " << quoted(symbol) << " left a term unreduced: its result would have more than "
-               << MAX_RESULT_BITS << " bits.");
-  return false;
+  return withinBound(symbol, bits, MAX_RESULT_BITS, "its result would have more than ");
+}
+
+bool
+NumberOpSymbol::gcdSizeAllowed(const Symbol* symbol, std::size_t bits)
+{
+  return withinBound(symbol, bits, MAX_GCD_BITS, "both of its operands have more than ");
 }
 
 // Magnitudes below 2^62: sums, differences and negations cannot overflow.
@@ -352,7 +367,9 @@ NumberOpSymbol::computeBig(const mpz_class* const* a, Result& result) const
       const mpz_class& x = *a[0];
       const mpz_class& y = *a[1];
       const mpz_class& z = *a[2];
-      if (operation == MOD_EXP && x >= 0 && y >= 0 && z > 0)
+      if (operation == MOD_EXP && x >= 0 && y >= 0 && z > 0 &&
+          withinBound(this, sizeProduct(bitsOf(y), bitsOf(z)), MAX_MOD_EXP_WORK,
+                      "the sizes in bits of its exponent and modulus multiplied pass ", ""))
         {
           mpz_powm(r.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t(), z.get_mpz_t());
           result.setBig(r);
@@ -402,18 +419,21 @@ NumberOpSymbol::computeBig(const mpz_class* const* a, Result& result) const
             return;
           }
         unsigned long e = y.get_ui();
-        if (abs(x) > 1 && !resultSizeAllowed(this, bitsOf(x) * e))
+        if (abs(x) > 1 && !resultSizeAllowed(this, sizeProduct(bitsOf(x), e)))
           return;
         mpz_pow_ui(r.get_mpz_t(), x.get_mpz_t(), e);
         result.setBig(r);
         return;
       }
     case GCD:
-      mpz_gcd(r.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
-      result.setBig(r);
+      if (gcdSizeAllowed(this, std::min(bitsOf(x), bitsOf(y))))
+        {
+          mpz_gcd(r.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
+          result.setBig(r);
+        }
       return;
     case LCM:
-      if (resultSizeAllowed(this, bitsOf(x) + bitsOf(y)))
+      if (resultSizeAllowed(this, bitsOf(x) + bitsOf(y)) && gcdSizeAllowed(this, std::min(bitsOf(x), bitsOf(y))))
         {
           mpz_lcm(r.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
           result.setBig(r);

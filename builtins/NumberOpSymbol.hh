@@ -8,9 +8,12 @@
 // exponent too large, a missing hook), the operator's own equations apply.
 // A truth result is the dag of the trueTerm or falseTerm hook, a number
 // result a natural or a negative integer. Work that tiny terms could make
-// huge is bounded: exponents and left shifts by 1000000, and any result
-// by MAX_RESULT_BITS bits (beyond that the term is left unreduced, with a
-// warning), so that no operand can make the arithmetic library fail.
+// huge is bounded, so that no operand can make the arithmetic library fail
+// and no single operation of it runs for long (it cannot be interrupted):
+// exponents and left shifts by 1000000; results by MAX_RESULT_BITS bits;
+// gcds by the size of the smaller operand, and modular powers by the
+// product of the sizes of exponent and modulus. Beyond the last three the
+// term is left unreduced with a warning.
 #ifndef QUIVE_BUILTINS_NUMBER_OP_SYMBOL_HH
 #define QUIVE_BUILTINS_NUMBER_OP_SYMBOL_HH
 
@@ -26,7 +29,9 @@
 class NumberOpSymbol : public FreeSymbol
 {
 public:
-  static constexpr std::size_t MAX_RESULT_BITS = std::size_t(1) << 28;
+  static constexpr std::size_t MAX_RESULT_BITS = std::size_t(1) << 26;
+  static constexpr std::size_t MAX_GCD_BITS = std::size_t(1) << 24;
+  static constexpr std::size_t MAX_MOD_EXP_WORK = std::size_t(1) << 32;
   static constexpr unsigned long MAX_EXPONENT = 1000000;
 
   NumberOpSymbol(int id, int arity);
@@ -47,9 +52,24 @@ public:
   int getOperation() const { return operation; }
   const NumberHooks& getHooks() const { return hooks; }
 
-  // Whether a result of `bits` bits may be made; when not, warns that
+  // Whether a result of `bits` bits may be made, and a gcd of operands
+  // the smaller of which has `bits` bits; when not, each warns that
   // `symbol` leaves its term unreduced.
   static bool resultSizeAllowed(const Symbol* symbol, std::size_t bits);
+  static bool gcdSizeAllowed(const Symbol* symbol, std::size_t bits);
+  // a * b and a + b, or the largest size when that overflows.
+  static std::size_t
+  sizeProduct(std::size_t a, std::size_t b)
+  {
+    std::size_t p;
+    return __builtin_mul_overflow(a, b, &p) ? static_cast<std::size_t>(-1) : p;
+  }
+  static std::size_t
+  sizeSum(std::size_t a, std::size_t b)
+  {
+    std::size_t p;
+    return __builtin_add_overflow(a, b, &p) ? static_cast<std::size_t>(-1) : p;
+  }
 
 protected:
   // The canonical word of the operation, for listing; null when unset.
