@@ -78,10 +78,14 @@ S_Symbol::iteratedSortIndex(int sortIndex, const mpz_class& n) const
 {
   if (n.fits_ulong_p())
     return iteratedSortIndex(sortIndex, static_cast<std::uint64_t>(n.get_ui()));
+  // A count this big is past the prefix; a cycle of one sort, the usual
+  // case, needs no arithmetic on it.
   const SortPath& path = sortPaths[sortIndex];
   int start = path.cycleStart;
-  mpz_class beyond = n - (start + 1);
   unsigned long period = static_cast<unsigned long>(path.sorts.length() - start);
+  if (period == 1)
+    return path.sorts[start];
+  mpz_class beyond = n - (start + 1);
   return path.sorts[start + static_cast<int>(mpz_fdiv_ui(beyond.get_mpz_t(), period))];
 }
 
