@@ -3,9 +3,9 @@
 // builds integers.
 //
 // An integer is a natural of the successor or the minus applied to a
-// non-zero natural. Nothing is a number
-// while the successor hook is missing, and no negative number can be read
-// or built while the minus hook is missing.
+// non-zero natural. Nothing is a number while the successor hook is
+// missing, and no negative number can be read or built while the minus
+// hook is missing.
 #ifndef QUIVE_BUILTINS_NUMBER_HOOKS_HH
 #define QUIVE_BUILTINS_NUMBER_HOOKS_HH
 
