@@ -59,6 +59,7 @@
 // of rationals), QuotedIdentifierSymbol, QuotedIdentifierTerm,
 // QuotedIdentifierDagNode, the built-in replacement step and the term-hook
 // helpers.
+// Private to this folder: EqualityExtor, NumberHooks.
 #ifndef QUIVE_BUILTINS_BUILTINS_HH
 #define QUIVE_BUILTINS_BUILTINS_HH
 
