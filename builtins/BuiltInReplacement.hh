@@ -7,17 +7,22 @@
 #define QUIVE_BUILTINS_BUILT_IN_REPLACEMENT_HH
 
 #include "core/DagNode.hh"
+#include "core/DagRoot.hh"
 #include "core/RewritingContext.hh"
 
 // The general form: `rebuild(subject)` turns the redex cell into the
-// result (by cloning a dag over it or by constructing a node in it).
+// result (by cloning a dag over it or by constructing a node in it). The
+// trace hooks may enter the debugger, whose commands may collect garbage:
+// `made`, a result dag that nothing else holds yet, is kept alive while
+// they run.
 template<class Rebuild>
 inline bool
-builtInRewrite(DagNode* subject, RewritingContext& context, Rebuild rebuild)
+builtInRewrite(DagNode* subject, RewritingContext& context, Rebuild rebuild, DagNode* made = nullptr)
 {
   bool trace = RewritingContext::traceNeeded;
   if (trace)
     {
+      DagRoot keep(made);
       context.traceBeforeEquation(subject, nullptr, RewritingContext::BUILTIN);
       if (context.traceAbort())
         return false;
@@ -33,7 +38,7 @@ builtInRewrite(DagNode* subject, RewritingContext& context, Rebuild rebuild)
 inline bool
 builtInReplace(DagNode* subject, RewritingContext& context, DagNode* result)
 {
-  return builtInRewrite(subject, context, [result](DagNode* s) { result->overwriteWithClone(s); });
+  return builtInRewrite(subject, context, [result](DagNode* s) { result->overwriteWithClone(s); }, result);
 }
 
 #endif
