@@ -54,117 +54,21 @@ bitsOf(const mpz_class& value)
 {
   return mpz_sizeinbase(value.get_mpz_t(), 2);
 }
-}  // namespace
-
-// The running value of a fold: a machine integer while it and every value
-// combined so far fit (magnitudes below 2^62), GMP from the first value or
-// result that does not. Big values are read in place, and a big first
-// value is only referred to until a second one comes, so that each step
-// writes its result straight into the accumulator.
-class ACU_NumberOpSymbol::Accumulator
-{
-public:
-  Accumulator(int operation, const Symbol* symbol) : operation(operation), symbol(symbol) {}
-
-  // Combine a value with multiplicity m (the first value starts the
-  // fold); false when the result would be too big.
-  bool combine(std::int64_t v, int m);
-  // `v` must live until the fold is over.
-  bool combine(const mpz_class& v, int m);
-
-  bool isNegative() const { return big ? current() < 0 : small < 0; }
-  bool
-  rewrite(DagNode* subject, RewritingContext& context, const NumberHooks& hooks)
-  {
-    if (!big)
-      return hooks.rewriteToInteger(subject, context, small);
-    settle();
-    return hooks.rewriteToInteger(subject, context, std::move(value));
-  }
-  DagNode*
-  makeDag(const NumberHooks& hooks)
-  {
-    if (!big)
-      value = static_cast<long>(small);
-    settle();
-    return hooks.makeIntegerDag(value);
-  }
-
-private:
-  static constexpr std::int64_t SMALL_LIMIT = std::int64_t(1) << 62;
-
-  static bool fits(std::int64_t v) { return v > -SMALL_LIMIT && v < SMALL_LIMIT; }
-  const mpz_class& current() const { return pending != nullptr ? *pending : value; }
-  void
-  settle()
-  {
-    if (pending != nullptr)
-      {
-        value = *pending;
-        pending = nullptr;
-      }
-  }
-  bool combineSmall(std::int64_t v, int m);
-  bool combineBig(const mpz_class& v, int m);
-
-  const int operation;
-  const Symbol* const symbol;
-  bool started = false;
-  bool big = false;
-  std::int64_t small = 0;
-  // The big first value, not yet copied.
-  const mpz_class* pending = nullptr;
-  mpz_class value;
-  // A machine value combined with a big accumulator.
-  mpz_class scratch;
-};
+constexpr std::int64_t SMALL_LIMIT = std::int64_t(1) << 62;
 
 bool
-ACU_NumberOpSymbol::Accumulator::combine(std::int64_t v, int m)
+fits(std::int64_t v)
 {
-  if (!started)
-    {
-      started = true;
-      small = v;
-      if (--m == 0)
-        return true;
-    }
-  if (!big)
-    {
-      if (combineSmall(v, m))
-        return true;
-      value = static_cast<long>(small);
-      big = true;
-    }
-  scratch = static_cast<long>(v);
-  return combineBig(scratch, m);
+  return v > -SMALL_LIMIT && v < SMALL_LIMIT;
 }
 
+// Combines v with multiplicity m into the machine integer `running`; false,
+// leaving `running` as it was, when the result would not fit (the caller
+// goes on in GMP).
 bool
-ACU_NumberOpSymbol::Accumulator::combine(const mpz_class& v, int m)
+combineSmall(int operation, std::int64_t& running, std::int64_t v, int m)
 {
-  if (!started)
-    {
-      started = true;
-      big = true;
-      pending = &v;
-      if (--m == 0)
-        return true;
-    }
-  else if (!big)
-    {
-      value = static_cast<long>(small);
-      big = true;
-    }
-  return combineBig(v, m);
-}
-
-// False when the machine integer would overflow: the caller goes on in
-// GMP from the unchanged accumulator.
-bool
-ACU_NumberOpSymbol::Accumulator::combineSmall(std::int64_t v, int m)
-{
-  std::int64_t r = small;
+  std::int64_t r = running;
   switch (operation)
     {
     case PLUS:
@@ -230,8 +134,109 @@ ACU_NumberOpSymbol::Accumulator::combineSmall(std::int64_t v, int m)
     }
   if (!fits(r))
     return false;
-  small = r;
+  running = r;
   return true;
+}
+
+}  // namespace
+
+// The running value of a fold: a machine integer while it and every value
+// combined so far fit (magnitudes below 2^62), GMP from the first value or
+// result that does not. Big values are read in place, and a big first
+// value is only referred to until a second one comes, so that each step
+// writes its result straight into the accumulator.
+class ACU_NumberOpSymbol::Accumulator
+{
+public:
+  Accumulator(int operation, const Symbol* symbol) : operation(operation), symbol(symbol) {}
+
+  // Combine a value with multiplicity m (the first value starts the
+  // fold); false when the result would be too big.
+  bool combine(std::int64_t v, int m);
+  // `v` must live until the fold is over.
+  bool combine(const mpz_class& v, int m);
+
+  bool isNegative() const { return big ? current() < 0 : small < 0; }
+  bool
+  rewrite(DagNode* subject, RewritingContext& context, const NumberHooks& hooks)
+  {
+    if (!big)
+      return hooks.rewriteToInteger(subject, context, small);
+    settle();
+    return hooks.rewriteToInteger(subject, context, std::move(value));
+  }
+  DagNode*
+  makeDag(const NumberHooks& hooks)
+  {
+    if (!big)
+      value = static_cast<long>(small);
+    settle();
+    return hooks.makeIntegerDag(value);
+  }
+
+private:
+  const mpz_class& current() const { return pending != nullptr ? *pending : value; }
+  void
+  settle()
+  {
+    if (pending != nullptr)
+      {
+        value = *pending;
+        pending = nullptr;
+      }
+  }
+  bool combineBig(const mpz_class& v, int m);
+
+  const int operation;
+  const Symbol* const symbol;
+  bool started = false;
+  bool big = false;
+  std::int64_t small = 0;
+  // The big first value, not yet copied.
+  const mpz_class* pending = nullptr;
+  mpz_class value;
+  // A machine value combined with a big accumulator.
+  mpz_class scratch;
+};
+
+bool
+ACU_NumberOpSymbol::Accumulator::combine(std::int64_t v, int m)
+{
+  if (!started)
+    {
+      started = true;
+      small = v;
+      if (--m == 0)
+        return true;
+    }
+  if (!big)
+    {
+      if (combineSmall(operation, small, v, m))
+        return true;
+      value = static_cast<long>(small);
+      big = true;
+    }
+  scratch = static_cast<long>(v);
+  return combineBig(scratch, m);
+}
+
+bool
+ACU_NumberOpSymbol::Accumulator::combine(const mpz_class& v, int m)
+{
+  if (!started)
+    {
+      started = true;
+      big = true;
+      pending = &v;
+      if (--m == 0)
+        return true;
+    }
+  else if (!big)
+    {
+      value = static_cast<long>(small);
+      big = true;
+    }
+  return combineBig(v, m);
 }
 
 // The accumulator is current(); every operation writes into `value`.
@@ -378,16 +383,81 @@ ACU_NumberOpSymbol::listOpHooks(Vector<const char*>& purposes, Vector<Symbol*>& 
 }
 
 bool
+ACU_NumberOpSymbol::isNumber(const DagNode* dag) const
+{
+  std::int64_t unused;
+  return hooks.smallIntegerOfDag(dag, unused) || hooks.isBigNumber(dag);
+}
+
+// The other arguments keep their order, and the number comes last.
+bool
+ACU_NumberOpSymbol::replaceNumbers(DagNode* subject, RewritingContext& context, int nrOthers, DagNode* number)
+{
+  ACU_DagNode* d = static_cast<ACU_DagNode*>(subject);
+  int n = d->length();
+  Vector<DagNode*> args(0, nrOthers + 1);
+  Vector<int> multiplicities(0, nrOthers + 1);
+  for (int i = 0; i < n; ++i)
+    {
+      DagNode* a = d->getArgument(i);
+      if (!isNumber(a))
+        {
+          args.append(a);
+          multiplicities.append(d->getMultiplicity(i));
+        }
+    }
+  args.append(number);
+  multiplicities.append(1);
+  return builtInReplace(subject, context, makeDagNode(args, multiplicities));
+}
+
+bool
 ACU_NumberOpSymbol::foldNumbers(DagNode* subject, RewritingContext& context, bool& declined)
 {
   declined = true;
   ACU_DagNode* d = ACU_BaseDagNode::ensureArrayForm(subject);
   int n = d->length();
-  Accumulator accumulator(operation, this);
-  // Big values read in place, or computed into these (one per argument).
-  Vector<mpz_class> scratch;
-  NatSet others;
+  // The common case first: every number fits a machine integer, and so do
+  // the results on the way.
+  std::int64_t running = 0;
   int nrNumbers = 0;
+  int nrOthers = 0;
+  bool machine = true;
+  for (int i = 0; i < n && machine; ++i)
+    {
+      const DagNode* a = d->getArgument(i);
+      std::int64_t v;
+      if (!hooks.smallIntegerOfDag(a, v))
+        {
+          machine = !hooks.isBigNumber(a);
+          ++nrOthers;
+          continue;
+        }
+      int m = d->getMultiplicity(i);
+      if (nrNumbers == 0)
+        {
+          running = v;
+          machine = m == 1 || combineSmall(operation, running, v, m - 1);
+        }
+      else
+        machine = combineSmall(operation, running, v, m);
+      nrNumbers += m;
+    }
+  if (machine)
+    {
+      if (nrNumbers < 2 || !hooks.canMake(running < 0))
+        return false;
+      declined = false;
+      if (nrOthers == 0)
+        return hooks.rewriteToInteger(subject, context, running);
+      return replaceNumbers(subject, context, nrOthers, hooks.makeIntegerDag(mpz_class(static_cast<long>(running))));
+    }
+  // Again, in GMP where needed; big values are read in place, or computed
+  // into these (one per argument).
+  Accumulator accumulator(operation, this);
+  Vector<mpz_class> scratch;
+  nrNumbers = 0;
+  nrOthers = 0;
   for (int i = 0; i < n; ++i)
     {
       const DagNode* a = d->getArgument(i);
@@ -407,7 +477,7 @@ ACU_NumberOpSymbol::foldNumbers(DagNode* subject, RewritingContext& context, boo
         }
       else
         {
-          others.insert(i);
+          ++nrOthers;
           continue;
         }
       nrNumbers += m;
@@ -415,20 +485,9 @@ ACU_NumberOpSymbol::foldNumbers(DagNode* subject, RewritingContext& context, boo
   if (nrNumbers < 2 || !hooks.canMake(accumulator.isNegative()))
     return false;
   declined = false;
-  if (others.empty())
+  if (nrOthers == 0)
     return accumulator.rewrite(subject, context, hooks);
-  // The other arguments keep their order, and the number comes last.
-  int nrOthers = others.size();
-  Vector<DagNode*> args(0, nrOthers + 1);
-  Vector<int> multiplicities(0, nrOthers + 1);
-  for (int i : others)
-    {
-      args.append(d->getArgument(i));
-      multiplicities.append(d->getMultiplicity(i));
-    }
-  args.append(accumulator.makeDag(hooks));
-  multiplicities.append(1);
-  return builtInReplace(subject, context, makeDagNode(args, multiplicities));
+  return replaceNumbers(subject, context, nrOthers, accumulator.makeDag(hooks));
 }
 
 bool

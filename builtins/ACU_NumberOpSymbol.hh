@@ -38,6 +38,10 @@ private:
   // Folds the numbers of the (normalised) node; answers whether the node
   // was replaced, and sets `declined` when the built-in has nothing to do.
   bool foldNumbers(DagNode* subject, RewritingContext& context, bool& declined);
+  bool isNumber(const DagNode* dag) const;
+  // Replaces the (array-form) node by its `nrOthers` arguments that are
+  // no numbers and the one `number`.
+  bool replaceNumbers(DagNode* subject, RewritingContext& context, int nrOthers, DagNode* number);
 
   int operation;
   NumberHooks hooks;
