@@ -8,34 +8,8 @@ set -u
 quive=$(realpath "$1")
 command -v tmux > /dev/null || exit 77
 
-socket=$(mktemp -u /tmp/quive-tmux-XXXXXX)
-scratch=$(mktemp -d)
-cleanup() {
-  tmux -S "$socket" kill-server 2> /dev/null
-  rm -rf "$scratch" "$socket"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
-
-screen() { tmux -S "$socket" capture-pane -p -S - -t "arith:"; }
-keys() { tmux -S "$socket" send-keys -t "arith:" "$@"; }
-
-# waitFor PATTERN [COUNT]: until COUNT lines of the screen hold PATTERN.
-waitFor() {
-  local count=${2:-1}
-  for _ in $(seq 600); do
-    [ "$(screen | grep -c -F -- "$1")" -ge "$count" ] && return 0
-    sleep 0.05
-  done
-  fail "no ${count} line(s) with '$1' on the screen:"
-  screen
-  return 1
-}
+session=arith
+source "$(dirname "$0")/../terminal-session.sh"
 
 # Each step squares a number modulo a prime and counts down from 10^12:
 # arithmetic for as long as it is let run.
@@ -49,8 +23,7 @@ fmod POWERS is
 endfm
 END
 
-tmux -S "$socket" new-session -d -s arith -x 100 -y 50 \
-  "trap true INT; cd $scratch && env TERM=xterm $quive -no-banner powers.quive; sleep 600"
+startSession "cd $scratch && env TERM=xterm $quive -no-banner powers.quive"
 
 waitFor "Quive>"
 keys 'red run(1000000000000, 3) .' Enter
