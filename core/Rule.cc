@@ -61,7 +61,10 @@ Rule::compile(bool compileLhs)
     }
   compileMatch(compileLhs, true);
   rhsBuilder.remapIndices(*this);
+  // The matchers compiled later serve search and strategies, which want
+  // every match: each lhs variable and the extension count as observed.
   addConditionVariables(getLhs()->occursBelow());
+  observeExtension();
 }
 
 LhsAutomaton*

@@ -31,7 +31,7 @@ public:
     int newIndex = -1;
   };
 
-  VariableInfo() : nrProtectedVariables(0), fragmentNumber(0) {}
+  VariableInfo() : nrProtectedVariables(0), fragmentNumber(0), extensionObserved(false) {}
 
   int getNrRealVariables() const { return variables.length(); }
   int getNrProtectedVariables() const { return nrProtectedVariables; }
@@ -55,6 +55,12 @@ public:
   void addConditionVariables(const NatSet& vars) { conditionVariables.insertAll(vars); }
   const NatSet& getUnboundVariables() const { return unboundVariables; }
   void addUnboundVariables(const NatSet& vars) { unboundVariables.insertAll(vars); }
+  // Set where every match at the top is enumerated and told apart by what
+  // the extension leaves unmatched (search, match commands, strategies):
+  // a matcher compiled afterwards may not settle for one of several
+  // matches that bind the same variables at different places.
+  bool isExtensionObserved() const { return extensionObserved; }
+  void observeExtension() { extensionObserved = true; }
 
 private:
   Vector<Term*> variables;
@@ -63,6 +69,7 @@ private:
   Vector<ConstructionIndex> constructionIndices;
   NatSet conditionVariables;
   NatSet unboundVariables;
+  bool extensionObserved;
 };
 
 inline int

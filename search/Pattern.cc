@@ -19,6 +19,7 @@ Pattern::Pattern(Term* patternTerm, bool withExtension, const Vector<ConditionFr
     }
   preprocess();
   addConditionVariables(getLhs()->occursBelow());
+  observeExtension();
   TermBag availableTerms;
   compileBuild(availableTerms, false);
   compileMatch(true, withExtension);

@@ -25,6 +25,7 @@ struct CompileCase
   int minLength;
   int maxLength;
   std::vector<int> shiftFactors;  // of the flex entries, when checked
+  bool observed = false;          // compiled as search compiles a rule
 };
 
 void
@@ -41,7 +42,7 @@ TEST_P(CompileTest, ChoosesTheLayoutAndStrategy)
 {
   const CompileCase& c = GetParam();
   ListModule m(c.identity);
-  ListModule::Pattern* p = m.compile(c.pattern(m), c.atTop);
+  ListModule::Pattern* p = m.compile(c.pattern(m), c.atTop, c.observed);
   AU_LhsAutomaton* a = p->au();
   ASSERT_NE(a, nullptr) << c.description;
   EXPECT_EQ(a->getMatchStrategy(), c.strategy) << c.description;
@@ -88,6 +89,15 @@ const CompileCase compileCases[] = {
   {"a run member that subsumes its neighbour", ListModule::NO_ID, false,
    [](ListModule& m) { return m.list({m.neVar("X"), m.c(0), m.eltVar("E"), m.neVar("Y")}); },
    AU_LhsAutomaton::GREEDY, 0, 4, 4, INT_MAX, {-1, 1, 2, -1}},
+  {"a ground run at the top, where any match will do", ListModule::NO_ID, true,
+   [](ListModule& m) { return m.list({m.c(1), m.c(0)}); },
+   AU_LhsAutomaton::GREEDY, 0, 2, 2, INT_MAX, {2, 1}},
+  {"a ground run at the top, every match wanted", ListModule::BOTH_IDS, true,
+   [](ListModule& m) { return m.list({m.c(1), m.c(0)}); },
+   AU_LhsAutomaton::FULL, 0, 2, 2, INT_MAX, {2, 1}, true},
+  {"every match wanted below the top", ListModule::NO_ID, false,
+   [](ListModule& m) { return m.list({m.c(0), m.neVar("X"), m.c(1)}); },
+   AU_LhsAutomaton::LONE_PURE_VARIABLE, 2, 1, 3, INT_MAX, {}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Patterns,

@@ -181,13 +181,18 @@ ListModule::reduced(Term* term)
 }
 
 ListModule::Pattern*
-ListModule::compile(Term* term, bool atTop)
+ListModule::compile(Term* term, bool atTop, bool observed)
 {
   Pattern* p = new Pattern;
   bool changed;
   term = term->normalize(true, changed);
   p->term = term;
   term->indexVariables(p->variables);
+  if (observed)
+    {
+      p->variables.addConditionVariables(term->occursBelow());
+      p->variables.observeExtension();
+    }
   term->symbol()->fillInSortInfo(term);
   term->analyseCollapses();
   term->computeContextVariables();

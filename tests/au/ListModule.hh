@@ -71,8 +71,9 @@ public:
   // answers its normal form (deque form where the operator allows it).
   DagNode* reduced(Term* term);
   // Compiles a pattern (consumed) not at the top, or at the top for
-  // matching with extension.
-  Pattern* compile(Term* pattern, bool atTop = false);
+  // matching with extension; `observed` compiles it as search and the
+  // match commands do, every variable and the extension observed.
+  Pattern* compile(Term* pattern, bool atTop = false, bool observed = false);
 
   // Every solution of matching the pattern against the subject, one text
   // per solution: the bindings of the pattern's own variables in index

@@ -2,9 +2,10 @@
 // against a brute-force enumeration of the ways to cut the subject into
 // consecutive pieces, one per pattern argument: on random patterns and
 // subjects every match is found exactly once, with and without extension;
-// deque subjects match as array subjects do; and where greedy matching
+// deque subjects match as array subjects do; where greedy matching
 // applies its match is one of full matching's, its first without
-// extension.
+// extension; and automata compiled for enumerating every match never
+// settle for one placement at the top.
 #include <algorithm>
 #include <map>
 #include <random>
@@ -309,6 +310,36 @@ sorted(std::vector<std::string> v)
   return v;
 }
 
+// The matches found are the expected ones, none repeated.
+void
+expectEachOnce(const std::vector<std::string>& found, const std::vector<std::string>& expected, const std::string& what)
+{
+  std::vector<std::string> unique = sorted(found);
+  unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+  EXPECT_EQ(unique.size(), found.size()) << what;
+  EXPECT_EQ(unique, sorted(expected)) << what;
+}
+
+// The brute force's matches on every run of two or more subject
+// arguments, each marked with its run.
+std::vector<std::string>
+matchesWithExtension(const RandomCase& c, bool identity)
+{
+  std::vector<std::string> expected;
+  int n = static_cast<int>(c.subject.size());
+  BruteForce brute(c.pattern, identity);
+  for (int first = 0; first < n; ++first)
+    {
+      for (int last = first + 1; last < n; ++last)
+        {
+          std::string suffix = " [" + std::to_string(first) + ".." + std::to_string(last) + "]";
+          for (const std::string& s : brute.solve(c.subject, first, last + 1, suffix))
+            expected.push_back(s);
+        }
+    }
+  return expected;
+}
+
 class MatchDifferentialTest : public ::testing::TestWithParam<ListModule::Identity>
 {
 };
@@ -327,10 +358,8 @@ TEST_P(MatchDifferentialTest, EveryMatchIsFoundOnce)
       std::vector<std::string> found = m.matches(p, subject);
       std::vector<std::string> expected =
         BruteForce(c.pattern, identity).solve(c.subject, 0, static_cast<int>(c.subject.size()), "");
-      std::vector<std::string> unique = sorted(found);
-      unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
-      EXPECT_EQ(unique.size(), found.size()) << describe(c);
-      EXPECT_EQ(unique, sorted(expected)) << describe(c) << " strategy " << (p->au() ? p->au()->getMatchStrategy() : -1);
+      int strategy = p->au() != nullptr ? p->au()->getMatchStrategy() : -1;
+      expectEachOnce(found, expected, describe(c) + " strategy " + std::to_string(strategy));
       delete p;
     }
 }
@@ -352,22 +381,8 @@ TEST_P(MatchDifferentialTest, EveryMatchWithExtensionIsFoundOnce)
       enumerateAll(p);
       DagNode* subject = m.subject(makeSubject(m, c.subject));
       std::vector<std::string> found = m.matches(p, subject, true);
-      std::vector<std::string> expected;
-      int n = static_cast<int>(c.subject.size());
-      BruteForce brute(c.pattern, identity);
-      for (int first = 0; first < n; ++first)
-        {
-          for (int last = first + 1; last < n; ++last)
-            {
-              std::string suffix = " [" + std::to_string(first) + ".." + std::to_string(last) + "]";
-              for (const std::string& s : brute.solve(c.subject, first, last + 1, suffix))
-                expected.push_back(s);
-            }
-        }
-      std::vector<std::string> unique = sorted(found);
-      unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
-      EXPECT_EQ(unique.size(), found.size()) << describe(c);
-      EXPECT_EQ(unique, sorted(expected)) << describe(c) << " strategy " << p->au()->getMatchStrategy();
+      std::vector<std::string> expected = matchesWithExtension(c, identity);
+      expectEachOnce(found, expected, describe(c) + " strategy " + std::to_string(p->au()->getMatchStrategy()));
       delete p;
     }
 }
@@ -458,6 +473,80 @@ TEST_P(MatchDifferentialTest, GreedyMatchIsFullMatchingsFirst)
       delete full;
     }
   EXPECT_GT(greedyPatterns, 50);
+}
+
+// Runs of constants and g(a) over a small alphabet, so that a run of the
+// pattern occurs at several places of the subject; now and then a variable
+// too.
+RandomCase
+makeRunCase(std::mt19937& random)
+{
+  RandomCase c;
+  int nrItems = 2 + random() % 2;
+  for (int i = 0; i < nrItems; ++i)
+    {
+      int k = random() % 8;
+      if (k < 5)
+        c.pattern.push_back({Item::CONSTANT, 0, 0, k % 2});
+      else if (k < 7)
+        c.pattern.push_back({Item::ALIEN_CONSTANT, 0, 0, 0});
+      else
+        c.pattern.push_back({Item::VARIABLE, i % 3, 1 + i % 2, 0});
+    }
+  int n = 2 + random() % 7;
+  for (int i = 0; i < n; ++i)
+    {
+      int k = random() % 5;
+      c.subject.push_back(k < 4 ? k % 2 : 10);
+    }
+  return c;
+}
+
+// Search, the match commands and strategies compile a rule's or pattern's
+// lhs with every variable and the extension observed: at the top such an
+// automaton must give every placement, each once (the brute force's set),
+// while the automaton compiled for equations may keep greedy matching and
+// give just one of them.
+TEST_P(MatchDifferentialTest, ObservedAutomataWithExtensionGiveEveryPlacement)
+{
+  bool identity = GetParam() == ListModule::BOTH_IDS;
+  ListModule m(GetParam());
+  std::mt19937 random(67);
+  int greedyForEquations = 0;
+  int severalPlacements = 0;
+  for (int trial = 0; trial < 2000; ++trial)
+    {
+      RandomCase c = trial % 2 == 0 ? makeRunCase(random) : makeCase(random, identity, 2);
+      ListModule::Pattern* observed = m.compile(makePattern(m, c.pattern), true, true);
+      ListModule::Pattern* equation = m.compile(makePattern(m, c.pattern), true);
+      if (observed->au() == nullptr)
+        {
+          delete observed;
+          delete equation;
+          continue;
+        }
+      EXPECT_NE(observed->au()->getMatchStrategy(), AU_LhsAutomaton::GREEDY) << describe(c);
+      DagNode* subject = m.subject(makeSubject(m, c.subject));
+      std::vector<std::string> found = m.matches(observed, subject, true);
+      std::vector<std::string> expected = matchesWithExtension(c, identity);
+      expectEachOnce(found, expected, describe(c));
+      if (equation->au()->getMatchStrategy() == AU_LhsAutomaton::GREEDY)
+        {
+          ++greedyForEquations;
+          if (expected.size() > 1)
+            ++severalPlacements;
+          std::vector<std::string> g = m.matches(equation, subject, true);
+          ASSERT_EQ(g.size(), expected.empty() ? 0u : 1u) << describe(c);
+          if (!g.empty())
+            {
+              EXPECT_NE(std::find(expected.begin(), expected.end(), g[0]), expected.end()) << describe(c);
+            }
+        }
+      delete observed;
+      delete equation;
+    }
+  EXPECT_GT(greedyForEquations, 200);
+  EXPECT_GT(severalPlacements, 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Identities,

@@ -206,7 +206,12 @@ AU_Term::compileLhs(bool matchAtTop, const VariableInfo& variableInfo, NatSet& b
         }
       return a;
     }
-  bool greedyAllowed = !s->hasOneSidedId() && (!matchAtTop || collapseSymbols().size() == 0);
+  // At the top, greedy matching places the pattern at one spot of the
+  // subject; that is enough where any match will do, but a caller that
+  // tells matches apart by their extension (a ground run occurring twice
+  // gives two) needs every placement.
+  bool greedyAllowed = !s->hasOneSidedId() && (!matchAtTop || collapseSymbols().size() == 0) &&
+                       !(matchAtTop && variableInfo.isExtensionObserved());
   const NatSet& conditionVariables = variableInfo.getConditionVariables();
   int runStart = -1;
   auto closeRun = [&](int end) {
