@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "core/EqualityConditionFragment.hh"
 #include "core/Equation.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/RewritingContext.hh"
@@ -37,7 +38,11 @@ ListModule::Pattern::au() const
   return dynamic_cast<AU_LhsAutomaton*>(automaton);
 }
 
-ListModule::ListModule(Identity identity, bool withEquation, std::initializer_list<int> strategy, bool memo)
+ListModule::ListModule(Identity identity,
+                       bool withEquation,
+                       std::initializer_list<int> strategy,
+                       bool memo,
+                       const std::function<void(ListModule&)>& declare)
   : theModule(new Module(Token::encode("LIST")))
 {
   elt = new Sort(Token::encode("Elt"));
@@ -90,7 +95,18 @@ ListModule::ListModule(Identity identity, bool withEquation, std::initializer_li
       Vector<ConditionFragment*> none;
       theModule->insertEquation(new Equation(-1, list({c(3), c(3)}), c(3), false, none));
     }
+  if (declare)
+    declare(*this);
   close();
+}
+
+void
+ListModule::addEquation(Term* lhs, Term* rhs, Term* cl, Term* cr)
+{
+  Vector<ConditionFragment*> condition;
+  if (cl != nullptr)
+    condition.append(new EqualityConditionFragment(cl, cr));
+  theModule->insertEquation(new Equation(-1, lhs, rhs, false, condition));
 }
 
 ListModule::~ListModule()
@@ -165,6 +181,16 @@ ListModule::subject(Term* term)
   term->deepSelfDestruct();
   // Kept alive while the module is.
   contexts.push_back(new RewritingContext(d));
+  return d;
+}
+
+DagNode*
+ListModule::subjectNested(Term* term)
+{
+  bool changed;
+  term = term->normalize(false, changed);
+  DagNode* d = term->termToDag(false);
+  term->deepSelfDestruct();
   return d;
 }
 

@@ -8,6 +8,7 @@
 #ifndef QUIVE_TESTS_AU_LIST_MODULE_HH
 #define QUIVE_TESTS_AU_LIST_MODULE_HH
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -45,8 +46,13 @@ public:
   };
 
   // `withEquation` adds an equation at the list operator (so that its dags
-  // never take the deque form); `strategy` and `memo` go to the operator.
-  explicit ListModule(Identity identity, bool withEquation = false, std::initializer_list<int> strategy = {}, bool memo = false);
+  // never take the deque form); `strategy` and `memo` go to the operator;
+  // `declare` may add equations before the module is closed.
+  explicit ListModule(Identity identity,
+                      bool withEquation = false,
+                      std::initializer_list<int> strategy = {},
+                      bool memo = false,
+                      const std::function<void(ListModule&)>& declare = {});
   ~ListModule();
   ListModule(const ListModule&) = delete;
   ListModule& operator=(const ListModule&) = delete;
@@ -63,10 +69,16 @@ public:
   Term* listVar(const char* name) const;
   // The list of the arguments (one argument: that argument itself).
   Term* list(std::vector<Term*> arguments) const;
+  // Adds lhs = rhs, with the condition cl = cr when cl is given (terms
+  // consumed); only while `declare` runs.
+  void addEquation(Term* lhs, Term* rhs, Term* cl = nullptr, Term* cr = nullptr);
 
   // The dag of a term (consumed), normalised, sorted and flagged reduced,
   // in array form.
   DagNode* subject(Term* term);
+  // The dag of a term (consumed) as a command makes it: nested lists stay
+  // nested, nothing is reduced. The caller roots it before anything runs.
+  DagNode* subjectNested(Term* term);
   // Reduces the term (consumed) in a context kept alive by the module, and
   // answers its normal form (deque form where the operator allows it).
   DagNode* reduced(Term* term);

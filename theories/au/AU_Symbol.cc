@@ -67,7 +67,16 @@ AU_Symbol::eqRewrite(DagNode* subject, RewritingContext& context)
       // The argument storage may move while an argument is reduced.
       int n = d->nrArgs();
       for (int i = 0; i < n; ++i)
-        reduceArgument(d->getArgument(i), context);
+        {
+          DagNode* a = d->getArgument(i);
+          if (!useDeque() && unreducedNestedList(a))
+            {
+              if (reduceNestedLists(d, context))
+                return false;
+              break;
+            }
+          reduceArgument(a, context);
+        }
       AU_DagNode::NormalizationResult r = d->normalizeAtTop(false);
       if (r == AU_DagNode::COLLAPSED || r == AU_DagNode::DEQUED)
         return false;
@@ -80,7 +89,8 @@ AU_Symbol::eqRewrite(DagNode* subject, RewritingContext& context)
 
 // Only short lists are offered to the reduction loop: it asks again after
 // each argument, and the lists that nest deeply are the short ones that
-// right-hand sides build.
+// right-hand sides build. A nested list of this symbol is left to
+// eqRewrite, which takes a whole chain of them at once.
 DagNode*
 AU_Symbol::argumentToReduceFirst(DagNode* subject)
 {
@@ -98,7 +108,7 @@ AU_Symbol::argumentToReduceFirst(DagNode* subject)
   for (int i = 0; i < n; ++i)
     {
       if (!args[i]->isReduced())
-        return args[i];
+        return !useDeque() && unreducedNestedList(args[i]) ? nullptr : args[i];
     }
   return nullptr;
 }
@@ -109,7 +119,12 @@ AU_Symbol::sortAndNormalize(DagNode* subject, RewritingContext& context)
   AU_DagNode* d = static_cast<AU_DagNode*>(subject);
   int n = d->nrArgs();
   for (int i = 0; i < n; ++i)
-    sortArgument(d->getArgument(i), context);
+    {
+      DagNode* a = d->getArgument(i);
+      if (unsortedNestedList(a))
+        return sortNestedLists(d, context);
+      sortArgument(a, context);
+    }
   return d->normalizeAtTop(false) != AU_DagNode::COLLAPSED;
 }
 
@@ -168,7 +183,15 @@ AU_Symbol::rewriteWithStrategyMemo(MemoTable::SourceSet& from, DagNode* subject,
         {
           int n = d->nrArgs();
           for (int i = 0; i < n; ++i)
-            reduceArgument(d->getArgument(i), context);
+            {
+              DagNode* a = d->getArgument(i);
+              if (unreducedNestedList(a))
+                {
+                  reduceNestedLists(d, context);
+                  break;
+                }
+              reduceArgument(a, context);
+            }
           if (d->normalizeAtTop(false) == AU_DagNode::COLLAPSED)
             return false;
         }

@@ -16,9 +16,13 @@
 #ifndef QUIVE_THEORIES_AU_AU_SYMBOL_HH
 #define QUIVE_THEORIES_AU_AU_SYMBOL_HH
 
+#include <cstddef>
+
 #include "core/AssociativeSymbol.hh"
 #include "core/DagNode.hh"
 #include "core/Term.hh"
+
+class AU_DagNode;
 
 class AU_Symbol : public AssociativeSymbol
 {
@@ -111,6 +115,23 @@ private:
   // Array-form node with theory byte 0: sorts the arguments (without
   // reducing them) and normalises; false when the node collapsed.
   bool sortAndNormalize(DagNode* subject, RewritingContext& context);
+
+  // Chains of nested lists of this symbol (AU_NestedLists.cc).
+  // An argument that is such a list, not yet reduced (in array form).
+  bool unreducedNestedList(const DagNode* d) const;
+  // One whose sort is unknown (array form, theory byte 0).
+  bool unsortedNestedList(const DagNode* d) const;
+  // Brings the arguments of d, which include unreduced nested lists, and
+  // those lists' arguments to normal form. True when d is then in normal
+  // form (the chain was taken as one list, normalised, and no equation
+  // applies); false when its nested lists were reduced level by level and
+  // d's own normalisation and equations are still to come.
+  bool reduceNestedLists(AU_DagNode* d, RewritingContext& context);
+  // Sorts the arguments of d, which include unsorted nested lists, and
+  // those lists' arguments, and normalises d; false when d collapsed.
+  bool sortNestedLists(AU_DagNode* d, RewritingContext& context);
+  DagNode** installFlatList(AU_DagNode* d, const Vector<DagNode*>& elements, int& oldCount, std::size_t& oldBytes);
+  bool someEquationMatches(AU_DagNode* d, RewritingContext& context);
   DagNode* makeCanonical(DagNode* original, HashConsSet* hcs, int firstChanged, DagNode* firstCopy);
 
   bool leftId;
