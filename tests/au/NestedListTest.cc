@@ -100,6 +100,10 @@ declareEquations(ListModule& m, int mask, bool identity)
     m.addEquation(m.list({m.c(1), m.c(2)}), identity ? m.nil() : m.c(0));
   if (mask & 32)
     m.addEquation(m.list({m.c(2), m.c(2), m.eltVar("X")}), m.eltVar("X"));
+  // The identity at the edge of a list where a one-sided identity keeps it
+  // (last for a left identity, first for a right one).
+  if (mask & 64)
+    m.addEquation(m.cat()->hasLeftId() ? m.list({m.c(0), m.nil()}) : m.list({m.nil(), m.c(0)}), m.c(2));
 }
 
 struct Configuration
@@ -214,6 +218,24 @@ TEST_P(NestedListTest, ElementsSharingANestedList)
   for (const Nesting& n : shared)
     for (int mask = 0; mask < 64; ++mask)
       expectSameReduction(GetParam(), mask, n);
+}
+
+// With a one-sided identity an inner level may keep the identity at its
+// edge, where an equation sees it, while the whole list drops it there.
+TEST_P(NestedListTest, AnIdentityKeptAtTheEdgeOfAnInnerLevel)
+{
+  const Configuration& c = GetParam();
+  if (c.identity != ListModule::LEFT_ID && c.identity != ListModule::RIGHT_ID)
+    GTEST_SKIP();
+  const Nesting edges[] = {
+    pair(pair(leaf(0), leaf(NIL)), leaf(1)),
+    pair(leaf(1), pair(pair(leaf(0), leaf(NIL)), leaf(1))),
+    pair(leaf(1), pair(leaf(NIL), leaf(0))),
+    pair(pair(leaf(1), pair(leaf(NIL), leaf(0))), leaf(2)),
+  };
+  for (const Nesting& n : edges)
+    for (int mask : {64, 64 | 1, 64 | 32})
+      expectSameReduction(c, mask, n);
 }
 
 const Configuration configurations[] = {

@@ -11,9 +11,10 @@
 // levels' sorts need no membership axioms, and, for the reduction under
 // the standard strategy, when no equation of the symbol matches anywhere
 // in the whole list: each inner level is a run of it, so no equation would
-// have applied there either (a one-sided identity breaks this, as an
-// identity an inner level keeps at its edge may vanish in the whole
-// list). When some equation does match, the inner levels are reduced after
+// have applied there either. A one-sided identity breaks this when the
+// identity is among the elements, as an inner level may keep it at its
+// edge where the whole list drops it; then the levels are reduced after
+// all. When some equation does match, the inner levels are reduced after
 // all, innermost first, the elements already being in normal form: the
 // same rewrites, though not in the same order unless the chain nests to
 // the right, so while rewrites are traced the levels are always reduced.
@@ -138,7 +139,7 @@ AU_Symbol::reduceNestedLists(AU_DagNode* d, RewritingContext& context)
   auto descend = [this](DagNode* a) { return unreducedNestedList(a); };
   auto reduceLevel = [&context](AU_DagNode* level) { reduceArgument(level, context); };
   bool skipLevels = standardStrategy() && !useDeque() && getUniqueSortIndex() != SORT_NEEDS_MEMBERSHIPS &&
-                    !(oneSidedId && !getEquations().empty()) && !RewritingContext::traceNeeded;
+                    !RewritingContext::traceNeeded;
   if (!skipLevels)
     {
       walkChain(d, descend, [&context](DagNode* a) { reduceArgument(a, context); }, reduceLevel);
@@ -162,6 +163,11 @@ AU_Symbol::reduceNestedLists(AU_DagNode* d, RewritingContext& context)
     intact = intact && unreducedNestedList(level);
   for (DagNode* e : elements)
     intact = intact && !(e->symbol() == this && static_cast<AU_BaseDagNode*>(e)->isDeque());
+  if (oneSidedId && !getEquations().empty())
+    {
+      for (DagNode* e : elements)
+        intact = intact && !isIdentity(e);
+    }
   if (intact)
     {
       int oldCount;
