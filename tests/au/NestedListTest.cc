@@ -238,6 +238,33 @@ TEST_P(NestedListTest, AnIdentityKeptAtTheEdgeOfAnInnerLevel)
       expectSameReduction(c, mask, n);
 }
 
+// A chain as deep as a long literal list, nested to the right and to the
+// left, reduces to the flat list of its elements, an equation at the list
+// operator that never matches being tried on the whole list only. (A
+// memoised operator records every level, so its chains are kept short.)
+TEST_P(NestedListTest, ADeepChainIsFlattenedOnce)
+{
+  const Configuration& c = GetParam();
+  if (c.memo)
+    GTEST_SKIP();
+  constexpr int DEPTH = 100000;
+  for (bool toTheRight : {true, false})
+    {
+      ListModule* m = makeModule(c, 4);
+      Term* t = m->c(toTheRight ? 1 : 0);
+      for (int i = 1; i < DEPTH; ++i)
+        t = toTheRight ? m->list({m->c(0), t}) : m->list({t, m->c(1)});
+      RewritingContext context(m->subjectNested(t));
+      context.reduce();
+      std::string flat = m->render(context.root());
+      ASSERT_EQ(flat.size(), 2u * DEPTH - 1) << toTheRight;
+      EXPECT_EQ(flat.substr(0, 4), toTheRight ? "a a " : "a b ");
+      EXPECT_EQ(flat.substr(flat.size() - 4), toTheRight ? " a b" : " b b");
+      EXPECT_EQ(context.getTotalCount(), 0);
+      delete m;
+    }
+}
+
 const Configuration configurations[] = {
   {"NoIdentity", ListModule::NO_ID, {}, false},
   {"TwoSidedIdentity", ListModule::BOTH_IDS, {}, false},
