@@ -57,13 +57,16 @@ set show timing off .
 EOF
 
 # session NAME: starts the program on a fifo that this shell writes to
-# through descriptor 3.
+# through descriptor 3, and waits until it has read its files and answers:
+# an interrupt while the files are read would give them up.
 session() {
   mkfifo "$scratch/$1.in"
   "$quive" -no-banner -no-wrap -interactive "$scratch/modules.quive" < "$scratch/$1.in" \
     > "$scratch/$1.out" 2> "$scratch/$1.err" &
   pid=$!
   exec 3> "$scratch/$1.in"
+  send "red in LOOP : 0 ."
+  waitFor "$1" "result N: 0"
 }
 send() { printf '%s\n' "$1" >&3; }
 # waitFor NAME TEXT: until the output holds TEXT (at most 20 s).
@@ -81,12 +84,26 @@ interrupt() {
   sleep 0.5
   kill -INT "$pid"
 }
+# waitEnd NAME: the program's exit status in $status, waiting at most 20 s
+# (a computation left running after a lost interrupt would never end).
+waitEnd() {
+  for _ in $(seq 400); do
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2> /dev/null; then
+    fail "$1: still running"
+    kill -KILL "$pid"
+  fi
+  wait "$pid"
+  status=$?
+  pid=""
+}
+# finish NAME: quit, and the program must end with status 0.
 finish() {
   send "quit"
   exec 3>&-
-  wait "$pid"
-  local status=$?
-  pid=""
+  waitEnd "$1"
   [ "$status" = 0 ] || fail "$1: exit status $status"
 }
 
@@ -128,7 +145,7 @@ interrupt
 send "red in LOOP : s s s 0 ."
 waitFor other "result N: s s s 0"
 finish other
-expectedErr=$(printf 'Warning: <standard input>, line 3: module AMBIGUOUS is unusable due to unpatchable errors.\n%.0s' 1 2)
+expectedErr=$(printf 'Warning: <standard input>, line 4: module AMBIGUOUS is unusable due to unpatchable errors.\n%.0s' 1 2)
 [ "$(cat "$scratch/other.err")" = "$expectedErr" ] || fail "other: standard error: $(cut -c 1-200 "$scratch/other.err")"
 
 # -batch, and a pipe without -interactive: the signal ends the program.
@@ -142,9 +159,7 @@ for options in "-batch -interactive" ""; do
   exec 3> "$scratch/plain.in"
   send "red in LOOP : f(0) ."
   interrupt
-  wait "$pid"
-  status=$?
-  pid=""
+  waitEnd "'$options'"
   exec 3>&-
   [ "$status" = 130 ] || fail "'$options': exit status $status, not 130 (killed by SIGINT)"
   rm -f "$scratch/plain.in"
