@@ -57,9 +57,10 @@
 // readers and builders of naturals), NumberOpSymbol, MinusSymbol (those of
 // integers), ACU_NumberOpSymbol, CUI_NumberOpSymbol, DivisionSymbol (those
 // of rationals), QuotedIdentifierSymbol, QuotedIdentifierTerm,
-// QuotedIdentifierDagNode, the built-in replacement step and the term-hook
-// helpers.
-// Private to this folder: EqualityExtor, NumberHooks.
+// QuotedIdentifierDagNode, StringSymbol, StringTerm, StringDagNode,
+// StringOpSymbol, FloatSymbol, FloatTerm, FloatDagNode, the built-in
+// replacement step and the term-hook helpers.
+// Private to this folder: EqualityExtor, NumberHooks, SymbolHooks.
 #ifndef QUIVE_BUILTINS_BUILTINS_HH
 #define QUIVE_BUILTINS_BUILTINS_HH
 
@@ -69,12 +70,19 @@
 #include "builtins/CUI_NumberOpSymbol.hh"
 #include "builtins/DivisionSymbol.hh"
 #include "builtins/EqualitySymbol.hh"
+#include "builtins/FloatDagNode.hh"
+#include "builtins/FloatSymbol.hh"
+#include "builtins/FloatTerm.hh"
 #include "builtins/MinusSymbol.hh"
 #include "builtins/NumberOpSymbol.hh"
 #include "builtins/QuotedIdentifierDagNode.hh"
 #include "builtins/QuotedIdentifierSymbol.hh"
 #include "builtins/QuotedIdentifierTerm.hh"
 #include "builtins/SortTestSymbol.hh"
+#include "builtins/StringDagNode.hh"
+#include "builtins/StringOpSymbol.hh"
+#include "builtins/StringSymbol.hh"
+#include "builtins/StringTerm.hh"
 #include "builtins/SuccSymbol.hh"
 #include "builtins/TermHooks.hh"
 

@@ -7,31 +7,9 @@
 #include "builtins/BuiltInReplacement.hh"
 #include "builtins/MinusSymbol.hh"
 #include "builtins/SuccSymbol.hh"
+#include "builtins/SymbolHooks.hh"
 #include "core/SymbolMap.hh"
 #include "theories/free/FreeDagNode.hh"
-
-namespace
-{
-template<class Class>
-bool
-attachSymbol(Class*& slot, Symbol* op)
-{
-  if (slot == nullptr)
-    {
-      slot = dynamic_cast<Class*>(op);
-      return slot != nullptr;
-    }
-  return slot == op;
-}
-
-template<class Class>
-void
-copySymbol(Class*& slot, Class* original, SymbolMap* map)
-{
-  if (slot == nullptr && original != nullptr)
-    slot = dynamic_cast<Class*>(map == nullptr ? original : map->translateSymbol(original));
-}
-}  // namespace
 
 bool
 NumberHooks::attachOpHook(const char* purpose, Symbol* op, bool takesMinus, bool& attached)

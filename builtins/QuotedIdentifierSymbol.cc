@@ -156,3 +156,11 @@ QuotedIdentifierSymbol::isConstructor(DagNode* /* subject */)
 {
   return true;
 }
+
+// The sort of a dag is its value's, never one for them all.
+void
+QuotedIdentifierSymbol::finalizeSortInfo()
+{
+  NA_Symbol::finalizeSortInfo();
+  sortsFromValues();
+}

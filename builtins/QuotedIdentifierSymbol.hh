@@ -27,6 +27,7 @@ public:
   Term* dagToTerm(DagNode* dagNode) override;
   void fillInSortInfo(Term* subject) override;
   void compileOpDeclarations() override;
+  void finalizeSortInfo() override;
   bool attachIdHook(const char* purpose, const Vector<const char*>& data) override;
   void copyHooks(Symbol* original, SymbolMap* map) override;
   bool listIdHooks(Vector<const char*>& purposes, Vector<Vector<const char*>>& data) override;

@@ -181,6 +181,15 @@ public:
   // Symbols made so far in this process.
   static std::uint32_t getNrSymbolsMade() { return symbolCount; }
 
+protected:
+  // For symbols whose dags' sorts depend on their values: the sort is
+  // never the same for every dag, whatever the declarations say.
+  void sortsFromValues()
+  {
+    if (uniqueSortIndex > 0)
+      uniqueSortIndex = SORT_FROM_DIAGRAM;
+  }
+
 private:
   static std::uint32_t symbolCount;
 

@@ -214,6 +214,40 @@ registerQuotedIdentifiers()
   };
 }
 
+// Strings and floats: their symbols and operators, the parser's literal
+// terms and the printers' readers.
+void
+registerStringsAndFloats()
+{
+  SymbolFactory::registerClass("StringSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new StringSymbol(r.nameCode);
+  });
+  SymbolFactory::registerClass("StringOpSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new StringOpSymbol(r.nameCode, r.nrArgs);
+  });
+  SymbolFactory::registerClass("FloatSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new FloatSymbol(r.nameCode);
+  });
+  SymbolFactory::registerStringTerms([](Symbol* stringSymbol, const Rope& value) -> Term* {
+    return new StringTerm(static_cast<StringSymbol*>(stringSymbol), value);
+  });
+  SymbolFactory::registerFloatTerms([](Symbol* floatSymbol, double value) -> Term* {
+    return new FloatTerm(static_cast<FloatSymbol*>(floatSymbol), value);
+  });
+  LiteralReaders::dagReaders.stringValue = [](const DagNode* d) -> const Rope& {
+    return static_cast<const StringDagNode*>(d)->getValue();
+  };
+  LiteralReaders::termReaders.stringValue = [](const Term* t) -> const Rope& {
+    return static_cast<const StringTerm*>(t)->getValue();
+  };
+  LiteralReaders::dagReaders.floatValue = [](const DagNode* d) {
+    return static_cast<const FloatDagNode*>(d)->getValue();
+  };
+  LiteralReaders::termReaders.floatValue = [](const Term* t) {
+    return static_cast<const FloatTerm*>(t)->getValue();
+  };
+}
+
 // The model checker and the LTL satisfiability checker.
 void
 registerTemporalSymbols()
@@ -258,6 +292,7 @@ registerAllSubsystems()
   LiteralReaders::dagReaders.rational = readRational<const DagNode*>;
   LiteralReaders::termReaders.rational = readRational<const Term*>;
   registerQuotedIdentifiers();
+  registerStringsAndFloats();
   registerTemporalSymbols();
   // SMT operators and numbers.
   registerSMT_Symbols();
