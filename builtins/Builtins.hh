@@ -58,8 +58,8 @@
 // integers), ACU_NumberOpSymbol, CUI_NumberOpSymbol, DivisionSymbol (those
 // of rationals), QuotedIdentifierSymbol, QuotedIdentifierTerm,
 // QuotedIdentifierDagNode, StringSymbol, StringTerm, StringDagNode,
-// StringOpSymbol, FloatSymbol, FloatTerm, FloatDagNode, the built-in
-// replacement step and the term-hook helpers.
+// StringOpSymbol, FloatSymbol, FloatTerm, FloatDagNode, FloatOpSymbol, the
+// built-in replacement step and the term-hook helpers.
 // Private to this folder: EqualityExtor, NumberHooks, SymbolHooks.
 #ifndef QUIVE_BUILTINS_BUILTINS_HH
 #define QUIVE_BUILTINS_BUILTINS_HH
@@ -71,6 +71,7 @@
 #include "builtins/DivisionSymbol.hh"
 #include "builtins/EqualitySymbol.hh"
 #include "builtins/FloatDagNode.hh"
+#include "builtins/FloatOpSymbol.hh"
 #include "builtins/FloatSymbol.hh"
 #include "builtins/FloatTerm.hh"
 #include "builtins/MinusSymbol.hh"

@@ -228,6 +228,9 @@ registerStringsAndFloats()
   SymbolFactory::registerClass("FloatSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
     return new FloatSymbol(r.nameCode);
   });
+  SymbolFactory::registerClass("FloatOpSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new FloatOpSymbol(r.nameCode, r.nrArgs);
+  });
   SymbolFactory::registerStringTerms([](Symbol* stringSymbol, const Rope& value) -> Term* {
     return new StringTerm(static_cast<StringSymbol*>(stringSymbol), value);
   });
