@@ -57,7 +57,7 @@
 // readers and builders of naturals), NumberOpSymbol, MinusSymbol (those of
 // integers), ACU_NumberOpSymbol, CUI_NumberOpSymbol, DivisionSymbol (those
 // of rationals), QuotedIdentifierSymbol, QuotedIdentifierTerm,
-// QuotedIdentifierDagNode, StringSymbol, StringTerm, StringDagNode,
+// QuotedIdentifierDagNode, QuotedIdentifierOpSymbol, StringSymbol, StringTerm, StringDagNode,
 // StringOpSymbol, FloatSymbol, FloatTerm, FloatDagNode, FloatOpSymbol, the
 // built-in replacement step and the term-hook helpers.
 // Private to this folder: EqualityExtor, NumberHooks, SymbolHooks.
@@ -77,6 +77,7 @@
 #include "builtins/MinusSymbol.hh"
 #include "builtins/NumberOpSymbol.hh"
 #include "builtins/QuotedIdentifierDagNode.hh"
+#include "builtins/QuotedIdentifierOpSymbol.hh"
 #include "builtins/QuotedIdentifierSymbol.hh"
 #include "builtins/QuotedIdentifierTerm.hh"
 #include "builtins/SortTestSymbol.hh"

@@ -41,7 +41,9 @@ FloatSymbol::isConstructor(DagNode* /* subject */)
 void
 FloatSymbol::compileOpDeclarations()
 {
-  NA_Symbol::compileOpDeclarations();
+  // The sort of a constant is its value's, so the declarations make no
+  // sort diagram (which would warn that they have no least sort).
+  compileKinds();
   for (const OpDeclaration& d : getOpDeclarations())
     {
       Sort* range = d.getRange();

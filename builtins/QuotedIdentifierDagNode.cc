@@ -48,3 +48,12 @@ QuotedIdentifierDagNode::makeClone()
   d->copyCloneInfo(this);
   return d;
 }
+
+QuotedIdentifierDagNode*
+QuotedIdentifierDagNode::overwrite(DagNode* old, QuotedIdentifierSymbol* symbol, int idCode)
+{
+  std::uint8_t marked = prepareToOverwrite(old);
+  QuotedIdentifierDagNode* d = new (old) QuotedIdentifierDagNode(symbol, idCode);
+  d->setFlags(marked);
+  return d;
+}

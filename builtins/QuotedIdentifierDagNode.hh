@@ -20,6 +20,9 @@ public:
   DagNode* makeClone() override;
 
   static std::uint32_t hash(std::uint32_t symbolHash, int idCode);
+  // Makes the cell `old` the identifier of `idCode`, keeping its MARKED
+  // bit; its sort is left to be computed.
+  static QuotedIdentifierDagNode* overwrite(DagNode* old, QuotedIdentifierSymbol* symbol, int idCode);
 };
 
 #endif

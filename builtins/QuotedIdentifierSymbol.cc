@@ -66,7 +66,9 @@ QuotedIdentifierSymbol::dagToTerm(DagNode* dagNode)
 void
 QuotedIdentifierSymbol::compileOpDeclarations()
 {
-  NA_Symbol::compileOpDeclarations();
+  // The sort of a constant is its value's, so the declarations make no
+  // sort diagram (which would warn that they have no least sort).
+  compileKinds();
   for (const OpDeclaration& d : getOpDeclarations())
     {
       Sort* range = d.getRange();
@@ -106,6 +108,10 @@ QuotedIdentifierSymbol::copyHooks(Symbol* original, SymbolMap* map)
 {
   if (QuotedIdentifierSymbol* o = dynamic_cast<QuotedIdentifierSymbol*>(original))
     {
+      // The copy's first declarations are the original's; its own come
+      // after them.
+      if (nrIdHooks < o->nrIdHooks)
+        nrIdHooks = o->nrIdHooks;
       // A role sort is the range of one of the original's declarations;
       // the copy's declaration of the same rank has its image.
       const Vector<OpDeclaration>& from = o->getOpDeclarations();

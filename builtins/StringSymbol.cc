@@ -43,7 +43,9 @@ StringSymbol::isConstructor(DagNode* /* subject */)
 void
 StringSymbol::compileOpDeclarations()
 {
-  NA_Symbol::compileOpDeclarations();
+  // The sort of a constant is its value's, so the declarations make no
+  // sort diagram (which would warn that they have no least sort).
+  compileKinds();
   for (const OpDeclaration& d : getOpDeclarations())
     {
       Sort* range = d.getRange();

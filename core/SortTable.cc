@@ -93,13 +93,21 @@ SortTable::compileOpDeclarations()
 {
   if (opDeclarations.empty())
     return;
+  compileKinds();
+  buildSortDiagram();
+  if (constructorStatus == IS_COMPLEX)
+    buildConstructorDiagram();
+}
+
+void
+SortTable::compileKinds()
+{
+  if (opDeclarations.empty())
+    return;
   const Vector<Sort*>& first = opDeclarations[0].getDomainAndRange();
   componentVector.resize(arity + 1);
   for (int i = 0; i <= arity; ++i)
     componentVector[i] = first[i]->getKind();
-  buildSortDiagram();
-  if (constructorStatus == IS_COMPLEX)
-    buildConstructorDiagram();
 }
 
 void

@@ -91,6 +91,9 @@ public:
 
 protected:
   ~SortTable() = default;
+  // The kinds of the arguments and the range, without a sort diagram: for
+  // symbols whose sorts their values give (specialSortHandling holds).
+  void compileKinds();
 
 private:
   // A diagram position reached while counting bad tuples.

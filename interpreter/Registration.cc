@@ -201,6 +201,9 @@ registerQuotedIdentifiers()
   SymbolFactory::registerClass("QuotedIdentifierSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
     return new QuotedIdentifierSymbol(r.nameCode);
   });
+  SymbolFactory::registerClass("QuotedIdentifierOpSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new QuotedIdentifierOpSymbol(r.nameCode, r.nrArgs);
+  });
   SymbolFactory::registerQuotedIdentifiers(
     [](const Symbol* s) { return dynamic_cast<const QuotedIdentifierSymbol*>(s) != nullptr; },
     [](Symbol* qidSymbol, int idCode) -> Term* {
