@@ -59,7 +59,8 @@
 // of rationals), QuotedIdentifierSymbol, QuotedIdentifierTerm,
 // QuotedIdentifierDagNode, QuotedIdentifierOpSymbol, StringSymbol, StringTerm, StringDagNode,
 // StringOpSymbol, FloatSymbol, FloatTerm, FloatDagNode, FloatOpSymbol, the
-// built-in replacement step and the term-hook helpers.
+// RandomOpSymbol, CounterSymbol, the stop switch of long built-in work,
+// the built-in replacement step and the term-hook helpers.
 // Private to this folder: EqualityExtor, NumberHooks, SymbolHooks.
 #ifndef QUIVE_BUILTINS_BUILTINS_HH
 #define QUIVE_BUILTINS_BUILTINS_HH
@@ -68,6 +69,7 @@
 #include "builtins/BranchSymbol.hh"
 #include "builtins/BuiltInReplacement.hh"
 #include "builtins/CUI_NumberOpSymbol.hh"
+#include "builtins/CounterSymbol.hh"
 #include "builtins/DivisionSymbol.hh"
 #include "builtins/EqualitySymbol.hh"
 #include "builtins/FloatDagNode.hh"
@@ -80,7 +82,9 @@
 #include "builtins/QuotedIdentifierOpSymbol.hh"
 #include "builtins/QuotedIdentifierSymbol.hh"
 #include "builtins/QuotedIdentifierTerm.hh"
+#include "builtins/RandomOpSymbol.hh"
 #include "builtins/SortTestSymbol.hh"
+#include "builtins/StopSwitch.hh"
 #include "builtins/StringDagNode.hh"
 #include "builtins/StringOpSymbol.hh"
 #include "builtins/StringSymbol.hh"

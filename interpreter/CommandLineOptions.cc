@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "builtins/RandomOpSymbol.hh"
 #include "foundation/Diagnostics.hh"
 #include "foundation/LineNumber.hh"
 #include "interpreter/Interpreter.hh"
@@ -39,7 +40,10 @@ CommandLineOptions::parse(int argc, char* argv[])
       else if (hasPrefix(arg, "-xml-log=", rest))
         interpreter->beginXmlLog(rest);
       else if (hasPrefix(arg, "-random-seed=", rest))
-        randomSeed = std::strtoul(rest, nullptr, 0);
+        {
+          randomSeed = std::strtoul(rest, nullptr, 0);
+          RandomOpSymbol::setGlobalSeed(randomSeed);
+        }
       else if (std::strcmp(arg, "--help") == 0)
         return SHOW_USAGE;
       else if (std::strcmp(arg, "--version") == 0)

@@ -5,6 +5,7 @@
 
 #include "builtins/Builtins.hh"
 #include "ltl/LTL.hh"
+#include "interpreter/SignalHandlers.hh"
 #include "interpreter/SmtRegistration.hh"
 #include "mixfix/LiteralReaders.hh"
 #include "mixfix/SymbolFactory.hh"
@@ -79,6 +80,12 @@ registerBuiltInClasses()
   });
   SymbolFactory::registerClass("DivisionSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
     return new DivisionSymbol(r.nameCode);
+  });
+  SymbolFactory::registerClass("RandomOpSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new RandomOpSymbol(r.nameCode);
+  });
+  SymbolFactory::registerClass("CounterSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new CounterSymbol(r.nameCode);
   });
 }
 
@@ -288,8 +295,10 @@ registerAllSubsystems()
   SymbolFactory::registerIteratedTerms(makeIteratedTerm);
   LiteralReaders::dagReaders.exponent = dagExponent;
   LiteralReaders::termReaders.exponent = termExponent;
-  // Equality, branches, naturals, integers and rationals.
+  // Equality, branches, naturals, integers and rationals; long built-in
+  // work stops at an interrupt.
   registerBuiltInClasses();
+  StopSwitch::install(&interrupted);
   SymbolFactory::registerNumberTerms(makeNaturalTerm, makeIntegerTerm, makeRationalTerm);
   LiteralReaders::dagReaders.natural = readNatural<const DagNode*>;
   LiteralReaders::termReaders.natural = readNatural<const Term*>;
