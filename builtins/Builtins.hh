@@ -59,7 +59,7 @@
 // of rationals), QuotedIdentifierSymbol, QuotedIdentifierTerm,
 // QuotedIdentifierDagNode, QuotedIdentifierOpSymbol, StringSymbol, StringTerm, StringDagNode,
 // StringOpSymbol, FloatSymbol, FloatTerm, FloatDagNode, FloatOpSymbol, the
-// RandomOpSymbol, CounterSymbol, the stop switch of long built-in work,
+// RandomOpSymbol, CounterSymbol, MatrixOpSymbol, the stop switch of long built-in work,
 // the built-in replacement step and the term-hook helpers.
 // Private to this folder: EqualityExtor, NumberHooks, SymbolHooks.
 #ifndef QUIVE_BUILTINS_BUILTINS_HH
@@ -76,6 +76,7 @@
 #include "builtins/FloatOpSymbol.hh"
 #include "builtins/FloatSymbol.hh"
 #include "builtins/FloatTerm.hh"
+#include "builtins/MatrixOpSymbol.hh"
 #include "builtins/MinusSymbol.hh"
 #include "builtins/NumberOpSymbol.hh"
 #include "builtins/QuotedIdentifierDagNode.hh"

@@ -18,6 +18,7 @@
 #define QUIVE_FOUNDATION_COMPLETION_SEARCH_HH
 
 #include <climits>
+#include <csignal>
 #include <list>
 
 #include <gmpxx.h>
@@ -232,9 +233,16 @@ public:
                 std::list<NumberVec>& solutions,
                 NumberVec& solution);
   bool overflowed() const { return overflow; }
+  // A switch that, once raised, makes findNext answer false early, every
+  // few thousand states; the search is left as it was, so that a later
+  // call goes on from there. Null (the default) for none.
+  void setStopSwitch(const volatile std::sig_atomic_t* flag) { stopSwitch = flag; }
+  // Whether the last findNext stopped for the switch.
+  bool stopped() const { return stoppedEarly; }
 
 private:
   using Arithmetic = CompletionArithmetic<Number>;
+  static constexpr unsigned STOP_CHECK_INTERVAL = 4096;
 
   struct State
   {
@@ -251,6 +259,9 @@ private:
   Number product;  // scalar products, kept to reuse its storage
   typename Arithmetic::Step step;
   bool overflow = false;
+  const volatile std::sig_atomic_t* stopSwitch = nullptr;
+  unsigned stopCheckCount = 0;
+  bool stoppedEarly = false;
 };
 
 template<class Number>
@@ -289,8 +300,14 @@ CompletionSearch<Number>::findNext(int nrVariables,
 {
   if (stack.length() == 0)
     start(nrVariables, equations, upperBounds);
+  stoppedEarly = false;
   while (stackTop > 0 && !overflow)
     {
+      if (stopSwitch != nullptr && (++stopCheckCount & (STOP_CHECK_INTERVAL - 1)) == 0 && *stopSwitch != 0)
+        {
+          stoppedEarly = true;
+          return false;
+        }
       State& s = stack[--stackTop];
       if (isZeroVector(s.defect))
         {

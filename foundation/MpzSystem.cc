@@ -36,5 +36,14 @@ MpzSystem::findNextMinimalSolution(IntVec& solution)
       defaultBounds();
       completionStarted = true;
     }
-  return completion.findNext(nrVariables, equations, upperBounds, solutions, solution);
+  bool found = completion.findNext(nrVariables, equations, upperBounds, solutions, solution);
+  stoppedEarly = completion.stopped();
+  return found;
+}
+
+void
+MpzSystem::setStopSwitch(const volatile std::sig_atomic_t* flag)
+{
+  stopSwitch = flag;
+  completion.setStopSwitch(flag);
 }

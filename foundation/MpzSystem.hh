@@ -25,6 +25,7 @@
 #ifndef QUIVE_FOUNDATION_MPZSYSTEM_HH
 #define QUIVE_FOUNDATION_MPZSYSTEM_HH
 
+#include <csignal>
 #include <list>
 
 #include <gmpxx.h>
@@ -50,6 +51,12 @@ public:
   // Gcd algorithm. solution must already have nrVariables entries; on true
   // they receive the next solution.
   bool findNextMinimalSolutionGcd(IntVec& solution);
+  // A switch that, once raised, makes either search answer false early,
+  // every few thousand steps, leaving it where it was: the next call goes
+  // on from there. Null (the default) for none.
+  void setStopSwitch(const volatile std::sig_atomic_t* flag);
+  // Whether the last search answered false for the switch.
+  bool stopped() const { return stoppedEarly; }
 
 private:
   struct StackEntry
@@ -113,6 +120,11 @@ private:
   Vector<int> permutation;
   Vector<int> lastNegative;
   int firstRestrictedLevel = 0;
+  // Where a stopped gcd search goes on from (see findNextMinimalSolutionGcd).
+  int resumeFrom = -1;
+  const volatile std::sig_atomic_t* stopSwitch = nullptr;
+  unsigned stopCheckCount = 0;
+  bool stoppedEarly = false;
 };
 
 #endif

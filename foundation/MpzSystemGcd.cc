@@ -494,9 +494,16 @@ MpzSystem::findNextMinimalSolutionGcd(IntVec& solution)
       from = 0;
     }
   else
-    from = -1;
+    from = stoppedEarly ? resumeFrom : -1;
+  stoppedEarly = false;
   for (;;)
     {
+      if (stopSwitch != nullptr && (++stopCheckCount & 4095) == 0 && *stopSwitch != 0)
+        {
+          stoppedEarly = true;
+          resumeFrom = from;
+          return false;
+        }
       int backwardFrom = nrFree;
       if (from >= 0)
         {

@@ -87,6 +87,9 @@ registerBuiltInClasses()
   SymbolFactory::registerClass("CounterSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
     return new CounterSymbol(r.nameCode);
   });
+  SymbolFactory::registerClass("MatrixOpSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new MatrixOpSymbol(r.nameCode);
+  });
 }
 
 // The parser's decimal, negative and rational literals, and how the

@@ -257,3 +257,50 @@ TEST(MpzSystem, RandomSystemsGiveTheMinimalSolutions)
     }
   EXPECT_GT(nonEmpty, 100);
 }
+
+// With the stop switch raised, both searches answer false every few
+// thousand steps, flagged as stopped; called again they go on, and give
+// the same solutions in the same order as a search left alone.
+TEST(MpzSystem, StoppedSearchesGoOn)
+{
+  volatile std::sig_atomic_t raised = 1;
+  // Systems on which each search takes some thousands of steps.
+  const std::pair<Algorithm, Matrix> cases[] = {
+    {Algorithm::cd, {{3, 5, 7, -11, -13, -17}, {1, -1, 1, -1, 0, 0}}},
+    {Algorithm::gcd, {{3, 5, 7, -11, -13}}},
+  };
+  for (const auto& [algorithm, equations] : cases)
+    {
+      Solutions expected = solveAll(algorithm, equations, {});
+      MpzSystem system;
+      for (const Row& e : equations)
+        {
+          MpzSystem::IntVec v(e.size());
+          for (size_t i = 0; i < e.size(); ++i)
+            v[i] = e[i];
+          system.insertEquation(v);
+        }
+      system.setStopSwitch(&raised);
+      Solutions found;
+      int stops = 0;
+      MpzSystem::IntVec solution(equations[0].size());
+      for (;;)
+        {
+          bool ok = algorithm == Algorithm::cd ? system.findNextMinimalSolution(solution)
+                                               : system.findNextMinimalSolutionGcd(solution);
+          if (!ok)
+            {
+              if (!system.stopped())
+                break;
+              ++stops;
+              continue;
+            }
+          Row r;
+          for (const mpz_class& x : solution)
+            r.push_back(x.get_si());
+          found.push_back(r);
+        }
+      EXPECT_GT(stops, 0);
+      EXPECT_EQ(found, expected);
+    }
+}
