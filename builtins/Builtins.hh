@@ -57,10 +57,11 @@
 // readers and builders of naturals), NumberOpSymbol, MinusSymbol (those of
 // integers), ACU_NumberOpSymbol, CUI_NumberOpSymbol, DivisionSymbol (those
 // of rationals), QuotedIdentifierSymbol, QuotedIdentifierTerm,
-// QuotedIdentifierDagNode, QuotedIdentifierOpSymbol, StringSymbol, StringTerm, StringDagNode,
-// StringOpSymbol, FloatSymbol, FloatTerm, FloatDagNode, FloatOpSymbol, the
-// RandomOpSymbol, CounterSymbol, MatrixOpSymbol, the stop switch of long built-in work,
-// the built-in replacement step and the term-hook helpers.
+// QuotedIdentifierDagNode, QuotedIdentifierOpSymbol, StringSymbol,
+// StringTerm, StringDagNode, StringOpSymbol, FloatSymbol, FloatTerm,
+// FloatDagNode, FloatOpSymbol, RandomOpSymbol, CounterSymbol,
+// MatrixOpSymbol, LoopSymbol, the stop switch of long built-in work, the
+// built-in replacement step and the term-hook helpers.
 // Private to this folder: EqualityExtor, NumberHooks, SymbolHooks.
 #ifndef QUIVE_BUILTINS_BUILTINS_HH
 #define QUIVE_BUILTINS_BUILTINS_HH
@@ -76,6 +77,7 @@
 #include "builtins/FloatOpSymbol.hh"
 #include "builtins/FloatSymbol.hh"
 #include "builtins/FloatTerm.hh"
+#include "builtins/LoopSymbol.hh"
 #include "builtins/MatrixOpSymbol.hh"
 #include "builtins/MinusSymbol.hh"
 #include "builtins/NumberOpSymbol.hh"

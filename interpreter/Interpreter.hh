@@ -260,6 +260,12 @@ private:
                          int solutionCount,
                          std::int64_t limit);
   void sRewriteCont(std::int64_t limit, bool debug);
+  // Loop mode (LoopCommands.cc): one step rewrites the state `d` and
+  // prints its output part, keeping the context; continueLoop hands a line
+  // of input to the kept state and steps, false (with a warning) when
+  // there is no loop state to take it.
+  void loopStep(DagNode* d, ImportModule* module);
+  bool continueLoop(const Vector<Token>& line);
   // The part of smt-search after the command's echo and beginRewriting
   // (SmtCommands.cc): it takes the subject, the target and the condition.
   void smtSearch(VisibleModule* module,
@@ -289,6 +295,8 @@ private:
   int savedSolutionCount = 0;
   ImportModule* savedModule = nullptr;
   ContinueFunc continueFunc = nullptr;
+  // The tokens of the last loop command's term.
+  Vector<Token> loopTokens;
 };
 
 // The top-level interpreter, created before main() runs. The program never

@@ -25,5 +25,3 @@ void Interpreter::eRewrite(const Vector<Token>&, std::int64_t, std::int64_t, boo
 void Interpreter::unify(const Vector<Token>&, std::int64_t) { notAvailable("unify is"); }
 void Interpreter::variantUnify(const Vector<Token>&, std::int64_t, bool) { notAvailable("variant unify is"); }
 void Interpreter::getVariants(const Vector<Token>&, std::int64_t, bool, bool) { notAvailable("get variants is"); }
-void Interpreter::loop(const Vector<Token>&) { notAvailable("loop is"); }
-void Interpreter::loopInput(const Vector<Token>&) { notAvailable("loop input is"); }

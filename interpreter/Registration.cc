@@ -264,6 +264,15 @@ registerStringsAndFloats()
   };
 }
 
+// The state operator of loop mode.
+void
+registerLoopMode()
+{
+  SymbolFactory::registerClass("LoopSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new LoopSymbol(r.nameCode);
+  });
+}
+
 // The model checker and the LTL satisfiability checker.
 void
 registerTemporalSymbols()
@@ -311,6 +320,7 @@ registerAllSubsystems()
   LiteralReaders::termReaders.rational = readRational<const Term*>;
   registerQuotedIdentifiers();
   registerStringsAndFloats();
+  registerLoopMode();
   registerTemporalSymbols();
   // SMT operators and numbers.
   registerSMT_Symbols();
