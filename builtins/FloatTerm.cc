@@ -48,7 +48,7 @@ FloatTerm::instantiate(const Vector<Term*>& /* varBindings */, SymbolMap* transl
 void
 FloatTerm::overwriteWithDagNode(DagNode* old) const
 {
-  new (old) FloatDagNode(static_cast<FloatSymbol*>(symbol()), value);
+  FloatDagNode::overwrite(old, static_cast<FloatSymbol*>(symbol()), value);
 }
 
 DagNode*

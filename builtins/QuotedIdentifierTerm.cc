@@ -48,7 +48,7 @@ QuotedIdentifierTerm::instantiate(const Vector<Term*>& /* varBindings */, Symbol
 void
 QuotedIdentifierTerm::overwriteWithDagNode(DagNode* old) const
 {
-  new (old) QuotedIdentifierDagNode(static_cast<QuotedIdentifierSymbol*>(symbol()), idCode);
+  QuotedIdentifierDagNode::overwrite(old, static_cast<QuotedIdentifierSymbol*>(symbol()), idCode);
 }
 
 DagNode*

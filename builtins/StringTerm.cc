@@ -42,7 +42,7 @@ StringTerm::instantiate(const Vector<Term*>& /* varBindings */, SymbolMap* trans
 void
 StringTerm::overwriteWithDagNode(DagNode* old) const
 {
-  new (old) StringDagNode(static_cast<StringSymbol*>(symbol()), value);
+  StringDagNode::overwrite(old, static_cast<StringSymbol*>(symbol()), value);
 }
 
 DagNode*
