@@ -2,6 +2,7 @@
 // solving it and building the result.
 #include "builtins/MatrixOpSymbol.hh"
 
+#include <cstdint>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -296,8 +297,9 @@ MatrixOpSymbol::eqRewrite(DagNode* subject, RewritingContext& context)
   std::list<Vector<mpz_class>> homogeneous;
   if (solvable)
     {
-      int nrVariables = maxColumn + 2;
-      if (NumberOpSymbol::sizeProduct(matrix.size(), nrVariables) > MAX_COEFFICIENTS)
+      // Indices fit 31 bits, so these sums fit 64.
+      std::int64_t nrVariables64 = std::int64_t(maxColumn) + 2;
+      if (NumberOpSymbol::sizeProduct(matrix.size(), static_cast<std::size_t>(nrVariables64)) > MAX_COEFFICIENTS)
         {
           IssueWarning(static_cast<const LineNumber&>(*this)
                        << ": operator " << quoted(this)
@@ -305,6 +307,7 @@ MatrixOpSymbol::eqRewrite(DagNode* subject, RewritingContext& context)
                        << " coefficients.");
           return NumberOpSymbol::eqRewrite(subject, context);
         }
+      int nrVariables = static_cast<int>(nrVariables64);
       MpzSystem system;
       system.setStopSwitch(StopSwitch::get());
       for (const auto& [row, columns] : matrix)
@@ -323,7 +326,7 @@ MatrixOpSymbol::eqRewrite(DagNode* subject, RewritingContext& context)
         bounds[i] = -1;
       system.setUpperBounds(bounds);
       if (algorithm == 0)
-        algorithm = maxColumn <= maxRow + 1 ? 2 : 1;
+        algorithm = std::int64_t(maxColumn) <= std::int64_t(maxRow) + 1 ? 2 : 1;
       Vector<mpz_class> solution(nrVariables);
       for (;;)
         {
