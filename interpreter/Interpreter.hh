@@ -218,6 +218,7 @@ private:
   UserLevelRewritingContext* resumeSavedContext(bool debug, ImportModule*& module);
   void rewriteCont(std::int64_t limit, bool debug);
   void fRewriteCont(std::int64_t limit, bool debug);
+  void eRewriteCont(std::int64_t limit, bool debug);
 
   // Search and match (SearchCommands.cc, MatchCommands.cc): the printing
   // of up to `limit` further solutions, shared by the first run and the

@@ -20,7 +20,6 @@ notAvailable(const char* what, int position = lineNumber)
 }
 
 
-void Interpreter::eRewrite(const Vector<Token>&, std::int64_t, std::int64_t, bool) { notAvailable("erewrite is"); }
 
 void Interpreter::unify(const Vector<Token>&, std::int64_t) { notAvailable("unify is"); }
 void Interpreter::variantUnify(const Vector<Token>&, std::int64_t, bool) { notAvailable("variant unify is"); }

@@ -9,6 +9,7 @@
 #include "interpreter/SmtRegistration.hh"
 #include "mixfix/LiteralReaders.hh"
 #include "mixfix/SymbolFactory.hh"
+#include "objects/Objects.hh"
 #include "search/StateTransitionGraph.hh"
 #include "theories/acu/ACU.hh"
 #include "theories/au/AU.hh"
@@ -273,6 +274,20 @@ registerLoopMode()
   });
 }
 
+// Configurations of objects and messages: the operator's class and how the
+// module hands it its object and message operators.
+void
+registerConfigurations()
+{
+  SymbolFactory::registerClass("ConfigSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new ConfigSymbol(r.nameCode, r.strategy, r.memoFlag);
+  });
+  SymbolFactory::registerConfigurations(
+    [](const Symbol* s) { return dynamic_cast<const ConfigSymbol*>(s) != nullptr; },
+    [](Symbol* s, const NatSet& indices) { static_cast<ConfigSymbol*>(s)->addObjects(indices); },
+    [](Symbol* s, const NatSet& indices) { static_cast<ConfigSymbol*>(s)->addMessages(indices); });
+}
+
 // The model checker and the LTL satisfiability checker.
 void
 registerTemporalSymbols()
@@ -324,4 +339,5 @@ registerAllSubsystems()
   registerTemporalSymbols();
   // SMT operators and numbers.
   registerSMT_Symbols();
+  registerConfigurations();
 }

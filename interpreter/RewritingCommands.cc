@@ -4,9 +4,15 @@
 // They share one road: the flat module of the current module, the term
 // parsed there and made a dag, the echo line, a user-level context, one of
 // the engine's loops under a timer, then statistics and the "result " line.
-// rewrite and frewrite keep their context, with one protection on the
-// module, for continue; everything else releases both at once. An aborted
-// computation prints nothing and keeps nothing.
+// rewrite, frewrite and erewrite keep their context, with one protection
+// on the module, for continue; everything else releases both at once. An
+// aborted computation prints nothing and keeps nothing.
+//
+// erewrite rewrites fairly with external objects taking part and, when a
+// traversal makes no progress, waits in the event loop for replies from
+// outside. An interrupt during that wait ends the command with its result,
+// and the context goes with it, closing its external objects: the user
+// gave up waiting, so nothing is kept to continue.
 #include <iostream>
 
 #include "core/DagNode.hh"
@@ -24,6 +30,7 @@
 #include "interpreter/UserLevelRewritingContext.hh"
 #include "interpreter/XmlCommandLog.hh"
 #include "modules/VisibleModule.hh"
+#include "objects/PseudoThread.hh"
 #include "search/MatchSearchState.hh"
 #include "search/RewriteSequenceSearch.hh"
 #include "strategies/StrategicSearch.hh"
@@ -135,6 +142,32 @@ private:
   UserLevelRewritingContext* context;
   ImportModule* module;
 };
+
+// Fair traversals until the limit is used up or one makes no progress,
+// then a wait for events from outside, which goes on rewriting only when
+// callbacks were made. True when an interrupt ended the wait.
+bool
+externalRewrite(UserLevelRewritingContext* context, std::int64_t limit)
+{
+  for (;;)
+    {
+      bool progress = context->fairTraversalStep(limit);
+      if (limit == 0 || UserLevelRewritingContext::aborted())
+        return false;
+      if (progress)
+        continue;
+      // An interrupt that came before the wait would not cut it short.
+      int result = interrupted ? int{PseudoThread::WAIT_INTERRUPTED} : PseudoThread::runEventLoop();
+      if (result == PseudoThread::CALLBACK_MADE)
+        continue;
+      if (result & PseudoThread::WAIT_INTERRUPTED)
+        {
+          clearInterrupt();
+          return true;
+        }
+      return false;
+    }
+}
 }  // namespace
 
 VisibleModule*
@@ -363,6 +396,38 @@ Interpreter::fRewrite(const Vector<Token>& subject, std::int64_t limit, std::int
   abandoned.finished();
 }
 
+void
+Interpreter::eRewrite(const Vector<Token>& subject, std::int64_t limit, std::int64_t gas, bool debug)
+{
+  VisibleModule* module;
+  Term* term = parseSubject(currentModule, subject, module);
+  if (term == nullptr)
+    return;
+  DagNode* d = makeDag(term);
+  if (flags & SHOW_COMMAND)
+    {
+      printCommandSeparator();
+      std::cout << "erewrite ";
+      printModifiers(limit, gas);
+      std::cout << d << " .\n";
+      if (xmlBuffer != nullptr)
+        xmlBuffer->logErewrite(d, limit, gas);
+    }
+  UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
+  context->setObjectMode(ObjectSystemRewritingContext::EXTERNAL_OBJECTS);
+  beginRewriting(module);
+  if (flags & CLEAR_RULES)
+    module->resetRules();
+  if (debug)
+    UserLevelRewritingContext::setDebug();
+  AbandonedCommand abandoned(context, module);
+  IntervalTimer timer((flags & SHOW_TIMING) != 0);
+  context->fairStart(gas == NONE ? 1 : gas);
+  bool gaveUp = externalRewrite(context, limit);
+  endRewriting(timer, context, module, gaveUp ? nullptr : &Interpreter::eRewriteCont);
+  abandoned.finished();
+}
+
 // The first steps of every continuation: the kept context and module are
 // taken over (so that clearContinueInfo leaves them alone), the context's
 // counters start again from 0, and the debugger is armed when asked.
@@ -405,6 +470,20 @@ Interpreter::fRewriteCont(std::int64_t limit, bool debug)
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   context->fairContinue(limit);
   endRewriting(timer, context, module, &Interpreter::fRewriteCont);
+  abandoned.finished();
+}
+
+void
+Interpreter::eRewriteCont(std::int64_t limit, bool debug)
+{
+  ImportModule* module;
+  UserLevelRewritingContext* context = resumeSavedContext(debug, module);
+  if (XmlCommandLog* log = commandLog())
+    log->logContinue("erewrite", module, limit);
+  AbandonedCommand abandoned(context, module);
+  IntervalTimer timer((flags & SHOW_TIMING) != 0);
+  bool gaveUp = externalRewrite(context, limit);
+  endRewriting(timer, context, module, gaveUp ? nullptr : &Interpreter::eRewriteCont);
   abandoned.finished();
 }
 

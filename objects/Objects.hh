@@ -1,6 +1,7 @@
-// The object system's front door: the rewriting context of every top-level
-// command, which says how configurations of objects and messages are
-// rewritten. External objects and sockets will join it here.
+// The object system's front door: configurations of objects and messages
+// and their fair rewriting, the rewriting context of every top-level
+// command with its external objects, the base of external-object managers,
+// and the event loop that waits for outside events.
 //
 // Example (compiled by the front-door test):
 //
@@ -21,12 +22,19 @@
 //   context.setObjectMode(ObjectSystemRewritingContext::FAIR_OBJECTS);
 //   context.fairRewrite(-1, 1);
 //   EXPECT_EQ(context.getRlCount(), 0);
+//   std::list<DagNode*> replies;
+//   EXPECT_FALSE(context.getMessages(context.root(), replies));
+//   EXPECT_EQ(PseudoThread::runEventLoop(), PseudoThread::NOTHING_TO_WAIT_FOR);
 //   delete module;
 //
-// Public: ObjectSystemRewritingContext.
+// Public: ConfigSymbol, ObjectSystemRewritingContext,
+// ExternalObjectManagerSymbol, PseudoThread.
 #ifndef QUIVE_OBJECTS_OBJECTS_HH
 #define QUIVE_OBJECTS_OBJECTS_HH
 
+#include "objects/ConfigSymbol.hh"
+#include "objects/ExternalObjectManagerSymbol.hh"
 #include "objects/ObjectSystemRewritingContext.hh"
+#include "objects/PseudoThread.hh"
 
 #endif
