@@ -299,7 +299,9 @@ PseudoThread::runEventLoop()
             return WAIT_INTERRUPTED;
           continue;
         }
-      resultBits |= pollWatchedFds(bound);
+      // After a timer callback the descriptors are looked at without
+      // waiting: the callback is to be answered now.
+      resultBits |= pollWatchedFds(resultBits != 0 ? 0 : bound);
       if (resultBits != 0)
         return resultBits;
     }
