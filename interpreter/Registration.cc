@@ -275,10 +275,13 @@ registerLoopMode()
 }
 
 // Configurations of objects and messages: the operator's class and how the
-// module hands it its object and message operators.
+// module hands it its object and message operators; the socket manager.
 void
-registerConfigurations()
+registerObjectSystem()
 {
+  SymbolFactory::registerClass("SocketManagerSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
+    return new SocketManagerSymbol(r.nameCode);
+  });
   SymbolFactory::registerClass("ConfigSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
     return new ConfigSymbol(r.nameCode, r.strategy, r.memoFlag);
   });
@@ -339,5 +342,5 @@ registerAllSubsystems()
   registerTemporalSymbols();
   // SMT operators and numbers.
   registerSMT_Symbols();
-  registerConfigurations();
+  registerObjectSystem();
 }

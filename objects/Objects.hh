@@ -1,7 +1,8 @@
 // The object system's front door: configurations of objects and messages
 // and their fair rewriting, the rewriting context of every top-level
 // command with its external objects, the base of external-object managers,
-// and the event loop that waits for outside events.
+// the manager of TCP sockets, and the event loop that waits for outside
+// events.
 //
 // Example (compiled by the front-door test):
 //
@@ -28,7 +29,7 @@
 //   delete module;
 //
 // Public: ConfigSymbol, ObjectSystemRewritingContext,
-// ExternalObjectManagerSymbol, PseudoThread.
+// ExternalObjectManagerSymbol, SocketManagerSymbol, PseudoThread.
 #ifndef QUIVE_OBJECTS_OBJECTS_HH
 #define QUIVE_OBJECTS_OBJECTS_HH
 
@@ -36,5 +37,6 @@
 #include "objects/ExternalObjectManagerSymbol.hh"
 #include "objects/ObjectSystemRewritingContext.hh"
 #include "objects/PseudoThread.hh"
+#include "objects/SocketManagerSymbol.hh"
 
 #endif
