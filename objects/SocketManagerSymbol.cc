@@ -52,15 +52,6 @@ makeNonblocking(int fd)
   return true;
 }
 
-// Closes a descriptor, keeping errno for the caller.
-void
-closeKeepingErrno(int fd)
-{
-  int saved = errno;
-  close(fd);
-  errno = saved;
-}
-
 FreeDagNode*
 request(DagNode* message)
 {

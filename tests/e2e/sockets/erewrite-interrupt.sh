@@ -28,8 +28,8 @@ port=$(cat "$scratch/port")
 cat > "$scratch/waiting.quive" << END
 mod WAITING is
   including SOCKET .
-  op me : -> Oid .
-  op Client : -> Cid .
+  ops me home : -> Oid .
+  ops Client Home : -> Cid .
   op waiting : -> Attribute .
   var S : Oid .
   rl < me : Client | none > createdSocket(me, socketManager, S)
@@ -40,11 +40,11 @@ END
 startSession "cd $scratch && env TERM=xterm $quive -no-banner waiting.quive"
 
 waitFor "Quive>"
-keys "erew < me : Client | none > createClientTcpSocket(socketManager, me, \"127.0.0.1\", $port) ." Enter
+keys "erew < me : Client | none > < home : Home | none > createClientTcpSocket(socketManager, me, \"127.0.0.1\", $port) ." Enter
 waitFor "erewrite in WAITING : "
 sleep 0.3
 keys C-c
-waitFor "result Object: < me : Client | waiting >"
+waitFor "result Configuration: < me : Client | waiting > < home : Home | none >"
 waitFor "Quive>" 2
 # The socket went with the command: the peer reads the end of its input.
 for _ in $(seq 100); do

@@ -98,8 +98,9 @@ def main():
         time.sleep(TIME_LIMIT)
         return 0
     if mode == "listen":
-        listener(path)
+        s = listener(path)
         time.sleep(TIME_LIMIT)
+        s.close()
         return 0
     if mode == "client":
         probe = socket.socket(socket.AF_INET, socket.SOCK_STREAM)

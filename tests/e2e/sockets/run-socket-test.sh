@@ -45,7 +45,7 @@ port=$(cat "$scratch/port")
 freePort=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 
 sed -e "s/@PORT@/$port/g" -e "s/@FREEPORT@/$freePort/g" "$name.quive" > "$scratch/input"
-env -u QUIVE_LIB PATH="$(dirname "$quive"):$PATH" timeout 30 "$quive" -no-banner \
+env -u QUIVE_LIB --default-signal=PIPE PATH="$(dirname "$quive"):$PATH" timeout 30 "$quive" -no-banner \
   < "$scratch/input" > "$scratch/out" 2> "$scratch/err"
 status=$?
 
