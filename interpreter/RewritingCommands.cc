@@ -145,7 +145,10 @@ private:
 
 // Fair traversals until the limit is used up or one makes no progress,
 // then a wait for events from outside, which goes on rewriting only when
-// callbacks were made. True when an interrupt ended the wait.
+// callbacks were made. True when an interrupt ended the wait. Replies that
+// are still buffered when nothing more can happen have no object to go to
+// (the configuration lost it, or shrank to a single element, which is no
+// configuration): they would be dropped unseen, so the user is told.
 bool
 externalRewrite(UserLevelRewritingContext* context, std::int64_t limit)
 {
@@ -164,6 +167,11 @@ externalRewrite(UserLevelRewritingContext* context, std::int64_t limit)
         {
           clearInterrupt();
           return true;
+        }
+      if (int n = context->nrBufferedMessages())
+        {
+          IssueWarning("erewrite stopped with " << n << (n == 1 ? " reply" : " replies")
+                                                << " that no object in the configuration received.");
         }
       return false;
     }

@@ -58,6 +58,15 @@ ObjectSystemRewritingContext::getMessages(DagNode* objectName, std::list<DagNode
   return true;
 }
 
+int
+ObjectSystemRewritingContext::nrBufferedMessages() const
+{
+  std::size_t n = 0;
+  for (const auto& entry : incomingMessages)
+    n += entry.second.size();
+  return static_cast<int>(n);
+}
+
 bool
 ObjectSystemRewritingContext::offerMessageExternally(DagNode* target, DagNode* message)
 {

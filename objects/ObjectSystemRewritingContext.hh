@@ -56,6 +56,8 @@ public:
   // Moves the replies waiting for the name, in their order, to the end of
   // `messages`; false (and nothing moved) when none wait.
   bool getMessages(DagNode* objectName, std::list<DagNode*>& messages);
+  // The number of replies still waiting for their objects.
+  int nrBufferedMessages() const;
   // Offers a message for an object that is not in the configuration to
   // the manager of the external object of that name, or, when the target
   // is a manager constant, to that manager; true when it was taken.
