@@ -42,6 +42,11 @@ startSession "cd $scratch && env TERM=xterm $quive -no-banner waiting.quive"
 waitFor "Quive>"
 keys "erew < me : Client | none > < home : Home | none > createClientTcpSocket(socketManager, me, \"127.0.0.1\", $port) ." Enter
 waitFor "erewrite in WAITING : "
+# Once the peer has the connection, the receive soon waits.
+for _ in $(seq 200); do
+  [ -f "$scratch/port.accepted" ] && break
+  sleep 0.05
+done
 sleep 0.3
 keys C-c
 waitFor "result Configuration: < me : Client | waiting > < home : Home | none >"

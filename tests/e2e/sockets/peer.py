@@ -5,8 +5,9 @@ peer.py PORTFILE MODE [ARGUMENT]: a listening mode binds 127.0.0.1 on a
 port of the system's choosing and writes that port to PORTFILE before
 anything else; the client mode writes a free port there, on which the
 program under test is to listen, and then connects to it. Every mode
-gives up after TIME_LIMIT seconds. The exit status is 0 when the mode saw
-what it expected.
+gives up after TIME_LIMIT seconds. A mode that takes one connection
+creates PORTFILE.accepted once it has it. The exit status is 0 when the
+mode saw what it expected.
 
 Modes:
   echo N    accept N connections one after the other, echoing everything
@@ -47,6 +48,8 @@ def accept_one(path):
     s = listener(path)
     c, _ = s.accept()
     c.settimeout(TIME_LIMIT)
+    # Tells a test that waits for it that the connection is made.
+    open(path + ".accepted", "w").close()
     return c
 
 
