@@ -52,7 +52,8 @@ public:
   bool acceptObjectMessage(DagNode* message, ObjectSystemRewritingContext& context) override;
   void releaseExternalObject(DagNode* objectName) override;
 
-  // The reads of one receive, and so of one receivedMsg reply, at most.
+  // The most that one receive reads, and so the longest text of one
+  // received reply.
   static constexpr std::size_t READ_SIZE = 4096;
 
 private:
@@ -90,7 +91,8 @@ private:
   struct ActiveSocket
   {
     int state = IDLE;
-    // The context in which the socket's name is registered.
+    // The context in which the socket's name is registered, or registered
+    // as an object in creation while its connection is in progress.
     ObjectSystemRewritingContext* owner = nullptr;
     // A receive or an accept.
     PendingRequest readRequest;
@@ -105,7 +107,8 @@ private:
   {
     const char* name;
     Symbol* SocketManagerSymbol::*member;
-    // The arity the hooked operator must have.
+    // The arity the hooked operator must have: replies are built with
+    // exactly so many arguments.
     int arity;
   };
   static const OpHook opHooks[15];
@@ -132,6 +135,8 @@ private:
   void acceptedDescriptor(int newFd, const sockaddr_in& peer, DagNode* request, ObjectSystemRewritingContext& context);
   void readOnce(int fd, ActiveSocket& record, DagNode* request, ObjectSystemRewritingContext& context);
   void writeSome(int fd, ActiveSocket& record, DagNode* request, ObjectSystemRewritingContext& context);
+  // A connection in progress failed: closes and forgets the socket and
+  // answers the request with socketErrorMsg.
   void connectionFailed(int fd, ActiveSocket& record);
 
   // Replies. Each is addressed to the request's sender (its second
