@@ -13,6 +13,7 @@
 // outside. An interrupt during that wait ends the command with its result,
 // and the context goes with it, closing its external objects: the user
 // gave up waiting, so nothing is kept to continue.
+#include <csignal>
 #include <iostream>
 
 #include "core/DagNode.hh"
@@ -159,8 +160,15 @@ externalRewrite(UserLevelRewritingContext* context, std::int64_t limit)
         return false;
       if (progress)
         continue;
-      // An interrupt that came before the wait would not cut it short.
-      int result = interrupted ? int{PseudoThread::WAIT_INTERRUPTED} : PseudoThread::runEventLoop();
+      // Control-C is held back from the test of the interrupt switch until
+      // the wait itself, so that one that comes in between still ends it.
+      sigset_t interruptOnly;
+      sigset_t waitMask;
+      sigemptyset(&interruptOnly);
+      sigaddset(&interruptOnly, SIGINT);
+      sigprocmask(SIG_BLOCK, &interruptOnly, &waitMask);
+      int result = interrupted ? int{PseudoThread::WAIT_INTERRUPTED} : PseudoThread::runEventLoop(&waitMask);
+      sigprocmask(SIG_SETMASK, &waitMask, nullptr);
       if (result == PseudoThread::CALLBACK_MADE)
         continue;
       if (result & PseudoThread::WAIT_INTERRUPTED)

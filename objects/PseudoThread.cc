@@ -16,6 +16,19 @@ namespace
 {
 // Filled afresh before every poll; its storage is kept between waits.
 Vector<pollfd> pollBuffer;
+
+// poll, or ppoll with the given mask; with no descriptors it is a sleep
+// that a signal cuts short.
+int
+waitFor(pollfd* fds, int nrFds, int timeoutMilliseconds, const sigset_t* waitMask)
+{
+  if (waitMask == nullptr)
+    return poll(fds, static_cast<nfds_t>(nrFds), timeoutMilliseconds);
+  timespec limit;
+  limit.tv_sec = timeoutMilliseconds / 1000;
+  limit.tv_nsec = static_cast<long>(timeoutMilliseconds % 1000) * 1000000;
+  return ppoll(fds, static_cast<nfds_t>(nrFds), timeoutMilliseconds < 0 ? nullptr : &limit, waitMask);
+}
 }
 
 void
@@ -197,7 +210,7 @@ PseudoThread::runDueCallbacks(int& resultBits)
 // that poll reports invalid is handled like one in error, so that a
 // descriptor closed while watched cannot spin the loop.
 int
-PseudoThread::pollWatchedFds(std::int64_t bound)
+PseudoThread::pollWatchedFds(std::int64_t bound, const sigset_t* waitMask)
 {
   std::int64_t reading = now();
   pollBuffer.contractTo(0);
@@ -218,7 +231,7 @@ PseudoThread::pollWatchedFds(std::int64_t bound)
             bound = remaining;
         }
     }
-  int nrEvents = poll(pollBuffer.begin(), static_cast<nfds_t>(pollBuffer.length()), pollTimeout(bound));
+  int nrEvents = waitFor(pollBuffer.begin(), pollBuffer.length(), pollTimeout(bound), waitMask);
   if (nrEvents < 0)
     return WAIT_INTERRUPTED;
   reading = now();
@@ -283,7 +296,7 @@ PseudoThread::pollWatchedFds(std::int64_t bound)
 }
 
 int
-PseudoThread::runEventLoop()
+PseudoThread::runEventLoop(const sigset_t* waitMask)
 {
   int resultBits = 0;
   for (;;)
@@ -295,13 +308,13 @@ PseudoThread::runEventLoop()
             return resultBits;
           if (bound == -1)
             return NOTHING_TO_WAIT_FOR;
-          if (sleep(static_cast<unsigned>(bound)) != 0)
+          if (waitFor(nullptr, 0, pollTimeout(bound), waitMask) < 0)
             return WAIT_INTERRUPTED;
           continue;
         }
       // After a timer callback the descriptors are looked at without
       // waiting: the callback is to be answered now.
-      resultBits |= pollWatchedFds(resultBits != 0 ? 0 : bound);
+      resultBits |= pollWatchedFds(resultBits != 0 ? 0 : bound, waitMask);
       if (resultBits != 0)
         return resultBits;
     }

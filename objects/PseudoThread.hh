@@ -19,6 +19,7 @@
 #ifndef QUIVE_OBJECTS_PSEUDO_THREAD_HH
 #define QUIVE_OBJECTS_PSEUDO_THREAD_HH
 
+#include <csignal>
 #include <cstdint>
 
 #include "foundation/Vector.hh"
@@ -35,8 +36,11 @@ public:
   };
 
   // Waits until at least one callback has been made, nothing is left to
-  // wait for, or a signal interrupts the wait.
-  static int runEventLoop();
+  // wait for, or a signal interrupts the wait. With a signal mask, the
+  // waits take that mask for their duration only, atomically: a caller
+  // that blocks a signal, checks what its handler records and then waits
+  // with the mask from before cannot miss the signal in between.
+  static int runEventLoop(const sigset_t* waitMask = nullptr);
   // A call of target->onTimer() at the absolute wall-clock second dueAt.
   static void scheduleCallback(PseudoThread* target, std::int64_t dueAt);
   // Stops watching the descriptor; nothing when it is not watched.
@@ -82,7 +86,7 @@ private:
   };
 
   static std::int64_t runDueCallbacks(int& resultBits);
-  static int pollWatchedFds(std::int64_t bound);
+  static int pollWatchedFds(std::int64_t bound, const sigset_t* waitMask);
   static void link(int fd);
   static void unlink(int fd);
   // Takes interest bits away, unlinking the descriptor when none is left.

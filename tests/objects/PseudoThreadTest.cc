@@ -262,6 +262,31 @@ TEST(PseudoThreadTest, SignalDuringTheWaitInterruptsIt)
   sigaction(SIGALRM, &old, nullptr);
 }
 
+// A signal held back until the wait, as the erewrite command holds back
+// Control-C while it looks at the interrupt switch, still ends the wait.
+TEST(PseudoThreadTest, SignalHeldBackUntilTheWaitInterruptsIt)
+{
+  struct sigaction action;
+  struct sigaction old;
+  std::memset(&action, 0, sizeof(action));
+  action.sa_handler = ignoreAlarm;
+  sigemptyset(&action.sa_mask);
+  ASSERT_EQ(sigaction(SIGALRM, &action, &old), 0);
+  sigset_t alarmOnly;
+  sigset_t waitMask;
+  sigemptyset(&alarmOnly);
+  sigaddset(&alarmOnly, SIGALRM);
+  ASSERT_EQ(sigprocmask(SIG_BLOCK, &alarmOnly, &waitMask), 0);
+  raise(SIGALRM);
+  Pipe p;
+  Recorder r;
+  r.watch(POLLIN, p.fds[0]);
+  EXPECT_EQ(PseudoThread::runEventLoop(&waitMask), PseudoThread::WAIT_INTERRUPTED);
+  EXPECT_EQ(r.calls, "");
+  sigprocmask(SIG_SETMASK, &waitMask, nullptr);
+  sigaction(SIGALRM, &old, nullptr);
+}
+
 TEST(PseudoThreadTest, DescriptorsBeyondTheFirst1024AreWatched)
 {
   rlimit limit;
