@@ -2,9 +2,12 @@
 // lazy sweep, and the collection itself.
 #include "core/DagMemory.hh"
 
+#include <sys/mman.h>
+
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <utility>
 
 #include "core/DagNode.hh"
 #include "core/RootContainer.hh"
@@ -25,12 +28,33 @@ DagMemory::openArena(CellArena* arena, int areaSize)
   endCell = arena->cells + areaSize;
 }
 
+// Arenas are carved from chunks of fresh zeroed pages, ARENAS_PER_CHUNK at a
+// time, each chunk aligned to and no bigger than a huge page, which the
+// kernel is asked to use: a live set spread over hundreds of megabytes is
+// then reached without a TLB miss per node. A chunk's pages are committed
+// only as they are touched.
 DagMemory::CellArena*
 DagMemory::allocateNewArena()
 {
-  void* block = ::operator new(sizeof(CellArena));
-  std::memset(block, 0, sizeof(CellArena));
-  CellArena* arena = static_cast<CellArena*>(block);
+  if (chunkArenasLeft == 0)
+    {
+      nextChunkArena = mapChunk();
+      chunkArenasLeft = ARENAS_PER_CHUNK;
+    }
+  CellArena* arena = nextChunkArena;
+  if (arena == nullptr)
+    {
+      // No chunk could be mapped: an arena of ordinary memory.
+      void* block = ::operator new(sizeof(CellArena));
+      std::memset(block, 0, sizeof(CellArena));
+      arena = static_cast<CellArena*>(block);
+      chunkArenasLeft = 0;
+    }
+  else
+    {
+      ++nextChunkArena;
+      --chunkArenasLeft;
+    }
   if (lastArena == nullptr)
     firstArena = arena;
   else
@@ -38,6 +62,26 @@ DagMemory::allocateNewArena()
   lastArena = arena;
   ++nrArenas;
   return arena;
+}
+
+DagMemory::CellArena*
+DagMemory::mapChunk()
+{
+  std::size_t size = CHUNK_SIZE + CHUNK_SIZE;
+  void* area = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (area == MAP_FAILED)
+    return nullptr;
+  std::uintptr_t start = reinterpret_cast<std::uintptr_t>(area);
+  std::uintptr_t aligned = (start + CHUNK_SIZE - 1) & ~static_cast<std::uintptr_t>(CHUNK_SIZE - 1);
+  if (aligned != start)
+    munmap(area, aligned - start);
+  std::uintptr_t end = start + size;
+  if (end != aligned + CHUNK_SIZE)
+    munmap(reinterpret_cast<void*>(aligned + CHUNK_SIZE), end - (aligned + CHUNK_SIZE));
+#ifdef MADV_HUGEPAGE
+  madvise(reinterpret_cast<void*>(aligned), CHUNK_SIZE, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<CellArena*>(aligned);
 }
 
 // The fast path's scan over the rest of the current area, starting at
@@ -203,30 +247,74 @@ DagMemory::cleanAfterLastActive()
 #endif
 
 void
-DagMemory::deferMark(DagNode* node)
+DagMemory::growMarkStack()
 {
-  if (nrDeferredMarks == deferredMarksCapacity)
-    {
-      int newCapacity = deferredMarksCapacity == 0 ? 1024 : 2 * deferredMarksCapacity;
-      DagNode** bigger = new DagNode*[newCapacity];
-      for (int i = 0; i < nrDeferredMarks; ++i)
-        bigger[i] = deferredMarks[i];
-      delete[] deferredMarks;
-      deferredMarks = bigger;
-      deferredMarksCapacity = newCapacity;
-    }
-  deferredMarks[nrDeferredMarks++] = node;
+  std::size_t size = markStackTop - markStack;
+  std::size_t capacity = markStackEnd - markStack;
+  std::size_t newCapacity = capacity == 0 ? 4096 : 2 * capacity;
+  DagNode** bigger = new DagNode*[newCapacity];
+  if (size != 0)
+    std::memcpy(bigger, markStack, size * sizeof(DagNode*));
+  delete[] markStack;
+  markStack = bigger;
+  markStackTop = bigger + size;
+  markStackEnd = bigger + newCapacity;
 }
 
-// Runs as one more level of marking, so that the calls made here return
-// to it rather than starting another pass over the set-aside nodes.
 void
-DagMemory::markDeferred()
+DagMemory::markFrom(DagNode* node)
 {
-  ++markDepth;
-  while (nrDeferredMarks > 0)
-    deferredMarks[--nrDeferredMarks]->mark();
-  --markDepth;
+  pushMark(node);
+  drainMarkStack();
+}
+
+// Nodes leave the stack into a ring of MARK_QUEUE_SIZE entries, their cells
+// prefetched (a cell may straddle two cache lines: the flags are in its
+// last word, the virtual-table pointer in its first), and are looked at
+// when they leave the ring, oldest first. Arguments pushed by
+// markArguments join the stack, so the walk is depth first but for the
+// ring's delay.
+void
+DagMemory::drainMarkStack()
+{
+  static_assert((MARK_QUEUE_SIZE & (MARK_QUEUE_SIZE - 1)) == 0);
+  bool wasMarking = marking;
+  marking = true;
+  DagNode* queue[MARK_QUEUE_SIZE];
+  unsigned int head = 0;
+  unsigned int tail = 0;
+  int count = 0;
+  for (;;)
+    {
+      while (tail - head < MARK_QUEUE_SIZE && markStackTop != markStack)
+        {
+          DagNode* n = *--markStackTop;
+          __builtin_prefetch(n, 1);
+          __builtin_prefetch(reinterpret_cast<char*>(n) + (CELL_SIZE - 1), 1);
+          queue[tail++ % MARK_QUEUE_SIZE] = n;
+        }
+      if (head == tail)
+        break;
+      DagNode* d = queue[head++ % MARK_QUEUE_SIZE];
+      unsigned char& flags = reinterpret_cast<Cell*>(d)->bytes[FLAGS_OFFSET];
+      if (flags & MARKED)
+        continue;
+      flags |= MARKED;
+      ++count;
+      std::ptrdiff_t firstPushed = markStackTop - markStack;
+      if (DagNode* last = d->markArguments())
+        {
+          // The arguments come out first argument on top and the one handed
+          // back at the bottom, the order in which recursion would have
+          // visited them, so that nested lists and the like keep the
+          // stack short.
+          pushMark(last);
+          for (DagNode** p = markStack + firstPushed, ** q = markStackTop - 1; p < q; ++p, --q)
+            std::swap(*p, *q);
+        }
+    }
+  nrNodesInUse += count;
+  marking = wasMarking;
 }
 
 void
@@ -244,9 +332,13 @@ DagMemory::collectGarbage()
   storageInUse = 0;
 
   // Half-marked, the arenas and buckets cannot be put back in order.
+  // The roots only push; the stack is drained once they are all in.
   try
     {
+      marking = true;
       RootContainer::markPhase();
+      drainMarkStack();
+      marking = false;
     }
   catch (const std::bad_alloc&)
     {

@@ -15,6 +15,13 @@
 //   reserve is opened only after needToCollect() has been raised.
 // - Bucket storage is copied out of the old buckets while marking; whatever
 //   a node's markArguments does not copy is lost when the collection ends.
+// - Marking keeps an explicit stack of nodes still to be looked at, each of
+//   which may be marked already. A node taken from the stack is prefetched
+//   and waits in a short queue while the nodes taken before it are marked,
+//   so that several cache misses are in flight at once; it is marked (and
+//   its markArguments run) when it leaves the queue unmarked. While a
+//   collection marks, DagNode::mark only pushes; outside one it marks at
+//   once, everything below included.
 // Collections happen only where the engine tests needToCollect(); between
 // two such points dags held in local variables are safe.
 #ifndef QUIVE_CORE_DAG_MEMORY_HH
@@ -38,8 +45,8 @@ public:
   static constexpr int FLAGS_OFFSET = 43;
   static constexpr std::uint8_t MARKED = 0x40;
   static constexpr std::uint8_t CALL_DTOR = 0x80;
-  // Nested DagNode::mark calls beyond this many set the node aside.
-  static constexpr int MARK_DEPTH_LIMIT = 1000;
+  // Nodes taken from the mark stack wait this long for their prefetch.
+  static constexpr int MARK_QUEUE_SIZE = 32;
 
   union Cell
   {
@@ -94,15 +101,27 @@ private:
 
   static void* allocateCellSlow();
   static CellArena* allocateNewArena();
+  static CellArena* mapChunk();
   static void* allocateBucketStorage(std::size_t bytes);
   static void tidyArenas();
   static bool cleanAfterLastActive();
   static void runDestructor(Cell* cell);
   static void* scanArea(Cell* from);
   static void openArena(CellArena* arena, int areaSize);
-  static void deferMark(DagNode* node);
-  static void markDeferred();
+  // Marking: a node to look at later, and the loop that marks everything
+  // reachable from the nodes pushed (entered from DagNode::mark outside a
+  // collection, with the node to mark).
+  static void pushMark(DagNode* node);
+  static void growMarkStack();
+  static void markFrom(DagNode* node);
+  static void drainMarkStack();
 
+  static constexpr std::size_t CHUNK_SIZE = 2 * 1024 * 1024;
+  static constexpr int ARENAS_PER_CHUNK = static_cast<int>(CHUNK_SIZE / sizeof(CellArena));
+  static_assert(ARENAS_PER_CHUNK >= 1);
+
+  static inline CellArena* nextChunkArena = nullptr;
+  static inline int chunkArenasLeft = 0;
   static inline CellArena* firstArena = nullptr;
   static inline CellArena* lastArena = nullptr;
   static inline int nrArenas = 0;
@@ -117,12 +136,12 @@ private:
   static inline bool needToCollectFlag = false;
   static inline int nrNodesInUse = 0;
   static inline bool showGcStatistics = false;
-  // Marking: the nesting of DagNode::mark calls, and the nodes set aside
-  // when it got too deep, still to be marked.
-  static inline int markDepth = 0;
-  static inline DagNode** deferredMarks = nullptr;
-  static inline int nrDeferredMarks = 0;
-  static inline int deferredMarksCapacity = 0;
+  // Marking: set while the mark stack is being drained (or filled by a
+  // collection's roots), and the stack of nodes still to look at.
+  static inline bool marking = false;
+  static inline DagNode** markStack = nullptr;
+  static inline DagNode** markStackTop = nullptr;
+  static inline DagNode** markStackEnd = nullptr;
 
   static inline StorageBucket* bucketList = nullptr;
   static inline StorageBucket* spareBucketList = nullptr;
@@ -153,6 +172,14 @@ DagMemory::allocateCell()
         }
     }
   return allocateCellSlow();
+}
+
+inline void
+DagMemory::pushMark(DagNode* node)
+{
+  if (markStackTop == markStackEnd)
+    growMarkStack();
+  *markStackTop++ = node;
 }
 
 inline void*

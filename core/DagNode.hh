@@ -286,32 +286,17 @@ DagNode::equal(const DagNode* other) const
 }
 
 // A theory's markArguments marks all but one argument through mark() and
-// hands the last one back, so that chains through last arguments are
-// followed here by iteration. Depth in any other argument makes nested
-// calls; past DagMemory::MARK_DEPTH_LIMIT of them a node is set aside
-// instead, and the outermost call marks what was set aside before it
+// hands the last one back. While a collection marks, mark() only pushes the
+// node on the collector's mark stack (it may be marked already), so nothing
+// recurses; outside one it marks the node and everything below it before it
 // returns.
 inline void
 DagNode::mark()
 {
-  if (flags & MARKED)
-    return;
-  if (DagMemory::markDepth >= DagMemory::MARK_DEPTH_LIMIT)
-    {
-      DagMemory::deferMark(this);
-      return;
-    }
-  ++DagMemory::markDepth;
-  DagNode* d = this;
-  do
-    {
-      ++DagMemory::nrNodesInUse;
-      d->flags |= MARKED;
-      d = d->markArguments();
-    }
-  while (d != nullptr && !(d->flags & MARKED));
-  if (--DagMemory::markDepth == 0 && DagMemory::nrDeferredMarks != 0)
-    DagMemory::markDeferred();
+  if (DagMemory::marking)
+    DagMemory::pushMark(this);
+  else
+    DagMemory::markFrom(this);
 }
 
 // A node reached twice before its visit (shared below two nodes on the
