@@ -29,10 +29,8 @@ DagMemory::openArena(CellArena* arena, int areaSize)
 }
 
 // Arenas are carved from chunks of fresh zeroed pages, ARENAS_PER_CHUNK at a
-// time, each chunk aligned to and no bigger than a huge page, which the
-// kernel is asked to use: a live set spread over hundreds of megabytes is
-// then reached without a TLB miss per node. A chunk's pages are committed
-// only as they are touched.
+// time, so that no arena needs clearing and a chunk's pages are committed
+// only as the allocator reaches them.
 DagMemory::CellArena*
 DagMemory::allocateNewArena()
 {
@@ -78,9 +76,6 @@ DagMemory::mapChunk()
   std::uintptr_t end = start + size;
   if (end != aligned + CHUNK_SIZE)
     munmap(reinterpret_cast<void*>(aligned + CHUNK_SIZE), end - (aligned + CHUNK_SIZE));
-#ifdef MADV_HUGEPAGE
-  madvise(reinterpret_cast<void*>(aligned), CHUNK_SIZE, MADV_HUGEPAGE);
-#endif
   return reinterpret_cast<CellArena*>(aligned);
 }
 
