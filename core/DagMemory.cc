@@ -266,49 +266,64 @@ DagMemory::markFrom(DagNode* node)
 // Nodes leave the stack into a ring of MARK_QUEUE_SIZE entries, their cells
 // prefetched (a cell may straddle two cache lines: the flags are in its
 // last word, the virtual-table pointer in its first), and are looked at
-// when they leave the ring, oldest first. Arguments pushed by
-// markArguments join the stack, so the walk is depth first but for the
-// ring's delay.
+// when they leave the ring, oldest first: once the ring is full, each node
+// taken from the stack takes the place of the one looked at next. What
+// markArguments pushes joins the stack, so the walk is depth first but for
+// the ring's delay. A node it hands back goes below the arguments it
+// pushed, which are turned round so that the first is looked at first, as
+// recursion would have done: nested lists and the like then keep the stack
+// short.
 void
 DagMemory::drainMarkStack()
 {
   static_assert((MARK_QUEUE_SIZE & (MARK_QUEUE_SIZE - 1)) == 0);
+  constexpr unsigned int MASK = MARK_QUEUE_SIZE - 1;
   bool wasMarking = marking;
   marking = true;
-  DagNode* queue[MARK_QUEUE_SIZE];
+  DagNode* ring[MARK_QUEUE_SIZE];
   unsigned int head = 0;
-  unsigned int tail = 0;
-  int count = 0;
+  unsigned int count = 0;
+  int nrMarked = 0;
   for (;;)
     {
-      while (tail - head < MARK_QUEUE_SIZE && markStackTop != markStack)
+      DagNode* d;
+      if (markStackTop != markStack)
         {
           DagNode* n = *--markStackTop;
           __builtin_prefetch(n, 1);
           __builtin_prefetch(reinterpret_cast<char*>(n) + (CELL_SIZE - 1), 1);
-          queue[tail++ % MARK_QUEUE_SIZE] = n;
+          if (count < MARK_QUEUE_SIZE)
+            {
+              ring[(head + count) & MASK] = n;
+              ++count;
+              continue;
+            }
+          d = ring[head];
+          ring[head] = n;
+          head = (head + 1) & MASK;
         }
-      if (head == tail)
-        break;
-      DagNode* d = queue[head++ % MARK_QUEUE_SIZE];
+      else
+        {
+          if (count == 0)
+            break;
+          d = ring[head];
+          head = (head + 1) & MASK;
+          --count;
+        }
       unsigned char& flags = reinterpret_cast<Cell*>(d)->bytes[FLAGS_OFFSET];
       if (flags & MARKED)
         continue;
       flags |= MARKED;
-      ++count;
+      ++nrMarked;
       std::ptrdiff_t firstPushed = markStackTop - markStack;
       if (DagNode* last = d->markArguments())
         {
-          // The arguments come out first argument on top and the one handed
-          // back at the bottom, the order in which recursion would have
-          // visited them, so that nested lists and the like keep the
-          // stack short.
           pushMark(last);
           for (DagNode** p = markStack + firstPushed, ** q = markStackTop - 1; p < q; ++p, --q)
             std::swap(*p, *q);
         }
     }
-  nrNodesInUse += count;
+  nrNodesInUse += nrMarked;
   marking = wasMarking;
 }
 

@@ -1,7 +1,7 @@
 // Free dag nodes: hashing, ordering, copies and the collector protocol.
 #include "theories/free/FreeDagNode.hh"
 
-#include <typeinfo>
+#include <cstring>
 
 #include "core/RedexPosition.hh"
 #include "foundation/Diagnostics.hh"
@@ -37,6 +37,14 @@ mixHash(std::uint64_t h, std::uint64_t argumentHash)
   return x;
 }
 }  // namespace
+
+const void* const FreeDagNode::virtualTableWord = [] {
+  alignas(FreeDagNode) unsigned char cell[sizeof(FreeDagNode)];
+  new (reinterpret_cast<DagNode*>(cell)) FreeDagNode(nullptr, InlineArity());
+  const void* word;
+  std::memcpy(&word, cell, sizeof(word));
+  return word;
+}();
 
 FreeDagNode::~FreeDagNode()
 {
@@ -304,10 +312,13 @@ FreeDagNode::markArguments()
   int arity = getArity();
   if (arity == 0)
     return nullptr;
+  // While a collection marks, mark() only pushes: the arguments go on the
+  // collector's stack last first, so that they are looked at in order, and
+  // none is handed back.
   DagNode** args = argumentArray(arity);
-  for (int i = 0; i < arity - 1; ++i)
+  for (int i = arity - 1; i >= 0; --i)
     args[i]->mark();
-  return args[arity - 1];
+  return nullptr;
 }
 
 DagNode*

@@ -18,7 +18,7 @@
 #ifndef QUIVE_THEORIES_FREE_FREE_DAG_NODE_HH
 #define QUIVE_THEORIES_FREE_FREE_DAG_NODE_HH
 
-#include <typeinfo>
+#include <cstring>
 
 #include "core/DagNode.hh"
 #include "core/RawDagArgumentIterator.hh"
@@ -44,12 +44,20 @@ public:
   FreeDagNode(Symbol* symbol, InlineArity) : DagNode(symbol) {}
   ~FreeDagNode() override;
 
-  // Whether a node is exactly a free dag node, which the explicit-stack
-  // walks of this theory take over rather than calling its own operation.
-  // The program is linked as one, so the class's type name is one string
-  // whose address identifies it: comparing addresses spares the string
-  // comparison that type_info equality makes for every other class.
-  static bool isFreeNode(const DagNode* d) { return typeid(*d).name() == typeid(FreeDagNode).name(); }
+  // Whether a node is exactly a free dag node, which the reduction loop and
+  // the explicit-stack walks of this theory take over rather than calling
+  // its own operation. The first word of every cell is its node's
+  // virtual-table pointer; it is compared with that of a free dag node,
+  // read once from a node made for the purpose. (Before that is done, in
+  // static initialisation, every node counts as another class, which only
+  // sends it through its virtual operations.)
+  static bool
+  isFreeNode(const DagNode* d)
+  {
+    const void* word;
+    std::memcpy(&word, static_cast<const void*>(d), sizeof(word));
+    return word == virtualTableWord;
+  }
 
   RawDagArgumentIterator* arguments() override;
   std::uint64_t hashValue() override;
@@ -128,6 +136,8 @@ public:
   void invalidateHash() { clearFlags(HASH_VALID); }
 
 private:
+  static const void* const virtualTableWord;
+
   // Answers of checkAndPurify.
   enum PurifyResult
   {
