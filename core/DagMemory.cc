@@ -242,11 +242,13 @@ DagMemory::cleanAfterLastActive()
 #endif
 
 void
-DagMemory::growMarkStack()
+DagMemory::growMarkStack(std::size_t room)
 {
   std::size_t size = markStackTop - markStack;
   std::size_t capacity = markStackEnd - markStack;
   std::size_t newCapacity = capacity == 0 ? 4096 : 2 * capacity;
+  while (newCapacity - size < room)
+    newCapacity *= 2;
   DagNode** bigger = new DagNode*[newCapacity];
   if (size != 0)
     std::memcpy(bigger, markStack, size * sizeof(DagNode*));
@@ -260,6 +262,14 @@ void
 DagMemory::markFrom(DagNode* node)
 {
   pushMark(node);
+  drainMarkStack();
+}
+
+void
+DagMemory::markAllNow(DagNode* const* nodes, int nrNodes)
+{
+  for (int i = nrNodes - 1; i >= 0; --i)
+    pushMark(nodes[i]);
   drainMarkStack();
 }
 
@@ -284,23 +294,30 @@ DagMemory::drainMarkStack()
   unsigned int head = 0;
   unsigned int count = 0;
   int nrMarked = 0;
+  // The stack's top is kept here and stored only around markArguments.
+  DagNode** top = markStackTop;
   for (;;)
     {
       DagNode* d;
-      if (markStackTop != markStack)
+      if (top != markStack)
         {
-          DagNode* n = *--markStackTop;
-          __builtin_prefetch(n, 1);
-          __builtin_prefetch(reinterpret_cast<char*>(n) + (CELL_SIZE - 1), 1);
-          if (count < MARK_QUEUE_SIZE)
+          DagNode* n = *--top;
+          if (count == 0 && top == markStack)
+            d = n;  // nothing to overlap with: a chain of single arguments
+          else
             {
-              ring[(head + count) & MASK] = n;
-              ++count;
-              continue;
+              __builtin_prefetch(n, 1);
+              __builtin_prefetch(reinterpret_cast<char*>(n) + (CELL_SIZE - 1), 1);
+              if (count < MARK_QUEUE_SIZE)
+                {
+                  ring[(head + count) & MASK] = n;
+                  ++count;
+                  continue;
+                }
+              d = ring[head];
+              ring[head] = n;
+              head = (head + 1) & MASK;
             }
-          d = ring[head];
-          ring[head] = n;
-          head = (head + 1) & MASK;
         }
       else
         {
@@ -315,14 +332,33 @@ DagMemory::drainMarkStack()
         continue;
       flags |= MARKED;
       ++nrMarked;
-      std::ptrdiff_t firstPushed = markStackTop - markStack;
+      const void* classWord;
+      std::memcpy(&classWord, static_cast<const void*>(d), sizeof(classWord));
+      if (classWord == plainArgumentClass)
+        {
+          int arity = d->symbol()->getArity();
+          DagNode** args = arity <= INLINE_ARGUMENTS ? &d->theoryWords[0].node : d->theoryWords[0].nodes;
+          if (markStackEnd - top < arity)
+            {
+              markStackTop = top;
+              growMarkStack(arity);
+              top = markStackTop;
+            }
+          for (int i = arity - 1; i >= 0; --i)
+            *top++ = args[i];
+          continue;
+        }
+      markStackTop = top;
+      std::ptrdiff_t firstPushed = top - markStack;
       if (DagNode* last = d->markArguments())
         {
           pushMark(last);
           for (DagNode** p = markStack + firstPushed, ** q = markStackTop - 1; p < q; ++p, --q)
             std::swap(*p, *q);
         }
+      top = markStackTop;
     }
+  markStackTop = top;
   nrNodesInUse += nrMarked;
   marking = wasMarking;
 }

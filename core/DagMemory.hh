@@ -80,6 +80,21 @@ public:
   // here, so that the arena sizing sees them.
   static void countLiveCell() { ++nrNodesInUse; }
 
+  // For a theory's markArguments: the nodes, all to be marked, go on the
+  // collector's stack so that the first is looked at first. While a
+  // collection marks, this is what DagNode::mark does for each of them.
+  static void markAll(DagNode* const* nodes, int nrNodes);
+
+  // A node class may declare that its nodes own nothing but their
+  // arguments, an array of symbol()->getArity() dags that sits in the
+  // cell's theory words when there are at most INLINE_ARGUMENTS of them and
+  // is pointed to by theory word 0 otherwise; the collector then marks such
+  // nodes without calling their markArguments. `classWord` is the first
+  // word of such a node's cell (its virtual-table pointer). One class may
+  // be declared.
+  static constexpr int INLINE_ARGUMENTS = 3;
+  static void declarePlainArgumentClass(const void* classWord) { plainArgumentClass = classWord; }
+
   static bool needToCollect() { return needToCollectFlag; }
   // Runs a collection now; nothing happens before the first cell request.
   static void collectGarbage();
@@ -112,8 +127,9 @@ private:
   // reachable from the nodes pushed (entered from DagNode::mark outside a
   // collection, with the node to mark).
   static void pushMark(DagNode* node);
-  static void growMarkStack();
+  static void growMarkStack(std::size_t room = 1);
   static void markFrom(DagNode* node);
+  static void markAllNow(DagNode* const* nodes, int nrNodes);
   static void drainMarkStack();
 
   static constexpr std::size_t CHUNK_SIZE = 2 * 1024 * 1024;
@@ -139,6 +155,7 @@ private:
   // Marking: set while the mark stack is being drained (or filled by a
   // collection's roots), and the stack of nodes still to look at.
   static inline bool marking = false;
+  static inline const void* plainArgumentClass = nullptr;
   static inline DagNode** markStack = nullptr;
   static inline DagNode** markStackTop = nullptr;
   static inline DagNode** markStackEnd = nullptr;
@@ -180,6 +197,22 @@ DagMemory::pushMark(DagNode* node)
   if (markStackTop == markStackEnd)
     growMarkStack();
   *markStackTop++ = node;
+}
+
+inline void
+DagMemory::markAll(DagNode* const* nodes, int nrNodes)
+{
+  if (!marking)
+    {
+      markAllNow(nodes, nrNodes);
+      return;
+    }
+  if (markStackEnd - markStackTop < nrNodes)
+    growMarkStack(nrNodes);
+  DagNode** top = markStackTop;
+  for (int i = nrNodes - 1; i >= 0; --i)
+    *top++ = nodes[i];
+  markStackTop = top;
 }
 
 inline void*

@@ -18,6 +18,9 @@ public:
   // sequence.
   void addRhsAutomaton(RhsAutomaton* automaton);
   bool empty() const { return lastAutomaton == nullptr; }
+  // The one automaton of a right-hand side built by a single automaton,
+  // else null.
+  RhsAutomaton* getSoleAutomaton() const { return automata.empty() ? lastAutomaton : nullptr; }
 
   void remapIndices(VariableInfo& variableInfo);
   bool recordInfo(StackMachineRhsCompiler& compiler);

@@ -10,6 +10,9 @@ class TrivialRhsAutomaton : public RhsAutomaton
 public:
   explicit TrivialRhsAutomaton(int index) : index(index) {}
 
+  // The slot whose dag is the right-hand side.
+  int getIndex() const { return index; }
+
   int remapIndices(VariableInfo& variableInfo) override;
   DagNode* construct(Substitution& matcher) override;
   void replace(DagNode* old, Substitution& matcher) override;

@@ -38,11 +38,16 @@ mixHash(std::uint64_t h, std::uint64_t argumentHash)
 }
 }  // namespace
 
+// The word is also declared to the collector, which marks the arguments of
+// free nodes itself: they own nothing else (an external array is on the
+// ordinary heap, not in the collector's buckets).
 const void* const FreeDagNode::virtualTableWord = [] {
+  static_assert(MAX_INLINE_ARITY == DagMemory::INLINE_ARGUMENTS);
   alignas(FreeDagNode) unsigned char cell[sizeof(FreeDagNode)];
   new (reinterpret_cast<DagNode*>(cell)) FreeDagNode(nullptr, InlineArity());
   const void* word;
   std::memcpy(&word, cell, sizeof(word));
+  DagMemory::declarePlainArgumentClass(word);
   return word;
 }();
 
@@ -312,12 +317,8 @@ FreeDagNode::markArguments()
   int arity = getArity();
   if (arity == 0)
     return nullptr;
-  // While a collection marks, mark() only pushes: the arguments go on the
-  // collector's stack last first, so that they are looked at in order, and
-  // none is handed back.
-  DagNode** args = argumentArray(arity);
-  for (int i = arity - 1; i >= 0; --i)
-    args[i]->mark();
+  // Every argument goes on the collector's stack; none is handed back.
+  DagMemory::markAll(argumentArray(arity), arity);
   return nullptr;
 }
 

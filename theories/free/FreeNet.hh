@@ -173,7 +173,7 @@ FreeNet::findLeaf(DagNode** subjectArguments)
 // The first remainder of a leaf usually applies: a super-fast one always
 // does, and it is applied here, in the caller's frame; everything else
 // goes through the full loop.
-inline bool
+[[gnu::always_inline]] inline bool
 FreeNet::tryRemainders(int leaf, DagNode* subject, RewritingContext& context)
 {
   const FreeRemainder* const* r = remainderLists[leaf].begin();

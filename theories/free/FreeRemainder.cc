@@ -5,6 +5,7 @@
 #include "core/ConnectedComponent.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/Subproblem.hh"
+#include "core/TrivialRhsAutomaton.hh"
 #include "core/VariableTerm.hh"
 #include "foundation/Diagnostics.hh"
 #include "theories/free/FreeTerm.hh"
@@ -100,6 +101,22 @@ FreeRemainder::FreeRemainder(Equation* equation,
     }
   if (!repeatedVariables.empty() || !groundAliens.empty() || !alienAutomata.empty())
     fast = SLOW;
+  findRhsShortcut();
+}
+
+// The equation is compiled before the net that holds its remainders, so
+// its right-hand side is final here.
+void
+FreeRemainder::findRhsShortcut()
+{
+  RhsAutomaton* sole = equation->getRhsBuilder().getSoleAutomaton();
+  if (FreeRhsAutomaton* f = dynamic_cast<FreeRhsAutomaton*>(sole))
+    {
+      if (f->isFlat())
+        flatRhs = f;
+    }
+  else if (TrivialRhsAutomaton* t = dynamic_cast<TrivialRhsAutomaton*>(sole))
+    rhsSlot = t->getIndex();
 }
 
 FreeRemainder::FreeRemainder(Equation* equation)
@@ -202,13 +219,13 @@ FreeRemainder::slowMatchReplace2(DagNode* subject, RewritingContext& context, Ve
           delete subproblem;
           return false;
         }
-      equation->getRhsBuilder().replace(subject, context);
+      replaceByRhs(subject, context);
       context.incrementEqCount();
       context.traceAfterEquation(subject);
     }
   else
     {
-      equation->getRhsBuilder().replace(subject, context);
+      replaceByRhs(subject, context);
       context.incrementEqCount();
     }
   delete subproblem;

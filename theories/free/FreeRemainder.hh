@@ -26,6 +26,7 @@
 #include "foundation/Vector.hh"
 #include "theories/free/FreeLhsStructs.hh"
 #include "theories/free/FreeOccurrence.hh"
+#include "theories/free/FreeRhsAutomaton.hh"
 
 class LhsAutomaton;
 
@@ -80,6 +81,9 @@ private:
   static bool sortCheckFast(const DagNode* d, const Sort* sort);
   // Builds the right-hand side over the subject and counts the rewrite.
   void applyRhs(DagNode* subject, RewritingContext& context) const;
+  // Builds the right-hand side over the subject.
+  void replaceByRhs(DagNode* subject, RewritingContext& context) const;
+  void findRhsShortcut();
   void refuse();
 
   std::int8_t fast;
@@ -91,6 +95,11 @@ private:
   Vector<RepeatedVariable> repeatedVariables;
   Vector<GroundAlienCheck> groundAliens;
   Vector<AlienAutomaton> alienAutomata;
+  // Shortcuts past the equation's rhs builder: its one automaton when that
+  // is a flat free automaton, or the slot of the dag it copies when it is a
+  // bare variable (-1 otherwise).
+  const FreeRhsAutomaton* flatRhs = nullptr;
+  int rhsSlot = -1;
 };
 
 inline bool
@@ -123,9 +132,20 @@ FreeRemainder::fastBind(DagNode** bindings, DagNode** const* stack) const
 // Always inlined: the compiler otherwise leaves it out of line in the net
 // walks of the arity classes, and the call costs as much as the binding.
 inline void
+FreeRemainder::replaceByRhs(DagNode* subject, RewritingContext& context) const
+{
+  if (flatRhs != nullptr)
+    flatRhs->replaceFlat(subject, context);
+  else if (rhsSlot >= 0)
+    context.value(rhsSlot)->overwriteWithClone(subject);
+  else
+    equation->getRhsBuilder().replace(subject, context);
+}
+
+inline void
 FreeRemainder::applyRhs(DagNode* subject, RewritingContext& context) const
 {
-  equation->getRhsBuilder().replace(subject, context);
+  replaceByRhs(subject, context);
   context.incrementEqCount();
   if (DagMemory::needToCollect())
     DagMemory::collectGarbage();

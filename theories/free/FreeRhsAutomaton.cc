@@ -5,6 +5,7 @@
 #include "core/Substitution.hh"
 #include "core/VariableInfo.hh"
 #include "theories/free/FreeDagNode.hh"
+#include "theories/free/FreeSymbol.hh"
 
 void
 FreeRhsAutomaton::addInstruction(Symbol* symbol, int destination, const Vector<int>& sources)
@@ -39,7 +40,11 @@ FreeRhsAutomaton::makeFlat()
           flat.contractTo(0);
           return;
         }
-      FlatInstruction f{i.symbol, i.destination, i.sources.length(), {0, 0, 0}};
+      FlatInstruction f{i.symbol,
+                        static_cast<FreeSymbol*>(i.symbol)->builtReducedFlag(),
+                        i.destination,
+                        i.sources.length(),
+                        {0, 0, 0}};
       for (int j = 0; j < f.nrArgs; ++j)
         f.sources[j] = i.sources[j];
       flat.append(f);
@@ -47,28 +52,6 @@ FreeRhsAutomaton::makeFlat()
   if (!flat.empty())
     flatLast = flat.end() - 1;
 }
-
-namespace
-{
-inline void
-fillInline(DagNode** args, const int* sources, int nrArgs, const Substitution& matcher)
-{
-  switch (nrArgs)
-    {
-    case 3:
-      args[2] = matcher.value(sources[2]);
-      [[fallthrough]];
-    case 2:
-      args[1] = matcher.value(sources[1]);
-      [[fallthrough]];
-    case 1:
-      args[0] = matcher.value(sources[0]);
-      [[fallthrough]];
-    default:
-      break;
-    }
-}
-}  // namespace
 
 inline DagNode*
 FreeRhsAutomaton::build(const Instruction& instruction, const Substitution& matcher)
@@ -91,7 +74,7 @@ FreeRhsAutomaton::construct(Substitution& matcher)
       for (const FlatInstruction* i = flat.begin();; ++i)
         {
           FreeDagNode* d = new FreeDagNode(i->symbol, FreeDagNode::InlineArity());
-          fillInline(d->inlineArguments(), i->sources, i->nrArgs, matcher);
+          fillFlat(d, i, matcher);
           matcher.bind(i->destination, d);
           if (i == last)
             return d;
@@ -106,44 +89,35 @@ FreeRhsAutomaton::construct(Substitution& matcher)
   return d;
 }
 
-// Builds the flat instructions from `first` up to, not including, `end`.
-inline void
-FreeRhsAutomaton::buildFlat(const FlatInstruction* first, const FlatInstruction* end, Substitution& matcher)
+// The usual right-hand side is one free node over bound subterms: over a
+// redex without a destructor to run, that case only rewrites the redex's
+// cell.
+void
+FreeRhsAutomaton::replaceFlat(DagNode* old, Substitution& matcher) const
 {
-  for (const FlatInstruction* i = first; i != end; ++i)
+  const FlatInstruction* last = flatLast;
+  for (const FlatInstruction* i = flat.begin(); i != last; ++i)
     {
       FreeDagNode* d = new FreeDagNode(i->symbol, FreeDagNode::InlineArity());
-      fillInline(d->inlineArguments(), i->sources, i->nrArgs, matcher);
+      fillFlat(d, i, matcher);
       matcher.bind(i->destination, d);
     }
+  FreeDagNode* d = FreeDagNode::overwriteInline(old, last->symbol);
+  fillFlat(d, last, matcher);
 }
 
-// The usual right-hand side is one free node over bound subterms: that
-// case, over a redex without a destructor to run, only rewrites the
-// redex's cell and calls nothing, so it needs no frame.
 void
 FreeRhsAutomaton::replace(DagNode* old, Substitution& matcher)
 {
-  const FlatInstruction* last = flatLast;
-  if (last != nullptr && last == flat.begin() && !old->needsDestruction())
-    {
-      FreeDagNode* d = FreeDagNode::overwriteInline(old, last->symbol);
-      fillInline(d->inlineArguments(), last->sources, last->nrArgs, matcher);
-      return;
-    }
-  replaceGeneral(old, matcher);
+  if (flatLast != nullptr)
+    replaceFlat(old, matcher);
+  else
+    replaceGeneral(old, matcher);
 }
 
 void
 FreeRhsAutomaton::replaceGeneral(DagNode* old, Substitution& matcher)
 {
-  if (const FlatInstruction* last = flatLast)
-    {
-      buildFlat(flat.begin(), last, matcher);
-      FreeDagNode* d = FreeDagNode::overwriteInline(old, last->symbol);
-      fillInline(d->inlineArguments(), last->sources, last->nrArgs, matcher);
-      return;
-    }
   int last = instructions.length() - 1;
   for (int k = 0; k < last; ++k)
     {

@@ -8,13 +8,21 @@
 // (arity 3 at most), the instructions are also laid out flat, with their
 // sources in the instruction itself, so that building a node reads one
 // record and allocates nothing beyond its cell. That copy is what
-// construct and replace run; it is dropped whenever an instruction is
-// added.
+// construct and replace run (inline, for callers that know the automaton);
+// it is dropped whenever an instruction is added.
+//
+// A node whose symbol has no equations, the standard strategy and no
+// membership axioms, built over reduced arguments, is flagged reduced at
+// once with the sort the reduction loop would give it, so that the loop
+// never has to visit it.
 #ifndef QUIVE_THEORIES_FREE_FREE_RHS_AUTOMATON_HH
 #define QUIVE_THEORIES_FREE_FREE_RHS_AUTOMATON_HH
 
 #include "core/RhsAutomaton.hh"
+#include "core/Substitution.hh"
 #include "foundation/Vector.hh"
+#include "core/Symbol.hh"
+#include "theories/free/FreeDagNode.hh"
 
 class Symbol;
 
@@ -43,12 +51,20 @@ public:
   void replace(DagNode* old, Substitution& matcher) override;
   bool recordInfo(StackMachineRhsCompiler& compiler) override;
 
+  // replace, for an automaton known to be flat.
+  void replaceFlat(DagNode* old, Substitution& matcher) const;
+
 private:
   static constexpr int MAX_FLAT_ARITY = 3;
 
   struct FlatInstruction
   {
     Symbol* symbol;
+    // The symbol's own flag saying that its nodes built over reduced
+    // arguments are reduced (FreeSymbol::isBuiltReduced), read as it stands
+    // when the node is built: the symbol's equations may be compiled after
+    // this automaton.
+    const bool* builtReduced;
     int destination;
     int nrArgs;
     int sources[MAX_FLAT_ARITY];
@@ -56,7 +72,7 @@ private:
 
   static DagNode* build(const Instruction& instruction, const Substitution& matcher);
   void makeFlat();
-  static void buildFlat(const FlatInstruction* first, const FlatInstruction* end, Substitution& matcher);
+  static void fillFlat(FreeDagNode* d, const FlatInstruction* i, const Substitution& matcher);
   [[gnu::noinline]] void replaceGeneral(DagNode* old, Substitution& matcher);
 
   Vector<Instruction> instructions;
@@ -64,5 +80,53 @@ private:
   // The last flat instruction, null when there is no flat copy.
   const FlatInstruction* flatLast = nullptr;
 };
+
+// Fills the arguments of a node just made for a flat instruction and, when
+// its symbol allows, flags it reduced.
+inline void
+FreeRhsAutomaton::fillFlat(FreeDagNode* d, const FlatInstruction* i, const Substitution& matcher)
+{
+  DagNode** args = d->inlineArguments();
+  const int* sources = i->sources;
+  switch (i->nrArgs)
+    {
+    case 3:
+      args[2] = matcher.value(sources[2]);
+      [[fallthrough]];
+    case 2:
+      args[1] = matcher.value(sources[1]);
+      [[fallthrough]];
+    case 1:
+      args[0] = matcher.value(sources[0]);
+      [[fallthrough]];
+    default:
+      break;
+    }
+  if (*i->builtReduced)
+    {
+      int nrArgs = i->nrArgs;
+      for (int j = 0; j < nrArgs; ++j)
+        {
+          if (!args[j]->isReduced())
+            return;
+        }
+      Symbol* s = i->symbol;
+      int sort = s->getUniqueSortIndex();
+      if (sort == Symbol::SORT_FROM_DIAGRAM)
+        {
+          const int* diagram = s->getSortDiagram().begin();
+          if (nrArgs == 0)
+            sort = diagram[0];
+          else
+            {
+              sort = 0;
+              for (int j = 0; j < nrArgs; ++j)
+                sort = diagram[sort + args[j]->getSortIndex()];
+            }
+        }
+      d->setSortIndex(sort);
+      d->setReduced();
+    }
+}
 
 #endif

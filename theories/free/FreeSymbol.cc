@@ -330,6 +330,8 @@ FreeSymbol::compileEquations()
   preNet.buildFromEquations(this);
   preNet.emitFreeNet(equationNet);
   stackMachineSupport = SUPPORT_UNKNOWN;
+  builtReduced =
+    reductionKind == STANDARD_INLINE && equationNet.empty() && getUniqueSortIndex() != SORT_NEEDS_MEMBERSHIPS;
 }
 
 namespace
@@ -341,66 +343,79 @@ namespace
 struct ReductionStack
 {
   DagNode** entries = nullptr;
-  int size = 0;
-  int capacity = 0;
+  DagNode** top = nullptr;
+  DagNode** end = nullptr;
 
   ~ReductionStack() { delete[] entries; }
 
+  // Room for `n` more entries.
   void
-  push(DagNode* d)
+  reserve(int n)
   {
-    if (size == capacity)
-      grow();
-    entries[size++] = d;
+    if (end - top < n)
+      grow(n);
   }
 
-  void
-  grow()
+  [[gnu::noinline]] void
+  grow(int n)
   {
-    int newCapacity = capacity == 0 ? 1024 : 2 * capacity;
+    std::ptrdiff_t size = top - entries;
+    std::ptrdiff_t capacity = end - entries;
+    std::ptrdiff_t newCapacity = capacity == 0 ? 1024 : 2 * capacity;
+    while (newCapacity - size < n)
+      newCapacity *= 2;
     DagNode** bigger = new DagNode*[newCapacity];
-    for (int i = 0; i < size; ++i)
+    for (std::ptrdiff_t i = 0; i < size; ++i)
       bigger[i] = entries[i];
     delete[] entries;
     entries = bigger;
-    capacity = newCapacity;
+    top = bigger + size;
+    end = bigger + newCapacity;
   }
 };
 
 ReductionStack pending;
-}  // namespace
 
-// The entries between `base` and the top form a chain in which each node is
-// an argument of the one below it, so all of them stay reachable from the
-// first while the loop runs: a node is only ever rewritten when it is on
-// top.
-namespace
+// Pushes the arguments that are not reduced, the last first, so that they
+// are reduced left to right; answers whether there were any. Room for
+// `arity` entries must have been made.
+inline bool
+pushUnreduced(DagNode* const* args, int arity)
 {
-// The first argument not yet reduced, or null.
-inline DagNode*
-firstUnreduced(DagNode* const* args, int arity)
-{
-  for (int i = 0; i < arity; ++i)
+  DagNode** top = pending.top;
+  DagNode** first = top;
+  for (int i = arity - 1; i >= 0; --i)
     {
-      if (!args[i]->isReduced())
-        return args[i];
+      DagNode* a = args[i];
+      if (!a->isReduced())
+        *top++ = a;
     }
-  return nullptr;
+  pending.top = top;
+  return top != first;
 }
 }  // namespace
 
+// The entries above `base` are nodes whose arguments are being reduced and
+// arguments waiting their turn; each is an argument of an entry below it,
+// so all of them stay reachable from the first while the loop runs: a node
+// is only ever rewritten when it is on top, and only once every argument
+// pushed above it is reduced. A node whose unreduced arguments were pushed
+// is looked at again when it is back on top, with every argument reduced
+// (a shared one may have been reduced meanwhile, which changes nothing).
 void
 FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
 {
-  int base = pending.size;
+  pending.reserve(1);
+  // The stack may move as it grows: its base is kept as an index.
+  std::ptrdiff_t base = pending.top - pending.entries;
   // Memory exhaustion abandons the command: the stack is left as it was
   // found, for the next reduction (on the normal way out it already is).
   struct RestoreOnExit
   {
-    int base;
-    ~RestoreOnExit() { pending.size = base; }
+    std::ptrdiff_t base;
+    ~RestoreOnExit() { pending.top = pending.entries + base; }
   } restore{base};
-  pending.push(subject);
+  *pending.top++ = subject;
   // d is always the top entry: a node pushed is the next one looked at,
   // and a rewritten node stays on top.
   DagNode* d = subject;
@@ -416,11 +431,10 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                 {
                   DagNode** args = static_cast<FreeDagNode*>(d)->inlineArguments();
                   int arity = s->getArity();
-                  DagNode* unreduced = firstUnreduced(args, arity);
-                  if (unreduced != nullptr)
+                  pending.reserve(FreeDagNode::MAX_INLINE_ARITY);
+                  if (pushUnreduced(args, arity))
                     {
-                      pending.push(unreduced);
-                      d = unreduced;
+                      d = pending.top[-1];
                       continue;
                     }
                   FreeNet& net = s->equationNet;
@@ -432,7 +446,8 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                 {
                   int arity = s->getArity();
                   DagNode** args = static_cast<FreeDagNode*>(d)->argumentArray(arity);
-                  DagNode* unreduced = nullptr;
+                  pending.reserve(arity);
+                  bool pushed;
                   if (kind == ARGUMENTS_THEN_EQUATIONS)
                     {
                       // The arguments the strategy names, in its order;
@@ -440,16 +455,16 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                       // asks.
                       const Vector<int>& strategy = s->getStrategy();
                       int nrNamed = strategy.length() - 1;
-                      for (int i = 0; i < nrNamed; ++i)
+                      DagNode** top = pending.top;
+                      for (int i = nrNamed - 1; i >= 0; --i)
                         {
                           DagNode* a = args[strategy[i] - 1];
                           if (!a->isReduced())
-                            {
-                              unreduced = a;
-                              break;
-                            }
+                            *top++ = a;
                         }
-                      if (unreduced == nullptr)
+                      pushed = top != pending.top;
+                      pending.top = top;
+                      if (!pushed)
                         {
                           for (int i = 0; i < arity; ++i)
                             {
@@ -460,11 +475,10 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                         }
                     }
                   else
-                    unreduced = firstUnreduced(args, arity);
-                  if (unreduced != nullptr)
+                    pushed = pushUnreduced(args, arity);
+                  if (pushed)
                     {
-                      pending.push(unreduced);
-                      d = unreduced;
+                      d = pending.top[-1];
                       continue;
                     }
                   if (kind == ARGUMENTS_THEN_EQREWRITE)
@@ -514,9 +528,9 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                 }
             }
         }
-      if (--pending.size == base)
+      if (--pending.top == pending.entries + base)
         return;
-      d = pending.entries[pending.size - 1];
+      d = pending.top[-1];
     }
 }
 

@@ -99,6 +99,14 @@ public:
   // generators and takes no equations), with the effect of its eqRewrite.
   virtual bool compilesOwnInstructions() const { return false; }
 
+  // Whether a node of this symbol over reduced arguments is reduced itself,
+  // its sort its unique sort or the diagram's: the symbol is reduced by the
+  // loop's standard inline path, has no equations to try and no membership
+  // axioms. Kept up to date by compileEquations; right-hand sides read it
+  // through its address.
+  bool isBuiltReduced() const { return builtReduced; }
+  const bool* builtReducedFlag() const { return &builtReduced; }
+
 protected:
   // How the reduction loop may treat this symbol's nodes.
   enum ReductionKind : std::uint8_t
@@ -155,6 +163,7 @@ private:
 
   ReductionKind reductionKind;
   Support stackMachineSupport;
+  bool builtReduced = false;
 };
 
 inline FreeSymbol*
