@@ -106,6 +106,17 @@ DagMemory::scanArea(Cell* from)
 }
 
 void*
+DagMemory::allocateCellScanning()
+{
+  if (currentArena != nullptr)
+    {
+      if (void* cell = scanArea(nextCell))
+        return cell;
+    }
+  return allocateCellSlow();
+}
+
+void*
 DagMemory::allocateCellSlow()
 {
   if (currentArena == nullptr)

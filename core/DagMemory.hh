@@ -114,6 +114,7 @@ private:
 
   static unsigned char& flagsOf(Cell* cell) { return cell->bytes[FLAGS_OFFSET]; }
 
+  static void* allocateCellScanning();
   static void* allocateCellSlow();
   static CellArena* allocateNewArena();
   static CellArena* mapChunk();
@@ -168,27 +169,19 @@ private:
   static inline std::uint64_t target = INITIAL_TARGET;
 };
 
+// The next cell is nearly always free: that case is one test; survivors
+// of the last collection, cells with destructors to run and the end of the
+// area are left to the scan.
 inline void*
 DagMemory::allocateCell()
 {
-  for (Cell* c = nextCell; c != endCell; ++c)
+  Cell* c = nextCell;
+  if (c != endCell && (flagsOf(c) & (MARKED | CALL_DTOR)) == 0)
     {
-      unsigned char& flags = flagsOf(c);
-      if ((flags & (MARKED | CALL_DTOR)) == 0)
-        {
-          nextCell = c + 1;
-          return c;
-        }
-      if (flags & MARKED)
-        flags &= ~MARKED;  // survived the last collection
-      else
-        {
-          runDestructor(c);
-          nextCell = c + 1;
-          return c;
-        }
+      nextCell = c + 1;
+      return c;
     }
-  return allocateCellSlow();
+  return allocateCellScanning();
 }
 
 inline void

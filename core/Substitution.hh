@@ -16,6 +16,9 @@ public:
 
   DagNode* value(int index) const { return bindings[index]; }
   void bind(int index, DagNode* value) { bindings[index] = value; }
+  // The bindings in place, for tight construction loops; valid while the
+  // substitution does not grow.
+  DagNode** bindingArray() { return bindings.begin(); }
   // Makes the first nrSlots bindings active and unbound.
   void clear(int nrSlots);
 

@@ -129,7 +129,7 @@ private:
   bool hasLeaves;
 };
 
-inline int
+[[gnu::always_inline]] inline int
 FreeNet::findLeaf(DagNode** subjectArguments)
 {
   DagNode*** s = stack.begin();
@@ -186,7 +186,7 @@ FreeNet::tryRemainders(int leaf, DagNode* subject, RewritingContext& context)
   return tryEveryRemainder(r, subject, context);
 }
 
-inline bool
+[[gnu::always_inline]] inline bool
 FreeNet::matchAndRewriteFast(DagNode* subject, RewritingContext& context)
 {
   int leaf = findLeaf(static_cast<FreeDagNode*>(subject)->inlineArguments());

@@ -131,7 +131,7 @@ FreeRemainder::fastBind(DagNode** bindings, DagNode** const* stack) const
 
 // Always inlined: the compiler otherwise leaves it out of line in the net
 // walks of the arity classes, and the call costs as much as the binding.
-inline void
+[[gnu::always_inline]] inline void
 FreeRemainder::replaceByRhs(DagNode* subject, RewritingContext& context) const
 {
   if (flatRhs != nullptr)
@@ -142,7 +142,7 @@ FreeRemainder::replaceByRhs(DagNode* subject, RewritingContext& context) const
     equation->getRhsBuilder().replace(subject, context);
 }
 
-inline void
+[[gnu::always_inline]] inline void
 FreeRemainder::applyRhs(DagNode* subject, RewritingContext& context) const
 {
   replaceByRhs(subject, context);
@@ -151,7 +151,7 @@ FreeRemainder::applyRhs(DagNode* subject, RewritingContext& context) const
     DagMemory::collectGarbage();
 }
 
-inline void
+[[gnu::always_inline]] inline void
 FreeRemainder::superFastMatchReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const
 {
   for (const FreeVariable& v : freeVariables)

@@ -74,8 +74,9 @@ FreeRhsAutomaton::construct(Substitution& matcher)
       for (const FlatInstruction* i = flat.begin();; ++i)
         {
           FreeDagNode* d = new FreeDagNode(i->symbol, FreeDagNode::InlineArity());
-          fillFlat(d, i, matcher);
-          matcher.bind(i->destination, d);
+          DagNode** bindings = matcher.bindingArray();
+          fillFlat(d, i, bindings);
+          bindings[i->destination] = d;
           if (i == last)
             return d;
         }
@@ -87,23 +88,6 @@ FreeRhsAutomaton::construct(Substitution& matcher)
       matcher.bind(i.destination, d);
     }
   return d;
-}
-
-// The usual right-hand side is one free node over bound subterms: over a
-// redex without a destructor to run, that case only rewrites the redex's
-// cell.
-void
-FreeRhsAutomaton::replaceFlat(DagNode* old, Substitution& matcher) const
-{
-  const FlatInstruction* last = flatLast;
-  for (const FlatInstruction* i = flat.begin(); i != last; ++i)
-    {
-      FreeDagNode* d = new FreeDagNode(i->symbol, FreeDagNode::InlineArity());
-      fillFlat(d, i, matcher);
-      matcher.bind(i->destination, d);
-    }
-  FreeDagNode* d = FreeDagNode::overwriteInline(old, last->symbol);
-  fillFlat(d, last, matcher);
 }
 
 void

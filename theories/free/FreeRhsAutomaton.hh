@@ -72,7 +72,7 @@ private:
 
   static DagNode* build(const Instruction& instruction, const Substitution& matcher);
   void makeFlat();
-  static void fillFlat(FreeDagNode* d, const FlatInstruction* i, const Substitution& matcher);
+  static void fillFlat(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings);
   [[gnu::noinline]] void replaceGeneral(DagNode* old, Substitution& matcher);
 
   Vector<Instruction> instructions;
@@ -81,35 +81,43 @@ private:
   const FlatInstruction* flatLast = nullptr;
 };
 
-// Fills the arguments of a node just made for a flat instruction and, when
-// its symbol allows, flags it reduced.
+// Fills the arguments of a node just made for a flat instruction from the
+// bindings and, when its symbol allows, flags it reduced.
 inline void
-FreeRhsAutomaton::fillFlat(FreeDagNode* d, const FlatInstruction* i, const Substitution& matcher)
+FreeRhsAutomaton::fillFlat(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings)
 {
   DagNode** args = d->inlineArguments();
   const int* sources = i->sources;
-  switch (i->nrArgs)
+  int nrArgs = i->nrArgs;
+  bool allReduced = true;
+  switch (nrArgs)
     {
     case 3:
-      args[2] = matcher.value(sources[2]);
+      {
+        DagNode* a = bindings[sources[2]];
+        args[2] = a;
+        allReduced = a->isReduced();
+      }
       [[fallthrough]];
     case 2:
-      args[1] = matcher.value(sources[1]);
+      {
+        DagNode* a = bindings[sources[1]];
+        args[1] = a;
+        allReduced &= a->isReduced();
+      }
       [[fallthrough]];
     case 1:
-      args[0] = matcher.value(sources[0]);
+      {
+        DagNode* a = bindings[sources[0]];
+        args[0] = a;
+        allReduced &= a->isReduced();
+      }
       [[fallthrough]];
     default:
       break;
     }
-  if (*i->builtReduced)
+  if (allReduced && *i->builtReduced)
     {
-      int nrArgs = i->nrArgs;
-      for (int j = 0; j < nrArgs; ++j)
-        {
-          if (!args[j]->isReduced())
-            return;
-        }
       Symbol* s = i->symbol;
       int sort = s->getUniqueSortIndex();
       if (sort == Symbol::SORT_FROM_DIAGRAM)
@@ -127,6 +135,24 @@ FreeRhsAutomaton::fillFlat(FreeDagNode* d, const FlatInstruction* i, const Subst
       d->setSortIndex(sort);
       d->setReduced();
     }
+}
+
+// The usual right-hand side is one free node over bound subterms: over a
+// redex without a destructor to run, that case only rewrites the redex's
+// cell.
+[[gnu::always_inline]] inline void
+FreeRhsAutomaton::replaceFlat(DagNode* old, Substitution& matcher) const
+{
+  DagNode** bindings = matcher.bindingArray();
+  const FlatInstruction* last = flatLast;
+  for (const FlatInstruction* i = flat.begin(); i != last; ++i)
+    {
+      FreeDagNode* d = new FreeDagNode(i->symbol, FreeDagNode::InlineArity());
+      fillFlat(d, i, bindings);
+      bindings[i->destination] = d;
+    }
+  FreeDagNode* d = FreeDagNode::overwriteInline(old, last->symbol);
+  fillFlat(d, last, bindings);
 }
 
 #endif

@@ -376,6 +376,37 @@ struct ReductionStack
 
 ReductionStack pending;
 
+// An entry of a free node of a symbol that is built reduced (isBuiltReduced)
+// whose arguments are being reduced carries a tag in its low bit: once it
+// is back on top it is flagged reduced and given its sort, with no other
+// look at it.
+inline DagNode*
+tagConstructor(DagNode* d)
+{
+  return reinterpret_cast<DagNode*>(reinterpret_cast<std::uintptr_t>(d) | 1);
+}
+
+inline bool
+isTaggedConstructor(DagNode* e)
+{
+  return (reinterpret_cast<std::uintptr_t>(e) & 1) != 0;
+}
+
+inline DagNode*
+untagConstructor(DagNode* e)
+{
+  return reinterpret_cast<DagNode*>(reinterpret_cast<std::uintptr_t>(e) & ~static_cast<std::uintptr_t>(1));
+}
+
+inline void
+finishConstructor(DagNode* d)
+{
+  FreeSymbol* s = static_cast<FreeSymbol*>(d->symbol());
+  int sort = s->getUniqueSortIndex();
+  d->setSortIndex(sort > 0 ? sort : s->sortFromDiagram(static_cast<FreeDagNode*>(d)->inlineArguments()));
+  d->setReduced();
+}
+
 // Pushes the arguments that are not reduced, the last first, so that they
 // are reduced left to right; answers whether there were any. Room for
 // `arity` entries must have been made.
@@ -432,8 +463,13 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                   DagNode** args = static_cast<FreeDagNode*>(d)->inlineArguments();
                   int arity = s->getArity();
                   pending.reserve(FreeDagNode::MAX_INLINE_ARITY);
+                  DagNode** entry = pending.top - 1;
                   if (pushUnreduced(args, arity))
                     {
+                      // A constructor only needs its sort once its
+                      // arguments are reduced: its entry says so.
+                      if (s->builtReduced)
+                        *entry = tagConstructor(d);
                       d = pending.top[-1];
                       continue;
                     }
@@ -528,9 +564,18 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                 }
             }
         }
-      if (--pending.top == pending.entries + base)
-        return;
-      d = pending.top[-1];
+      for (;;)
+        {
+          if (--pending.top == pending.entries + base)
+            return;
+          DagNode* e = pending.top[-1];
+          if (!isTaggedConstructor(e))
+            {
+              d = e;
+              break;
+            }
+          finishConstructor(untagConstructor(e));
+        }
     }
 }
 
