@@ -13,5 +13,5 @@ FreeBinarySymbol::eqRewrite(DagNode* subject, RewritingContext& context)
   DagNode** args = static_cast<FreeDagNode*>(subject)->inlineArguments();
   reduceArgument(args[0], context);
   reduceArgument(args[1], context);
-  return !equationNet.empty() && equationNet.matchAndRewriteFast(subject, context);
+  return rewriteInlineSubject(subject, context);
 }

@@ -40,8 +40,20 @@ public:
   FreeNet& operator=(const FreeNet&) = delete;
   ~FreeNet();
 
+  // What rewriteInline answers.
+  enum Outcome
+  {
+    NOT_REWRITTEN,
+    REWRITTEN,
+    // Rewritten, and the subject's cell is now a free node over reduced
+    // arguments.
+    REWRITTEN_OVER_REDUCED
+  };
+
   // Run time: each answers whether the subject was rewritten in place.
   bool matchAndRewrite(DagNode* subject, RewritingContext& context);
+  // matchAndRewriteFast, telling the reduction loop a little more.
+  Outcome rewriteInline(DagNode* subject, RewritingContext& context);
   // For symbols whose arguments are always inline (arity 0 to 3).
   bool matchAndRewriteFast(DagNode* subject, RewritingContext& context);
   // Leaves out the owise equations.
@@ -111,7 +123,7 @@ private:
                   int position,
                   int argIndex,
                   int neqTarget);
-  bool tryRemainders(int leaf, DagNode* subject, RewritingContext& context);
+  Outcome tryRemainders(int leaf, DagNode* subject, RewritingContext& context);
   [[gnu::noinline]] bool tryEveryRemainder(const FreeRemainder* const* r,
                                            DagNode* subject,
                                            RewritingContext& context);
@@ -173,31 +185,34 @@ FreeNet::findLeaf(DagNode** subjectArguments)
 // The first remainder of a leaf usually applies: a super-fast one always
 // does, and it is applied here, in the caller's frame; everything else
 // goes through the full loop.
-[[gnu::always_inline]] inline bool
+[[gnu::always_inline]] inline FreeNet::Outcome
 FreeNet::tryRemainders(int leaf, DagNode* subject, RewritingContext& context)
 {
   const FreeRemainder* const* r = remainderLists[leaf].begin();
   const FreeRemainder* first = *r;
   if (first != nullptr && first->getSpeed() == FreeRemainder::SUPER_FAST && !RewritingContext::traceNeeded)
-    {
-      first->superFastMatchReplace(subject, context, stack.begin());
-      return true;
-    }
-  return tryEveryRemainder(r, subject, context);
+    return first->superFastMatchReplace(subject, context, stack.begin()) ? REWRITTEN_OVER_REDUCED : REWRITTEN;
+  return tryEveryRemainder(r, subject, context) ? REWRITTEN : NOT_REWRITTEN;
+}
+
+[[gnu::always_inline]] inline FreeNet::Outcome
+FreeNet::rewriteInline(DagNode* subject, RewritingContext& context)
+{
+  int leaf = findLeaf(static_cast<FreeDagNode*>(subject)->inlineArguments());
+  return leaf >= 0 ? tryRemainders(leaf, subject, context) : NOT_REWRITTEN;
 }
 
 [[gnu::always_inline]] inline bool
 FreeNet::matchAndRewriteFast(DagNode* subject, RewritingContext& context)
 {
-  int leaf = findLeaf(static_cast<FreeDagNode*>(subject)->inlineArguments());
-  return leaf >= 0 && tryRemainders(leaf, subject, context);
+  return rewriteInline(subject, context) != NOT_REWRITTEN;
 }
 
 inline bool
 FreeNet::matchAndRewrite(DagNode* subject, RewritingContext& context)
 {
   int leaf = findLeaf(FreeDagNode::argumentArrayOf(subject));
-  return leaf >= 0 && tryRemainders(leaf, subject, context);
+  return leaf >= 0 && tryRemainders(leaf, subject, context) != NOT_REWRITTEN;
 }
 
 #endif

@@ -10,7 +10,7 @@ FreeNullarySymbol::FreeNullarySymbol(int id)
 bool
 FreeNullarySymbol::eqRewrite(DagNode* subject, RewritingContext& context)
 {
-  return !equationNet.empty() && equationNet.matchAndRewriteFast(subject, context);
+  return rewriteInlineSubject(subject, context);
 }
 
 void

@@ -58,8 +58,10 @@ public:
 
   // The inline paths; a slow remainder passes to slowMatchReplace.
   bool fastMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
-  // The application of a super-fast remainder, which cannot fail.
-  void superFastMatchReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const;
+  // The application of a super-fast remainder, which cannot fail; answers
+  // whether the subject's cell now holds a free node over reduced
+  // arguments.
+  bool superFastMatchReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const;
   bool slowMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
   bool slowMatchReplace2(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
   // The checks of the slow path that need neither a condition nor
@@ -79,10 +81,13 @@ public:
 
 private:
   static bool sortCheckFast(const DagNode* d, const Sort* sort);
-  // Builds the right-hand side over the subject and counts the rewrite.
-  void applyRhs(DagNode* subject, RewritingContext& context) const;
-  // Builds the right-hand side over the subject.
-  void replaceByRhs(DagNode* subject, RewritingContext& context) const;
+  // Builds the right-hand side over the subject and counts the rewrite;
+  // the answer is that of replaceByRhs.
+  bool applyRhs(DagNode* subject, RewritingContext& context) const;
+  // Builds the right-hand side over the subject; answers true when it is
+  // known that the subject's cell now holds a free node whose arguments
+  // are all reduced.
+  bool replaceByRhs(DagNode* subject, RewritingContext& context) const;
   void findRhsShortcut();
   void refuse();
 
@@ -131,32 +136,34 @@ FreeRemainder::fastBind(DagNode** bindings, DagNode** const* stack) const
 
 // Always inlined: the compiler otherwise leaves it out of line in the net
 // walks of the arity classes, and the call costs as much as the binding.
-[[gnu::always_inline]] inline void
+[[gnu::always_inline]] inline bool
 FreeRemainder::replaceByRhs(DagNode* subject, RewritingContext& context) const
 {
   if (flatRhs != nullptr)
-    flatRhs->replaceFlat(subject, context);
-  else if (rhsSlot >= 0)
+    return flatRhs->replaceFlat(subject, context);
+  if (rhsSlot >= 0)
     context.value(rhsSlot)->overwriteWithClone(subject);
   else
     equation->getRhsBuilder().replace(subject, context);
+  return false;
 }
 
-[[gnu::always_inline]] inline void
+[[gnu::always_inline]] inline bool
 FreeRemainder::applyRhs(DagNode* subject, RewritingContext& context) const
 {
-  replaceByRhs(subject, context);
+  bool overReduced = replaceByRhs(subject, context);
   context.incrementEqCount();
   if (DagMemory::needToCollect())
     DagMemory::collectGarbage();
+  return overReduced;
 }
 
-[[gnu::always_inline]] inline void
+[[gnu::always_inline]] inline bool
 FreeRemainder::superFastMatchReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const
 {
   for (const FreeVariable& v : freeVariables)
     context.bind(v.varIndex, stack[v.position][v.argIndex]);
-  applyRhs(subject, context);
+  return applyRhs(subject, context);
 }
 
 [[gnu::always_inline]] inline bool

@@ -51,8 +51,9 @@ public:
   void replace(DagNode* old, Substitution& matcher) override;
   bool recordInfo(StackMachineRhsCompiler& compiler) override;
 
-  // replace, for an automaton known to be flat.
-  void replaceFlat(DagNode* old, Substitution& matcher) const;
+  // replace, for an automaton known to be flat; answers whether every
+  // argument of the node left in the redex's cell is reduced.
+  bool replaceFlat(DagNode* old, Substitution& matcher) const;
 
 private:
   static constexpr int MAX_FLAT_ARITY = 3;
@@ -72,7 +73,7 @@ private:
 
   static DagNode* build(const Instruction& instruction, const Substitution& matcher);
   void makeFlat();
-  static void fillFlat(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings);
+  static bool fillFlat(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings);
   [[gnu::noinline]] void replaceGeneral(DagNode* old, Substitution& matcher);
 
   Vector<Instruction> instructions;
@@ -82,8 +83,9 @@ private:
 };
 
 // Fills the arguments of a node just made for a flat instruction from the
-// bindings and, when its symbol allows, flags it reduced.
-inline void
+// bindings and, when its symbol allows, flags it reduced; answers whether
+// every argument is reduced.
+inline bool
 FreeRhsAutomaton::fillFlat(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings)
 {
   DagNode** args = d->inlineArguments();
@@ -135,12 +137,13 @@ FreeRhsAutomaton::fillFlat(FreeDagNode* d, const FlatInstruction* i, DagNode* co
       d->setSortIndex(sort);
       d->setReduced();
     }
+  return allReduced;
 }
 
 // The usual right-hand side is one free node over bound subterms: over a
 // redex without a destructor to run, that case only rewrites the redex's
 // cell.
-[[gnu::always_inline]] inline void
+[[gnu::always_inline]] inline bool
 FreeRhsAutomaton::replaceFlat(DagNode* old, Substitution& matcher) const
 {
   DagNode** bindings = matcher.bindingArray();
@@ -152,7 +155,7 @@ FreeRhsAutomaton::replaceFlat(DagNode* old, Substitution& matcher) const
       bindings[i->destination] = d;
     }
   FreeDagNode* d = FreeDagNode::overwriteInline(old, last->symbol);
-  fillFlat(d, last, bindings);
+  return fillFlat(d, last, bindings);
 }
 
 #endif

@@ -452,6 +452,7 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
   DagNode* d = subject;
   for (;;)
     {
+    lookAgain:
       if (!d->isReduced())
         {
           if (FreeDagNode::isFreeNode(d))
@@ -473,10 +474,24 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                       d = pending.top[-1];
                       continue;
                     }
-                  FreeNet& net = s->equationNet;
-                  if (!net.empty() && net.matchAndRewriteFast(d, context))
-                    continue;
-                  setReducedFromDiagram(d, s, args, context);
+                  // The arguments are reduced. A rewrite that leaves a free
+                  // node over reduced arguments in the cell goes straight
+                  // on to that node's equations.
+                  for (;;)
+                    {
+                      FreeNet& net = s->equationNet;
+                      FreeNet::Outcome outcome = net.empty() ? FreeNet::NOT_REWRITTEN : net.rewriteInline(d, context);
+                      if (outcome == FreeNet::NOT_REWRITTEN)
+                        {
+                          setReducedFromDiagram(d, s, args, context);
+                          break;
+                        }
+                      if (outcome == FreeNet::REWRITTEN || d->isReduced())
+                        goto lookAgain;
+                      s = static_cast<FreeSymbol*>(d->symbol());
+                      if (s->reductionKind != STANDARD_INLINE)
+                        goto lookAgain;
+                    }
                 }
               else if (kind != BY_EQREWRITE)
                 {

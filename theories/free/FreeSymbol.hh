@@ -128,6 +128,20 @@ protected:
 
   void setReductionKind(ReductionKind kind) { reductionKind = kind; }
 
+  // The equational rewriting of the arity classes once the arguments are
+  // reduced: when an equation rewrites the subject in place, the subject
+  // is brought on to its normal form here, by the reduction loop, rather
+  // than by the caller's loop calling back once per rewrite; the caller
+  // then finds it reduced.
+  bool
+  rewriteInlineSubject(DagNode* subject, RewritingContext& context)
+  {
+    if (equationNet.empty() || !equationNet.matchAndRewriteFast(subject, context))
+      return false;
+    reduceArgument(subject, context);
+    return true;
+  }
+
   bool rewriteWithStrategy(DagNode* subject, RewritingContext& context);
   void rewriteWithStrategyMemo(Vector<int>& memoIndices, DagNode* subject, RewritingContext& context);
 

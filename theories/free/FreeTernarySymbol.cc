@@ -14,5 +14,5 @@ FreeTernarySymbol::eqRewrite(DagNode* subject, RewritingContext& context)
   reduceArgument(args[0], context);
   reduceArgument(args[1], context);
   reduceArgument(args[2], context);
-  return !equationNet.empty() && equationNet.matchAndRewriteFast(subject, context);
+  return rewriteInlineSubject(subject, context);
 }

@@ -12,5 +12,5 @@ FreeUnarySymbol::eqRewrite(DagNode* subject, RewritingContext& context)
 {
   DagNode** args = static_cast<FreeDagNode*>(subject)->inlineArguments();
   reduceArgument(args[0], context);
-  return !equationNet.empty() && equationNet.matchAndRewriteFast(subject, context);
+  return rewriteInlineSubject(subject, context);
 }
