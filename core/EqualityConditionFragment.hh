@@ -27,6 +27,12 @@ public:
   // Builds both instances (not reduced).
   void buildInstances(Substitution& solution, DagNode*& lhsInstance, DagNode*& rhsInstance);
 
+  // What the stack machine compiles the fragment from: the construction of
+  // both instances and the slots that then hold them.
+  RhsBuilder& getBuilder() { return builder; }
+  int getLhsIndex() const { return lhsIndex; }
+  int getRhsIndex() const { return rhsIndex; }
+
 private:
   Term* lhs;
   Term* rhs;

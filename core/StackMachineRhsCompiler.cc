@@ -42,62 +42,63 @@ slotFits(int slot)
 // is the original itself: later reads of the copy read the original, and
 // the copy makes no instruction.
 //
-// The remaining evaluations are compiled from the last to the first; the
-// live set given to an instruction holds the slots it or any later
-// instruction reads and that are not written in between. Chains that the
-// machine could not run safely (slots beyond its slot mask, more arguments
-// than its argument array) are refused like chains with an unsupported
-// symbol, but without a warning. On any refusal nothing of the partial
-// chain remains.
+// The chain ends with the last evaluation, made final, or with a return
+// when the last entry returns a slot; the entries before it are compiled
+// from the last to the first, checks included. The live set given to an
+// instruction holds the slots it or any later instruction reads and that
+// are not written in between. Chains that the machine could not run safely
+// (slots beyond its slot mask, more arguments than its argument array) are
+// refused like chains with an unsupported symbol, but without a warning. On
+// any refusal nothing of the partial chain remains.
 Instruction*
 StackMachineRhsCompiler::compileRhsInstructions()
 {
+  struct Step
+  {
+    int entry;
+    Vector<int> slots;
+  };
   Vector<Copy> copies;
-  Vector<int> compiled;
-  Vector<Vector<int>> arguments;
+  Vector<Step> steps;
   int returnSlot = -1;
+  bool endsWithReturn = false;
   for (int i = 0; i < functionEvals.length(); ++i)
     {
       const FunctionEval& f = functionEvals[i];
       Vector<int> resolved(0, f.argumentSlots.length());
       for (int a : f.argumentSlots)
         resolved.append(resolve(copies, a));
-      if (f.symbol != nullptr)
+      if (f.symbol != nullptr || f.check)
         {
-          compiled.append(i);
-          arguments.append(resolved);
+          steps.append(Step{i, resolved});
+          endsWithReturn = false;
         }
       else if (resolved.length() == 1)
         {
-          if (f.destination == -1)
-            returnSlot = resolved[0];
-          else
-            {
-              copies.append(Copy{f.destination, resolved[0]});
-              returnSlot = resolved[0];
-            }
+          if (f.destination != -1)
+            copies.append(Copy{f.destination, resolved[0]});
+          returnSlot = resolved[0];
+          endsWithReturn = true;
         }
     }
-  int nrCompiled = compiled.length();
-  if (nrCompiled == 0)
+  NatSet live;
+  Instruction* chain = nullptr;
+  if (endsWithReturn || steps.empty())
     {
       if (!slotFits(returnSlot))
         return nullptr;
-      Instruction* r = new ReturnInstruction(returnSlot);
-      NatSet live;
+      chain = new ReturnInstruction(returnSlot);
       live.insert(returnSlot);
-      r->setActiveSlots(live);
-      return r;
+      chain->setActiveSlots(live);
     }
-  if (compiled[nrCompiled - 1] != functionEvals.length() - 1)
-    return nullptr;  // the result is not built by the last evaluation
-  NatSet live;
-  Instruction* chain = nullptr;
-  for (int j = nrCompiled - 1; j >= 0; --j)
+  else if (functionEvals[steps[steps.length() - 1].entry].check)
+    return nullptr;  // nothing gives the result after the last check
+  for (int j = steps.length() - 1; j >= 0; --j)
     {
-      const FunctionEval& f = functionEvals[compiled[j]];
-      const Vector<int>& slots = arguments[j];
-      bool fits = slots.length() <= StackMachine::ARGUMENT_ARRAY_SIZE && (chain == nullptr || slotFits(f.destination));
+      const FunctionEval& f = functionEvals[steps[j].entry];
+      const Vector<int>& slots = steps[j].slots;
+      bool fits = slots.length() <= StackMachine::ARGUMENT_ARRAY_SIZE &&
+                  (chain == nullptr || f.check || slotFits(f.destination));
       for (int a : slots)
         fits = fits && slotFits(a);
       if (!fits)
@@ -105,22 +106,49 @@ StackMachineRhsCompiler::compileRhsInstructions()
           delete chain;
           return nullptr;
         }
-      live.subtract(f.destination);
-      for (int a : slots)
-        live.insert(a);
-      Instruction* instruction = chain == nullptr ? f.symbol->generateFinalInstruction(slots)
-                                                  : f.symbol->generateInstruction(f.destination, slots, chain);
-      if (instruction == nullptr)
+      Instruction* instruction;
+      if (f.check)
         {
-          IssueWarning("stack machine compilation not supported for "
-                       << quoted(static_cast<const NamedEntity*>(f.symbol)));
-          delete chain;
-          return nullptr;
+          for (int a : slots)
+            live.insert(a);
+          instruction = f.check(chain);
+        }
+      else
+        {
+          live.subtract(f.destination);
+          for (int a : slots)
+            live.insert(a);
+          instruction = chain == nullptr ? f.symbol->generateFinalInstruction(slots)
+                                         : f.symbol->generateInstruction(f.destination, slots, chain);
+          if (instruction == nullptr)
+            {
+              IssueWarning("stack machine compilation not supported for "
+                           << quoted(static_cast<const NamedEntity*>(f.symbol)));
+              delete chain;
+              return nullptr;
+            }
         }
       instruction->setActiveSlots(live);
       chain = instruction;
     }
   return chain;
+}
+
+int
+StackMachineRhsCompiler::getMaxSlot() const
+{
+  int max = -1;
+  for (const FunctionEval& f : functionEvals)
+    {
+      if (f.destination > max)
+        max = f.destination;
+      for (int a : f.argumentSlots)
+        {
+          if (a > max)
+            max = a;
+        }
+    }
+  return max;
 }
 
 void
@@ -132,6 +160,8 @@ StackMachineRhsCompiler::dump(std::ostream& s, int indentLevel) const
       s << Indentation(indentLevel + 1);
       if (f.symbol != nullptr)
         s << static_cast<const NamedEntity*>(f.symbol) << '\t';
+      else if (f.check)
+        s << "(check)\t";
       else
         s << "(return)\t";
       s << "destination = " << f.destination << "\targs = ";

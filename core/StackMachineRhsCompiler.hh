@@ -2,6 +2,7 @@
 #ifndef QUIVE_CORE_STACK_MACHINE_RHS_COMPILER_HH
 #define QUIVE_CORE_STACK_MACHINE_RHS_COMPILER_HH
 
+#include <functional>
 #include <iosfwd>
 
 #include "foundation/Vector.hh"
@@ -12,12 +13,18 @@ class Symbol;
 class StackMachineRhsCompiler
 {
 public:
+  // Makes an instruction that goes on with the given instruction (the rest
+  // of the chain) or leaves the chain.
+  typedef std::function<Instruction*(Instruction* next)> CheckMaker;
+
   struct FunctionEval
   {
-    // Null for returning the value of a slot.
+    // Null for returning the value of a slot, and for a check.
     Symbol* symbol = nullptr;
     int destination = 0;
     Vector<int> argumentSlots;
+    // Set for a check: argumentSlots are the slots it reads.
+    CheckMaker check;
   };
 
   void
@@ -31,8 +38,24 @@ public:
     f.argumentSlots = argumentSlots;
   }
 
+  // A point of the chain where an instruction that reads `readSlots` may
+  // leave it (a condition being checked); everything recorded before it
+  // runs first.
+  void
+  recordCheck(const Vector<int>& readSlots, CheckMaker make)
+  {
+    int n = functionEvals.length();
+    functionEvals.expandTo(n + 1);
+    FunctionEval& f = functionEvals[n];
+    f.destination = -1;
+    f.argumentSlots = readSlots;
+    f.check = std::move(make);
+  }
+
   // Null, after a warning, when some symbol cannot be compiled.
   Instruction* compileRhsInstructions();
+  // The largest slot written or read by what was recorded, -1 for none.
+  int getMaxSlot() const;
   void dump(std::ostream& s, int indentLevel) const;
 
 private:

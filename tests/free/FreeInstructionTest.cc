@@ -1,8 +1,10 @@
 // The free theory on the stack machine: the same normal forms and rewrite
-// counts as automaton-based reduction on random terminating programs, tail
-// calls in constant frame space, and the symbols it refuses.
+// counts as automaton-based reduction on random terminating programs with
+// conditional equations, tail calls in constant frame space, conditions
+// that fail, and the symbols it refuses.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <set>
 
@@ -10,6 +12,7 @@
 #include "core/Equation.hh"
 #include "core/NonFinalCtor.hh"
 #include "core/RewritingContext.hh"
+#include "core/SortTestConditionFragment.hh"
 #include "core/StackMachine.hh"
 #include "core/VariableTerm.hh"
 #include "foundation/Token.hh"
@@ -164,7 +167,26 @@ public:
     collect(lhs, all);
     int budget = 10;
     Term* right = rhs(level, 3, budget, all, inside);
-    m.eq(lhs, right, pick(6) == 0);
+    bool owise = pick(6) == 0;
+    // A third of the equations have a condition of one or two equalities
+    // between terms over the lhs variables and constructor terms.
+    auto fragment = [&] {
+      int size = 6;
+      Term* t = rhs(level, 2, size, all, inside);
+      int choice = pick(3);
+      Term* u = choice == 0 ? m.app(z) : (choice == 1 ? m.app(s, {m.app(z)}) : rhs(level, 1, size, all, inside));
+      return new EqualityConditionFragment(t, u);
+    };
+    int nrFragments = pick(3) == 0 ? 1 + pick(2) : 0;
+    if (nrFragments == 0)
+      m.eq(lhs, right, owise);
+    else if (nrFragments == 1)
+      m.eq(lhs, right, owise, {fragment()});
+    else
+      {
+        ConditionFragment* first = fragment();
+        m.eq(lhs, right, owise, {first, fragment()});
+      }
   }
 
   static void
@@ -345,20 +367,90 @@ TEST(FreeInstructions, TailCallsReuseTheirFrame)
   EXPECT_EQ(std::set<const StackMachineFrame*>(framesSeen.begin(), framesSeen.end()).size(), 100u);
 }
 
+// Conditional equations run on the machine: a condition that fails passes
+// the subject to the next equation at its leaf, and when every equation
+// fails the node is built; conditions may call the very symbol being
+// rewritten. Results and rewrite counts are those of reduction.
+TEST(FreeInstructions, ConditionalEquationsRunOnTheMachine)
+{
+  TestModule m;
+  Sort* nat = m.sort("Nat");
+  Sort* boolean = m.sort("B");
+  FreeSymbol* z = m.op("z", {}, nat);
+  FreeSymbol* s = m.op("s", {nat}, nat);
+  FreeSymbol* t = m.op("t", {}, boolean);
+  FreeSymbol* f = m.op("f", {}, boolean);
+  FreeSymbol* lt = m.op("lt", {nat, nat}, boolean);
+  FreeSymbol* max = m.op("max", {nat, nat}, nat);
+  FreeSymbol* pair = m.op("pair", {nat, nat}, nat);
+  FreeSymbol* g = m.op("g", {nat, nat}, nat);
+  FreeSymbol* half = m.op("half", {nat}, nat);
+  FreeSymbol* odd = m.op("odd", {nat}, boolean);
+  auto N = [&] { return m.var("N", nat); };
+  auto M = [&] { return m.var("M", nat); };
+  auto n = [&](int k) { return m.power(s, k, m.app(z)); };
+  m.eq(m.app(lt, {m.app(z), m.app(s, {N()})}), m.app(t));
+  m.eq(m.app(lt, {N(), m.app(z)}), m.app(f));
+  m.eq(m.app(lt, {m.app(s, {N()}), m.app(s, {M()})}), m.app(lt, {N(), M()}));
+  // Two conditions on one leaf, the second tried when the first fails.
+  m.eq(m.app(max, {N(), M()}), M(), false, {new EqualityConditionFragment(m.app(lt, {N(), M()}), m.app(t))});
+  m.eq(m.app(max, {N(), M()}), N(), false, {new EqualityConditionFragment(m.app(lt, {N(), M()}), m.app(f))});
+  // A condition whose failure leaves an owise equation.
+  m.eq(m.app(g, {N(), m.app(s, {M()})}),
+       m.app(pair, {m.app(s, {M()}), m.app(g, {N(), M()})}),
+       false,
+       {new EqualityConditionFragment(m.app(lt, {N(), m.app(s, {M()})}), m.app(t))});
+  m.eq(m.app(g, {N(), M()}), N(), true);
+  // Conditions that call the symbol being rewritten, two fragments; no
+  // equation applies to odd numbers, whose half is built as it is.
+  m.eq(m.app(odd, {m.app(z)}), m.app(f));
+  m.eq(m.app(odd, {m.app(s, {m.app(z)})}), m.app(t));
+  m.eq(m.app(odd, {m.app(s, {m.app(s, {N()})})}), m.app(odd, {N()}));
+  m.eq(m.app(half, {m.app(z)}), m.app(z));
+  m.eq(m.app(half, {m.app(s, {m.app(s, {N()})})}),
+       m.app(s, {m.app(half, {N()})}),
+       false,
+       {new EqualityConditionFragment(m.app(odd, {N()}), m.app(f)),
+        new EqualityConditionFragment(m.app(half, {N()}), m.app(half, {N()}))});
+  struct Case
+  {
+    std::function<Term*()> term;
+    const char* expected;
+  };
+  std::vector<Case> cases = {
+    {[&] { return m.app(max, {n(1), n(2)}); }, "s(s(z))"},
+    {[&] { return m.app(max, {n(3), n(2)}); }, "s(s(s(z)))"},
+    {[&] { return m.app(g, {n(1), n(3)}); }, "pair(s(s(s(z))), pair(s(s(z)), s(z)))"},
+    {[&] { return m.app(pair, {m.app(max, {n(1), m.app(z)}), m.app(g, {m.app(z), n(1)})}); }, "pair(s(z), pair(s(z), z))"},
+    {[&] { return m.app(half, {n(8)}); }, "s(s(s(s(z))))"},
+    {[&] { return m.app(half, {n(7)}); }, "half(s(s(s(s(s(s(s(z))))))))"},
+  };
+  for (const Case& c : cases)
+    {
+      MachineRun run = sreduce(m, c.term());
+      ASSERT_TRUE(run.compiled) << c.expected;
+      ASSERT_NE(run.result, nullptr);
+      EXPECT_EQ(TestModule::text(run.result), c.expected);
+      TestModule::Result reduced = m.reduce(c.term(), false);
+      EXPECT_EQ(run.rewrites, reduced.equationRewrites) << c.expected;
+      EXPECT_TRUE(run.result->isReduced());
+    }
+}
+
 // Symbols whose rewriting the machine cannot reproduce are refused, and so
 // are those whose equations need them: the term does not compile, with the
-// warning naming the symbol.
+// warning naming the symbol. The machine checks only equality conditions.
 TEST(FreeInstructions, SymbolsNeedingMoreThanTheMachineOffersAreRefused)
 {
   enum Kind
   {
-    CONDITIONAL,
+    SORT_TEST_CONDITION,
     MEMBERSHIP,
     LAZY,
     MEMOISED,
-    CALLS_CONDITIONAL
+    CALLS_SORT_TEST_CONDITION
   };
-  for (Kind kind : {CONDITIONAL, MEMBERSHIP, LAZY, MEMOISED, CALLS_CONDITIONAL})
+  for (Kind kind : {SORT_TEST_CONDITION, MEMBERSHIP, LAZY, MEMOISED, CALLS_SORT_TEST_CONDITION})
     {
       TestModule m;
       Sort* nat = m.sort("Nat");
@@ -370,11 +462,11 @@ TEST(FreeInstructions, SymbolsNeedingMoreThanTheMachineOffersAreRefused)
                            kind == MEMOISED);
       FreeSymbol* g = m.op("g", {nat}, nat);
       auto N = [&] { return m.var("N", nat); };
-      if (kind == CONDITIONAL)
-        m.eq(m.app(f, {N()}), N(), false, {new EqualityConditionFragment(N(), m.app(z))});
-      else if (kind == CALLS_CONDITIONAL)
+      if (kind == SORT_TEST_CONDITION)
+        m.eq(m.app(f, {N()}), N(), false, {new SortTestConditionFragment(N(), even)});
+      else if (kind == CALLS_SORT_TEST_CONDITION)
         {
-          m.eq(m.app(g, {N()}), N(), false, {new EqualityConditionFragment(N(), m.app(z))});
+          m.eq(m.app(g, {N()}), N(), false, {new SortTestConditionFragment(N(), even)});
           m.eq(m.app(f, {N()}), m.app(s, {m.app(g, {N()})}));
         }
       else

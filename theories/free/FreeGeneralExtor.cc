@@ -30,14 +30,16 @@ FreeGeneralExtor::execute(StackMachine* machine) const
           StackMachineFrame* callee = machine->frameAbove(frame, getFrameLift());
           if (callee == nullptr)
             return;
-          if (const Instruction* sequence = FreeSymbol::bindForStackMachine(net, leaf, callee->getSlots()))
+          bool countNow;
+          if (const Instruction* sequence = symbol->bindForStackMachine(leaf, callee->getSlots(), scratch, countNow))
             {
               frame->setResumeInstruction(getNextInstruction());
               callee->setResultSlot(&slots[getDestinationIndex()]);
               callee->setParent(frame);
               callee->setResumeInstruction(sequence);
               machine->setTopFrame(callee);
-              machine->incrementRewriteCount();
+              if (countNow)
+                machine->incrementRewriteCount();
               return;
             }
         }

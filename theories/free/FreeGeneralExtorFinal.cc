@@ -29,10 +29,12 @@ FreeGeneralExtorFinal::execute(StackMachine* machine) const
       int leaf = net.findLeaf(scratch);
       if (leaf >= 0)
         {
-          if (const Instruction* sequence = FreeSymbol::bindForStackMachine(net, leaf, slots))
+          bool countNow;
+          if (const Instruction* sequence = symbol->bindForStackMachine(leaf, slots, scratch, countNow))
             {
               frame->setResumeInstruction(sequence);
-              machine->incrementRewriteCount();
+              if (countNow)
+                machine->incrementRewriteCount();
               return;
             }
         }

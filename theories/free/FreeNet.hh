@@ -73,6 +73,9 @@ public:
   int getNrTestNodes() const { return net.length(); }
   int getNrLeaves() const { return leafPatterns.length(); }
   const PatternSet& getLeafPatterns(int leaf) const { return leafPatterns[leaf]; }
+  // The remainder of each equation of the symbol, null for an equation
+  // that reaches no leaf.
+  const Vector<FreeRemainder*>& getRemainders() const { return remainders; }
 
   // Construction, in this order: nodes and leaves, translateSlots,
   // buildRemainders.

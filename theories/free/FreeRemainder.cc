@@ -3,6 +3,7 @@
 #include "theories/free/FreeRemainder.hh"
 
 #include "core/ConnectedComponent.hh"
+#include "core/Instruction.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/Subproblem.hh"
 #include "core/TrivialRhsAutomaton.hh"
@@ -131,6 +132,14 @@ FreeRemainder::~FreeRemainder()
 {
   for (const AlienAutomaton& a : alienAutomata)
     delete a.automaton;
+  delete conditionSequence;
+}
+
+void
+FreeRemainder::setConditionSequence(Instruction* sequence)
+{
+  delete conditionSequence;
+  conditionSequence = sequence;
 }
 
 // A pattern so large that its slots or argument numbers do not fit the

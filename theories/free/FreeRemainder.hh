@@ -28,6 +28,7 @@
 #include "theories/free/FreeOccurrence.hh"
 #include "theories/free/FreeRhsAutomaton.hh"
 
+class Instruction;
 class LhsAutomaton;
 
 class FreeRemainder : private FreeLhsStructs
@@ -73,6 +74,12 @@ public:
   bool fastBind(DagNode** bindings, DagNode** const* stack) const;
   void superFastBind(DagNode** bindings, DagNode** const* stack) const;
 
+  // The stack machine's chain for a conditional equation: its condition's
+  // evaluations and checks, then its right-hand side; owned, null when the
+  // equation has no condition or the machine was not compiled.
+  const Instruction* getConditionSequence() const { return conditionSequence; }
+  void setConditionSequence(Instruction* sequence);
+
   std::int8_t getSpeed() const { return fast; }
   bool isForeign() const { return foreign; }
   bool hasNonGroundAliens() const { return !alienAutomata.empty(); }
@@ -105,6 +112,7 @@ private:
   // bare variable (-1 otherwise).
   const FreeRhsAutomaton* flatRhs = nullptr;
   int rhsSlot = -1;
+  Instruction* conditionSequence = nullptr;
 };
 
 inline bool

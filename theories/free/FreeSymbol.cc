@@ -3,9 +3,11 @@
 // choice of stack-machine instructions.
 #include "theories/free/FreeSymbol.hh"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "core/ConnectedComponent.hh"
+#include "core/EqualityConditionFragment.hh"
 #include "core/Equation.hh"
 #include "core/HashConsSet.hh"
 #include "core/Module.hh"
@@ -13,10 +15,12 @@
 #include "core/RewritingContext.hh"
 #include "core/SortBdds.hh"
 #include "core/StackMachine.hh"
+#include "core/StackMachineRhsCompiler.hh"
 #include "core/VariableSymbol.hh"
 #include "core/VariableTerm.hh"
 #include "foundation/Diagnostics.hh"
 #include "theories/free/FreeBinarySymbol.hh"
+#include "theories/free/FreeConditionCheck.hh"
 #include "theories/free/FreeFastInstruction.hh"
 #include "theories/free/FreeGeneralCtor.hh"
 #include "theories/free/FreeGeneralCtorFinal.hh"
@@ -764,25 +768,103 @@ FreeSymbol::compilableRhs(Term* term, const Equation* equation, Vector<FreeSymbo
   return true;
 }
 
-// The machine builds nodes with the sorts of the sort diagrams, evaluates
-// every argument eagerly, checks no condition and matches no alien with
-// variables; a symbol whose rewriting needs more is refused, and so is one
-// whose equations need more slots than a frame has.
+// Whether every fragment of the condition is an equality whose two sides
+// the machine can evaluate (recorded in `needed`).
 bool
-FreeSymbol::locallyCompilable() const
+FreeSymbol::compilableCondition(const Equation* equation, Vector<FreeSymbol*>& needed)
+{
+  for (ConditionFragment* c : equation->getCondition())
+    {
+      EqualityConditionFragment* f = dynamic_cast<EqualityConditionFragment*>(c);
+      if (f == nullptr || !compilableRhs(f->getLhs(), equation, needed) || !compilableRhs(f->getRhs(), equation, needed))
+        return false;
+    }
+  return true;
+}
+
+// The machine builds nodes with the sorts of the sort diagrams, evaluates
+// every argument eagerly, checks only equality conditions and matches no
+// alien with variables; a symbol whose rewriting needs more is refused, and
+// so is one whose equations need more slots than a frame has (a frame for
+// a conditional equation also keeps the subject's arguments).
+bool
+FreeSymbol::locallyCompilable()
 {
   if (compilesOwnInstructions())
     return true;
   if (!reducedWithStandardStrategy() || !sortConstraintFree() || specialSortHandling() ||
       getArity() > StackMachine::ARGUMENT_ARRAY_SIZE)
     return false;
+  int nrSlots = 0;
+  bool conditional = false;
   for (Equation* e : getEquations())
     {
-      if (e->hasCondition() || dynamic_cast<FreeTerm*>(e->getLhs()) == nullptr ||
-          e->getNrProtectedVariables() > StackMachine::MAX_NR_SLOTS)
+      if (dynamic_cast<FreeTerm*>(e->getLhs()) == nullptr || e->getNrProtectedVariables() > StackMachine::MAX_NR_SLOTS)
         return false;
+      // Bindings go below the protected variables' count; the slots a
+      // condition builds in may lie beyond it.
+      int n = e->getNrProtectedVariables();
+      if (e->hasCondition())
+        {
+          conditional = true;
+          StackMachineRhsCompiler compiler;
+          for (ConditionFragment* c : e->getCondition())
+            {
+              if (EqualityConditionFragment* f = dynamic_cast<EqualityConditionFragment*>(c))
+                {
+                  f->getBuilder().recordInfo(compiler);
+                  n = std::max({n, f->getLhsIndex() + 1, f->getRhsIndex() + 1});
+                }
+            }
+          n = std::max(n, compiler.getMaxSlot() + 1);
+        }
+      nrSlots = std::max(nrSlots, n);
     }
-  return true;
+  conditionArgumentBase = nrSlots;
+  return !conditional || nrSlots + getArity() <= StackMachine::MAX_NR_SLOTS;
+}
+
+// Each conditional equation's chain: for each fragment, the construction of
+// its two sides (every node the machine builds is reduced, so the slots then
+// hold their normal forms) and a check, then the right-hand side. A check
+// that fails reads the subject's arguments, so they stay live up to the
+// last check.
+void
+FreeSymbol::compileConditionSequences()
+{
+  const Vector<Equation*>& equations = getEquations();
+  const Vector<FreeRemainder*>& remainders = equationNet.getRemainders();
+  int nrEquations = equations.length();
+  int arity = getArity();
+  for (int i = 0; i < nrEquations && i < remainders.length(); ++i)
+    {
+      Equation* e = equations[i];
+      FreeRemainder* r = remainders[i];
+      if (!e->hasCondition() || r == nullptr)
+        continue;
+      StackMachineRhsCompiler compiler;
+      const Vector<ConditionFragment*>& condition = e->getCondition();
+      int nrFragments = condition.length();
+      bool recorded = true;
+      for (int j = 0; j < nrFragments; ++j)
+        {
+          EqualityConditionFragment* f = static_cast<EqualityConditionFragment*>(condition[j]);
+          recorded = recorded && f->getBuilder().recordInfo(compiler);
+          int lhsSlot = f->getLhsIndex();
+          int rhsSlot = f->getRhsIndex();
+          Vector<int> reads;
+          reads.append(lhsSlot);
+          reads.append(rhsSlot);
+          for (int k = 0; k < arity; ++k)
+            reads.append(conditionArgumentBase + k);
+          bool last = j == nrFragments - 1;
+          compiler.recordCheck(reads, [this, r, lhsSlot, rhsSlot, last](Instruction* next) -> Instruction* {
+            return new FreeConditionCheck(this, r, lhsSlot, rhsSlot, last, next);
+          });
+        }
+      recorded = recorded && e->getRhsBuilder().recordInfo(compiler);
+      r->setConditionSequence(recorded ? compiler.compileRhsInstructions() : nullptr);
+    }
 }
 
 void
@@ -808,6 +890,15 @@ FreeSymbol::analyseStackMachineSupport(Module* module)
         }
       f->stackMachineSupport = good ? SUPPORTED : UNSUPPORTED;
     }
+  for (int i = 0; i < nrSymbols; ++i)
+    {
+      FreeSymbol* f = symbols[i];
+      for (Equation* e : f->getEquations())
+        {
+          if (f->stackMachineSupport == SUPPORTED && e->hasCondition() && !compilableCondition(e, dependencies[i]))
+            f->stackMachineSupport = UNSUPPORTED;
+        }
+    }
   // A symbol whose equations match or build an unsupported symbol is
   // refused in turn, until nothing changes.
   bool changed;
@@ -831,6 +922,11 @@ FreeSymbol::analyseStackMachineSupport(Module* module)
         }
     }
   while (changed);
+  for (FreeSymbol* f : symbols)
+    {
+      if (f->stackMachineSupport == SUPPORTED)
+        f->compileConditionSequences();
+    }
 }
 
 bool
@@ -848,10 +944,19 @@ FreeSymbol::stackMachineCompilable()
 }
 
 const Instruction*
-FreeSymbol::bindForStackMachine(FreeNet& net, int leaf, DagNode** bindings)
+FreeSymbol::bindForStackMachine(int leaf, DagNode** bindings, DagNode* const* args, bool& countNow)
 {
-  Vector<DagNode**>& stack = net.getStack();
-  for (const FreeRemainder* const* r = net.getRemainderList(leaf); *r != nullptr; ++r)
+  return bindRemainders(equationNet.getRemainderList(leaf), bindings, args, countNow);
+}
+
+const Instruction*
+FreeSymbol::bindRemainders(const FreeRemainder* const* first,
+                           DagNode** bindings,
+                           DagNode* const* args,
+                           bool& countNow)
+{
+  Vector<DagNode**>& stack = equationNet.getStack();
+  for (const FreeRemainder* const* r = first; *r != nullptr; ++r)
     {
       switch ((*r)->getSpeed())
         {
@@ -867,12 +972,60 @@ FreeSymbol::bindForStackMachine(FreeNet& net, int leaf, DagNode** bindings)
             continue;
           break;
         }
+      if ((*r)->getEquation()->hasCondition())
+        {
+          const Instruction* sequence = (*r)->getConditionSequence();
+          if (sequence == nullptr)
+            fatalInternalError("the stack machine reached a condition without compiled code");
+          int arity = getArity();
+          DagNode** kept = bindings + conditionArgumentBase;
+          if (kept != args)
+            {
+              for (int i = 0; i < arity; ++i)
+                kept[i] = args[i];
+            }
+          countNow = false;
+          return sequence;
+        }
       const Instruction* sequence = (*r)->getEquation()->getInstructionSequence();
       if (sequence == nullptr)
         fatalInternalError("the stack machine reached an equation without compiled code");
+      countNow = true;
       return sequence;
     }
   return nullptr;
+}
+
+// The net is walked again: the condition may have walked it meanwhile. The
+// arguments lead to the leaf they led to before, which holds the remainder
+// just checked.
+void
+FreeSymbol::retryAfterFailedCondition(StackMachine* machine, StackMachineFrame* frame, const FreeRemainder* checked)
+{
+  DagNode** slots = frame->getSlots();
+  DagNode** args = slots + conditionArgumentBase;
+  int leaf = equationNet.findLeaf(args);
+  if (leaf >= 0)
+    {
+      const FreeRemainder* const* r = equationNet.getRemainderList(leaf);
+      while (*r != nullptr && *r != checked)
+        ++r;
+      if (*r != nullptr)
+        {
+          bool countNow;
+          if (const Instruction* sequence = bindRemainders(r + 1, slots, args, countNow))
+            {
+              if (countNow)
+                machine->incrementRewriteCount();
+              frame->setResumeInstruction(sequence);
+              return;
+            }
+        }
+    }
+  *frame->getResultSlot() = makeReducedNode(args);
+  machine->setTopFrame(frame->getParent());
+  if (DagMemory::needToCollect())
+    DagMemory::collectGarbage();
 }
 
 Instruction*

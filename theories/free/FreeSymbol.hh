@@ -28,6 +28,9 @@
 
 #include "core/DagNode.hh"
 #include "core/Symbol.hh"
+
+class StackMachine;
+class StackMachineFrame;
 #include "theories/free/FreeDagNode.hh"
 #include "theories/free/FreeNet.hh"
 
@@ -86,10 +89,23 @@ public:
 
   // A new reduced node over the arguments, its sort from the diagram.
   DagNode* makeReducedNode(DagNode* const* args);
-  // Binds the first remainder of the leaf that accepts the subterms into a
-  // stack-machine frame's slots (slow ones through checkAndBind), answering
-  // its equation's instructions, or null when none accepts them.
-  static const Instruction* bindForStackMachine(FreeNet& net, int leaf, DagNode** bindings);
+  // Binds the first remainder of the leaf (or, for bindRemainders, of the
+  // list from `first` on) that accepts the subterms into a stack-machine
+  // frame's slots (slow ones through checkAndBind), answering its
+  // equation's instructions, or null when none accepts them. For a
+  // conditional equation the answer is its condition's chain, the
+  // subject's arguments are kept in the frame at the condition argument
+  // slots, and `countNow` is false: the condition's last check counts the
+  // rewrite.
+  const Instruction* bindForStackMachine(int leaf, DagNode** bindings, DagNode* const* args, bool& countNow);
+  const Instruction* bindRemainders(const FreeRemainder* const* first,
+                                    DagNode** bindings,
+                                    DagNode* const* args,
+                                    bool& countNow);
+  // After a failed condition check in `frame`: the remainders after the
+  // checked one are tried on the kept arguments, and when none applies the
+  // node is built and delivered through the frame's result slot.
+  void retryAfterFailedCondition(StackMachine* machine, StackMachineFrame* frame, const FreeRemainder* checked);
 
   // Whether instructions of this symbol can run on the stack machine with
   // exactly the effect of automaton-based reduction.
@@ -172,12 +188,18 @@ private:
   }
   static void analyseStackMachineSupport(Module* module);
   static bool compilableRhs(Term* term, const Equation* equation, Vector<FreeSymbol*>& needed);
-  bool locallyCompilable() const;
+  static bool compilableCondition(const Equation* equation, Vector<FreeSymbol*>& needed);
+  bool locallyCompilable();
+  void compileConditionSequences();
   DagNode* makeCanonicalCopy(DagNode* original, HashConsSet* hcs, int firstChanged, DagNode* firstCopy);
 
   ReductionKind reductionKind;
   Support stackMachineSupport;
   bool builtReduced = false;
+  // Where a stack-machine frame for one of this symbol's conditional
+  // equations keeps the subject's arguments: past every slot that any of
+  // its equations uses.
+  int conditionArgumentBase = 0;
 };
 
 inline FreeSymbol*
