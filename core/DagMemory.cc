@@ -2,8 +2,7 @@
 // lazy sweep, and the collection itself.
 #include "core/DagMemory.hh"
 
-#include <sys/mman.h>
-
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -28,7 +27,7 @@ DagMemory::openArena(CellArena* arena, int areaSize)
   endCell = arena->cells + areaSize;
 }
 
-// Arenas are carved from chunks of fresh zeroed pages, ARENAS_PER_CHUNK at a
+// Arenas are carved from chunks of zeroed memory, ARENAS_PER_CHUNK at a
 // time, so that no arena needs clearing and a chunk's pages are committed
 // only as the allocator reaches them.
 DagMemory::CellArena*
@@ -36,7 +35,7 @@ DagMemory::allocateNewArena()
 {
   if (chunkArenasLeft == 0)
     {
-      nextChunkArena = mapChunk();
+      nextChunkArena = allocateChunk();
       chunkArenasLeft = ARENAS_PER_CHUNK;
     }
   CellArena* arena = nextChunkArena;
@@ -62,21 +61,13 @@ DagMemory::allocateNewArena()
   return arena;
 }
 
+// A chunk this large comes from fresh zeroed pages (calloc needs no
+// clearing then), committed as they are touched; it is ordinary heap memory,
+// so leak checkers see the argument arrays its nodes point to.
 DagMemory::CellArena*
-DagMemory::mapChunk()
+DagMemory::allocateChunk()
 {
-  std::size_t size = CHUNK_SIZE + CHUNK_SIZE;
-  void* area = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (area == MAP_FAILED)
-    return nullptr;
-  std::uintptr_t start = reinterpret_cast<std::uintptr_t>(area);
-  std::uintptr_t aligned = (start + CHUNK_SIZE - 1) & ~static_cast<std::uintptr_t>(CHUNK_SIZE - 1);
-  if (aligned != start)
-    munmap(area, aligned - start);
-  std::uintptr_t end = start + size;
-  if (end != aligned + CHUNK_SIZE)
-    munmap(reinterpret_cast<void*>(aligned + CHUNK_SIZE), end - (aligned + CHUNK_SIZE));
-  return reinterpret_cast<CellArena*>(aligned);
+  return static_cast<CellArena*>(std::calloc(ARENAS_PER_CHUNK, sizeof(CellArena)));
 }
 
 // The fast path's scan over the rest of the current area, starting at

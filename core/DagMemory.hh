@@ -117,7 +117,7 @@ private:
   static void* allocateCellScanning();
   static void* allocateCellSlow();
   static CellArena* allocateNewArena();
-  static CellArena* mapChunk();
+  static CellArena* allocateChunk();
   static void* allocateBucketStorage(std::size_t bytes);
   static void tidyArenas();
   static bool cleanAfterLastActive();
