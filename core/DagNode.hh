@@ -157,7 +157,9 @@ public:
   // null for a theory without extension.
   virtual ExtensionInfo* makeExtensionInfo();
   // Marks all arguments but one through mark() and answers that one (or
-  // null), which the collector marks by iteration. Called by mark() only.
+  // null), which the collector marks in turn; while a collection marks,
+  // mark() only puts a node on the collector's stack. Called by the
+  // collector only, once per node it marks.
   virtual DagNode* markArguments() = 0;
   // A new node whose eager, unreduced arguments are copied (once each,
   // leaving forwarding pointers) and the rest shared; for eager rhs variables.

@@ -1,6 +1,8 @@
 // Holding and remapping the automata of a right-hand side.
 #include "core/RhsBuilder.hh"
 
+#include "core/TrivialRhsAutomaton.hh"
+
 RhsBuilder::~RhsBuilder()
 {
   for (RhsAutomaton* a : automata)
@@ -34,4 +36,11 @@ RhsBuilder::recordInfo(StackMachineRhsCompiler& compiler)
         return false;
     }
   return lastAutomaton == nullptr || lastAutomaton->recordInfo(compiler);
+}
+
+int
+RhsBuilder::getBareVariableSlot() const
+{
+  TrivialRhsAutomaton* t = dynamic_cast<TrivialRhsAutomaton*>(getSoleAutomaton());
+  return t == nullptr ? -1 : t->getIndex();
 }

@@ -21,6 +21,9 @@ public:
   // The one automaton of a right-hand side built by a single automaton,
   // else null.
   RhsAutomaton* getSoleAutomaton() const { return automata.empty() ? lastAutomaton : nullptr; }
+  // The slot whose dag a right-hand side that is a bare variable copies,
+  // else -1.
+  int getBareVariableSlot() const;
 
   void remapIndices(VariableInfo& variableInfo);
   bool recordInfo(StackMachineRhsCompiler& compiler);

@@ -56,8 +56,8 @@
 // stack-machine instructions FreeInstruction and FreeFastInstruction for
 // subclasses that supply instructions of their own.
 //
-// Private to this folder: FreeArgumentSlots, FreeGeneralCtor,
-// FreeGeneralCtorFinal, FreeGeneralExtor, FreeGeneralExtorFinal,
+// Private to this folder: FreeArgumentSlots, FreeConditionCheck,
+// FreeGeneralCtor, FreeGeneralCtorFinal, FreeGeneralExtor, FreeGeneralExtorFinal,
 // FreeLhsAutomaton, FreeLhsStructs, FreeNet, FreeOccurrence,
 // FreePositionTable, FreePreNet, FreeRemainder, FreeRhsAutomaton,
 // FreeSubterm.

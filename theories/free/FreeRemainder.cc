@@ -6,7 +6,6 @@
 #include "core/Instruction.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/Subproblem.hh"
-#include "core/TrivialRhsAutomaton.hh"
 #include "core/VariableTerm.hh"
 #include "foundation/Diagnostics.hh"
 #include "theories/free/FreeTerm.hh"
@@ -110,14 +109,14 @@ FreeRemainder::FreeRemainder(Equation* equation,
 void
 FreeRemainder::findRhsShortcut()
 {
-  RhsAutomaton* sole = equation->getRhsBuilder().getSoleAutomaton();
-  if (FreeRhsAutomaton* f = dynamic_cast<FreeRhsAutomaton*>(sole))
+  const RhsBuilder& builder = equation->getRhsBuilder();
+  if (FreeRhsAutomaton* f = dynamic_cast<FreeRhsAutomaton*>(builder.getSoleAutomaton()))
     {
       if (f->isFlat())
         flatRhs = f;
     }
-  else if (TrivialRhsAutomaton* t = dynamic_cast<TrivialRhsAutomaton*>(sole))
-    rhsSlot = t->getIndex();
+  else
+    rhsSlot = builder.getBareVariableSlot();
 }
 
 FreeRemainder::FreeRemainder(Equation* equation)

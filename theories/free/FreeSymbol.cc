@@ -570,7 +570,8 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
               Symbol* s = d->symbol();
               if (DagNode* unreduced = s->argumentToReduceFirst(d))
                 {
-                  pending.push(unreduced);
+                  pending.reserve(1);
+                  *pending.top++ = unreduced;
                   d = unreduced;
                   continue;
                 }

@@ -145,16 +145,19 @@ protected:
   void setReductionKind(ReductionKind kind) { reductionKind = kind; }
 
   // The equational rewriting of the arity classes once the arguments are
-  // reduced: when an equation rewrites the subject in place, the subject
-  // is brought on to its normal form here, by the reduction loop, rather
-  // than by the caller's loop calling back once per rewrite; the caller
-  // then finds it reduced.
+  // reduced: when an equation rewrites the subject in place into another
+  // free node, the subject is brought on to its normal form here, by the
+  // reduction loop, rather than by the caller's loop calling back once per
+  // rewrite; the caller then finds it reduced. A node of another theory
+  // goes back to the caller, whose loop may be that theory's own explicit
+  // stack: reducing it here could nest the two loops as deep as the dag.
   bool
   rewriteInlineSubject(DagNode* subject, RewritingContext& context)
   {
     if (equationNet.empty() || !equationNet.matchAndRewriteFast(subject, context))
       return false;
-    reduceArgument(subject, context);
+    if (FreeDagNode::isFreeNode(subject))
+      reduceArgument(subject, context);
     return true;
   }
 
