@@ -30,6 +30,7 @@ FreeNet::clear()
   stack.contractTo(0);
   net.contractTo(0);
   remainderLists.contractTo(0);
+  superFastFirst.contractTo(0);
   remainders.contractTo(0);
   leafPatterns.contractTo(0);
   fast = true;
@@ -211,12 +212,15 @@ FreeNet::buildRemainders(const Vector<Equation*>& equations,
     }
   int nrLeaves = leafPatterns.length();
   remainderLists = Vector<Vector<FreeRemainder*>>(nrLeaves);
+  superFastFirst = Vector<const FreeRemainder*>(nrLeaves);
   for (int k = 0; k < nrLeaves; ++k)
     {
       Vector<FreeRemainder*>& list = remainderLists[k];
       for (int i : leafPatterns[k])
         list.append(remainders[i]);
       list.append(nullptr);
+      const FreeRemainder* first = list[0];
+      superFastFirst[k] = first != nullptr && first->getSpeed() == FreeRemainder::SUPER_FAST ? first : nullptr;
     }
   hasLeaves = nrLeaves > 0;
 }

@@ -136,6 +136,9 @@ private:
   Vector<TestNode> net;
   Vector<Vector<FreeRemainder*>> remainderLists;
   Vector<FreeRemainder*> remainders;
+  // Per leaf, its first remainder when that one is super-fast (it then
+  // always applies), else null: the walk's usual end needs one load.
+  Vector<const FreeRemainder*> superFastFirst;
   Vector<PatternSet> leafPatterns;
   bool fast;
   // Whether net and remainderLists are non-empty, kept as flags for the
@@ -191,11 +194,10 @@ FreeNet::findLeaf(DagNode** subjectArguments)
 [[gnu::always_inline]] inline FreeNet::Outcome
 FreeNet::tryRemainders(int leaf, DagNode* subject, RewritingContext& context)
 {
-  const FreeRemainder* const* r = remainderLists[leaf].begin();
-  const FreeRemainder* first = *r;
-  if (first != nullptr && first->getSpeed() == FreeRemainder::SUPER_FAST && !RewritingContext::traceNeeded)
+  const FreeRemainder* first = superFastFirst[leaf];
+  if (first != nullptr && !RewritingContext::traceNeeded)
     return first->superFastMatchReplace(subject, context, stack.begin()) ? REWRITTEN_OVER_REDUCED : REWRITTEN;
-  return tryEveryRemainder(r, subject, context) ? REWRITTEN : NOT_REWRITTEN;
+  return tryEveryRemainder(remainderLists[leaf].begin(), subject, context) ? REWRITTEN : NOT_REWRITTEN;
 }
 
 [[gnu::always_inline]] inline FreeNet::Outcome

@@ -169,8 +169,7 @@ FreeRemainder::applyRhs(DagNode* subject, RewritingContext& context) const
 [[gnu::always_inline]] inline bool
 FreeRemainder::superFastMatchReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const
 {
-  for (const FreeVariable& v : freeVariables)
-    context.bind(v.varIndex, stack[v.position][v.argIndex]);
+  superFastBind(context.bindingArray(), stack);
   return applyRhs(subject, context);
 }
 

@@ -428,6 +428,34 @@ pushUnreduced(DagNode* const* args, int arity)
   pending.top = top;
   return top != first;
 }
+
+// pushUnreduced for arguments inline in the cell (arity 3 at most), with
+// no loop to run.
+inline bool
+pushUnreducedInline(DagNode* const* args, int arity)
+{
+  DagNode** top = pending.top;
+  DagNode** first = top;
+  switch (arity)
+    {
+    case 3:
+      if (DagNode* a = args[2]; !a->isReduced())
+        *top++ = a;
+      [[fallthrough]];
+    case 2:
+      if (DagNode* a = args[1]; !a->isReduced())
+        *top++ = a;
+      [[fallthrough]];
+    case 1:
+      if (DagNode* a = args[0]; !a->isReduced())
+        *top++ = a;
+      [[fallthrough]];
+    default:
+      break;
+    }
+  pending.top = top;
+  return top != first;
+}
 }  // namespace
 
 // The entries above `base` are nodes whose arguments are being reduced and
@@ -469,7 +497,7 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                   int arity = s->getArity();
                   pending.reserve(FreeDagNode::MAX_INLINE_ARITY);
                   DagNode** entry = pending.top - 1;
-                  if (pushUnreduced(args, arity))
+                  if (pushUnreducedInline(args, arity))
                     {
                       // A constructor only needs its sort once its
                       // arguments are reduced: its entry says so.
