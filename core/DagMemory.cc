@@ -296,15 +296,20 @@ DagMemory::drainMarkStack()
   unsigned int head = 0;
   unsigned int count = 0;
   int nrMarked = 0;
-  // The stack's top is kept here and stored only around markArguments.
+  // The stack's bounds and the plain class are kept in locals: a flag byte
+  // written may alias anything, and the globals would be read again after
+  // each one. They are stored and read back only around calls that push.
+  DagNode** bottom = markStack;
   DagNode** top = markStackTop;
+  DagNode** end = markStackEnd;
+  const void* const plainClass = plainArgumentClass;
   for (;;)
     {
       DagNode* d;
-      if (top != markStack)
+      if (top != bottom)
         {
           DagNode* n = *--top;
-          if (count == 0 && top == markStack)
+          if (count == 0 && top == bottom)
             d = n;  // nothing to overlap with: a chain of single arguments
           else
             {
@@ -336,18 +341,42 @@ DagMemory::drainMarkStack()
       ++nrMarked;
       const void* classWord;
       std::memcpy(&classWord, static_cast<const void*>(d), sizeof(classWord));
-      if (classWord == plainArgumentClass)
+      if (classWord == plainClass)
         {
           int arity = d->symbol()->getArity();
-          DagNode** args = arity <= INLINE_ARGUMENTS ? &d->theoryWords[0].node : d->theoryWords[0].nodes;
-          if (markStackEnd - top < arity)
+          int room = arity <= INLINE_ARGUMENTS ? INLINE_ARGUMENTS : arity;
+          if (end - top < room)
             {
               markStackTop = top;
-              growMarkStack(arity);
+              growMarkStack(room);
+              bottom = markStack;
               top = markStackTop;
+              end = markStackEnd;
             }
-          for (int i = arity - 1; i >= 0; --i)
-            *top++ = args[i];
+          if (arity <= INLINE_ARGUMENTS)
+            {
+              DagNode* const* args = &d->theoryWords[0].node;
+              switch (arity)
+                {
+                case 3:
+                  *top++ = args[2];
+                  [[fallthrough]];
+                case 2:
+                  *top++ = args[1];
+                  [[fallthrough]];
+                case 1:
+                  *top++ = args[0];
+                  [[fallthrough]];
+                default:
+                  break;
+                }
+            }
+          else
+            {
+              DagNode* const* args = d->theoryWords[0].nodes;
+              for (int i = arity - 1; i >= 0; --i)
+                *top++ = args[i];
+            }
           continue;
         }
       markStackTop = top;
@@ -358,7 +387,9 @@ DagMemory::drainMarkStack()
           for (DagNode** p = markStack + firstPushed, ** q = markStackTop - 1; p < q; ++p, --q)
             std::swap(*p, *q);
         }
+      bottom = markStack;
       top = markStackTop;
+      end = markStackEnd;
     }
   markStackTop = top;
   nrNodesInUse += nrMarked;
