@@ -334,6 +334,7 @@ DagMemory::drainMarkStack()
           head = (head + 1) & MASK;
           --count;
         }
+    visit:
       unsigned char& flags = reinterpret_cast<Cell*>(d)->bytes[FLAGS_OFFSET];
       if (flags & MARKED)
         continue;
@@ -344,6 +345,13 @@ DagMemory::drainMarkStack()
       if (classWord == plainClass)
         {
           int arity = d->symbol()->getArity();
+          if (arity == 1 && count == 0 && top == bottom)
+            {
+              // A chain of single arguments with nothing to overlap with:
+              // followed without going through the stack.
+              d = d->theoryWords[0].node;
+              goto visit;
+            }
           int room = arity <= INLINE_ARGUMENTS ? INLINE_ARGUMENTS : arity;
           if (end - top < room)
             {
