@@ -2,6 +2,7 @@
 #include "core/EqualityConditionFragment.hh"
 
 #include "core/DagNode.hh"
+#include "core/DagRoot.hh"
 #include "core/RewritingContext.hh"
 #include "core/Term.hh"
 #include "core/VariableInfo.hh"
@@ -71,7 +72,9 @@ EqualityConditionFragment::buildInstances(Substitution& solution, DagNode*& lhsI
 }
 
 // Both subcontexts exist before either is reduced, so that each instance is
-// protected while the other one's reduction collects garbage.
+// protected while the other one's reduction collects garbage. A side that is
+// reduced already (a bound variable, most often) would do nothing in its
+// subcontext: it is only kept alive, and two such sides are just compared.
 bool
 EqualityConditionFragment::solve(bool findFirst, RewritingContext& solution, Vector<ConditionState*>& /* state */)
 {
@@ -80,6 +83,21 @@ EqualityConditionFragment::solve(bool findFirst, RewritingContext& solution, Vec
   DagNode* lhsInstance;
   DagNode* rhsInstance;
   buildInstances(solution, lhsInstance, rhsInstance);
+  bool lhsReduced = lhsInstance->isReduced();
+  bool rhsReduced = rhsInstance->isReduced();
+  if (lhsReduced && rhsReduced)
+    return lhsInstance->equal(rhsInstance);
+  if (lhsReduced || rhsReduced)
+    {
+      DagRoot kept(lhsReduced ? lhsInstance : rhsInstance);
+      RewritingContext* context =
+        solution.makeSubcontext(lhsReduced ? rhsInstance : lhsInstance, RewritingContext::CONDITION_CHECK);
+      context->reduce();
+      solution.addCountsFrom(*context);
+      bool equal = lhsReduced ? lhsInstance->equal(context->root()) : context->root()->equal(rhsInstance);
+      delete context;
+      return equal;
+    }
   RewritingContext* lhsContext = solution.makeSubcontext(lhsInstance, RewritingContext::CONDITION_CHECK);
   RewritingContext* rhsContext = solution.makeSubcontext(rhsInstance, RewritingContext::CONDITION_CHECK);
   lhsContext->reduce();

@@ -2,6 +2,8 @@
 // aliens and tracing.
 #include "theories/free/FreeRemainder.hh"
 
+#include <algorithm>
+
 #include "core/ConnectedComponent.hh"
 #include "core/Instruction.hh"
 #include "core/LhsAutomaton.hh"
@@ -209,10 +211,25 @@ FreeRemainder::slowMatchReplace2(DagNode* subject, RewritingContext& context, Ve
       // A condition may reduce terms of this same symbol and so walk this
       // net again; the outer walk's argument arrays must survive for the
       // remainders still to be tried at this leaf.
-      Vector<DagNode**> fresh(stack.length());
-      stack.swap(fresh);
-      bool holds = equation->checkCondition(subject, context, subproblem);
-      stack.swap(fresh);
+      // A short stack is saved in a local array and put back, with no
+      // allocation; a long one is swapped for a fresh one.
+      constexpr int SAVED_ENTRIES = 16;
+      int nrEntries = stack.length();
+      bool holds;
+      if (nrEntries <= SAVED_ENTRIES)
+        {
+          DagNode** saved[SAVED_ENTRIES];
+          std::copy_n(stack.begin(), nrEntries, saved);
+          holds = equation->checkCondition(subject, context, subproblem);
+          std::copy_n(saved, nrEntries, stack.begin());
+        }
+      else
+        {
+          Vector<DagNode**> fresh(nrEntries);
+          stack.swap(fresh);
+          holds = equation->checkCondition(subject, context, subproblem);
+          stack.swap(fresh);
+        }
       if (!holds)
         {
           delete subproblem;
