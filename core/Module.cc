@@ -332,6 +332,25 @@ Module::insertLateSymbol(Symbol* symbol)
   symbol->compileRules();
 }
 
+// A plain module keeps no table of its variable symbols: the one made
+// before for the sort is found among the symbols.
+VariableSymbol*
+Module::instantiateVariable(Sort* sort)
+{
+  for (Symbol* s : symbols)
+    {
+      VariableSymbol* v = dynamic_cast<VariableSymbol*>(s);
+      if (v != nullptr && v->getSort() == sort)
+        return v;
+    }
+  VariableSymbol* v = new VariableSymbol(sort->id());
+  Vector<Sort*> domainAndRange(1);
+  domainAndRange[0] = sort;
+  v->addOpDeclaration(domainAndRange, true);
+  insertLateSymbol(v);
+  return v;
+}
+
 void
 Module::resetRules()
 {

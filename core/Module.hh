@@ -27,6 +27,7 @@ class SortBdds;
 class SortConstraint;
 class Symbol;
 class Term;
+class VariableSymbol;
 
 class Module : public NamedEntity, public LineNumber, public BadFlag
 {
@@ -66,6 +67,10 @@ public:
   // Adds a symbol to a module that may be partly closed, bringing it
   // through the stages the module has passed.
   void insertLateSymbol(Symbol* symbol);
+  // The module's variable symbol of the sort, made (as a late symbol) on
+  // first use. Modules that keep more about their symbols than this one
+  // (the mixfix module) override it to record that too.
+  virtual VariableSymbol* instantiateVariable(Sort* sort);
 
   void resetRules();
   void saveHiddenState();

@@ -73,6 +73,8 @@ public:
   bool solve(bool findFirst, UnificationContext& solution);
   // Warns, once per symbol, that its theory's solver may miss unifiers.
   void flagAsIncomplete(Symbol* symbol);
+  // Whether some theory's solver has been flagged as incomplete.
+  bool isIncomplete() const { return !incompleteSymbols.empty(); }
   void dump(std::ostream& s);
 
   void markReachableNodes() override;

@@ -35,6 +35,7 @@ class RewriteSequenceSearch;
 class RewritingContext;
 class StrategicSearch;
 class Term;
+class UnificationProblem;
 class UserLevelRewritingContext;
 class View;
 class VisibleModule;
@@ -276,6 +277,13 @@ private:
                  const Vector<ConditionFragment*>& condition,
                  std::int64_t limit,
                  int maxDepth);
+  // Unify (UnifyCommands.cc), in the same way.
+  void doUnifying(IntervalTimer& timer,
+                  ImportModule* module,
+                  UnificationProblem* problem,
+                  int solutionCount,
+                  std::int64_t limit);
+  void unifyCont(std::int64_t limit, bool debug);
 
   std::ofstream* xmlLog = nullptr;
   XmlCommandLog* xmlBuffer = nullptr;
@@ -292,6 +300,7 @@ private:
   MatchSearchState* savedMatchState = nullptr;
   RewriteSequenceSearch* savedRewriteSequenceSearch = nullptr;
   StrategicSearch* savedStrategicSearch = nullptr;
+  UnificationProblem* savedUnificationProblem = nullptr;
   // Solutions already printed by the kept search or match.
   int savedSolutionCount = 0;
   ImportModule* savedModule = nullptr;

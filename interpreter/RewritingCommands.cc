@@ -35,6 +35,7 @@
 #include "search/MatchSearchState.hh"
 #include "search/RewriteSequenceSearch.hh"
 #include "strategies/StrategicSearch.hh"
+#include "search/UnificationProblem.hh"
 
 namespace
 {
@@ -215,6 +216,8 @@ Interpreter::clearContinueInfo()
   savedRewriteSequenceSearch = nullptr;
   delete savedStrategicSearch;
   savedStrategicSearch = nullptr;
+  delete savedUnificationProblem;
+  savedUnificationProblem = nullptr;
   continueFunc = nullptr;
   if (savedModule != nullptr)
     {

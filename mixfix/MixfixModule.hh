@@ -211,7 +211,7 @@ public:
   Term* makeBubbleTerm(int bubbleSpecIndex, const Vector<Token>& tokens, int first, int last);
 
   // Symbols made on demand.
-  VariableSymbol* instantiateVariable(Sort* sort);
+  VariableSymbol* instantiateVariable(Sort* sort) override;
   // Null when the module lacks its truth constants or sort tests are
   // missing from the symbol factory.
   Symbol* instantiateSortTest(Sort* sort, bool eager);

@@ -1,12 +1,16 @@
-// Fresh variable names and variable symbols.
+// Fresh variable names, variable symbols and the unsafe-name test.
 #include "search/FreshVariableSource.hh"
 
 #include <string>
 
 #include "core/Module.hh"
-#include "core/Sort.hh"
 #include "core/VariableSymbol.hh"
 #include "foundation/Token.hh"
+
+FreshVariableSource::FreshVariableSource(Module* module)
+  : module(module)
+{
+}
 
 FreshVariableSource::FreshVariableSource(Module* module, const mpz_class& baseNumber)
   : module(module),
@@ -17,45 +21,39 @@ FreshVariableSource::FreshVariableSource(Module* module, const mpz_class& baseNu
 int
 FreshVariableSource::makeFreshVariableName(int index, int family)
 {
-  Vector<int>& names = family == 0 ? hashFamilyNames : percentFamilyNames;
+  Vector<int>& names = family == HASH_FAMILY ? hashFamilyNames : percentFamilyNames;
   int length = names.length();
+  if (index < length && names[index] != -1)
+    return names[index];
+  mpz_class number = baseNumber + index + 1;
+  std::string text = (family == HASH_FAMILY ? "#" : "%") + number.get_str();
+  int code = Token::encode(text.c_str());
   if (index >= length)
     {
       names.expandTo(index + 1);
-      for (int i = length; i <= index; ++i)
+      for (int i = length; i < index; ++i)
         names[i] = -1;
     }
-  if (names[index] == -1)
-    {
-      mpz_class number = baseNumber + index + 1;
-      std::string text = (family == 0 ? "#" : "%") + number.get_str();
-      names[index] = Token::encode(text.c_str());
-    }
-  return names[index];
+  names[index] = code;
+  return code;
 }
 
-// Like every variable symbol of a module: named by its sort, with the one
-// constructor declaration giving that sort.
 Symbol*
 FreshVariableSource::getVariableSymbol(Sort* sort)
 {
-  int index = sort->getIndexWithinModule();
-  int length = variablesBySort.length();
-  if (index >= length)
+  return module->instantiateVariable(sort);
+}
+
+bool
+FreshVariableSource::isUnsafeVariableName(int nameCode)
+{
+  const char* text = Token::name(nameCode & ~META_NAME_FLAG);
+  if ((text[0] != '#' && text[0] != '%') || text[1] == '\0' || text[1] == '0')
+    return false;
+  for (const char* p = text + 1; *p != '\0'; ++p)
     {
-      variablesBySort.expandTo(index + 1);
-      for (int i = length; i <= index; ++i)
-        variablesBySort[i] = nullptr;
+      if (*p < '0' || *p > '9')
+        return false;
     }
-  VariableSymbol* symbol = variablesBySort[index];
-  if (symbol == nullptr)
-    {
-      symbol = new VariableSymbol(sort->id());
-      Vector<Sort*> domainAndRange(1);
-      domainAndRange[0] = sort;
-      symbol->addOpDeclaration(domainAndRange, true);
-      module->insertLateSymbol(symbol);
-      variablesBySort[index] = symbol;
-    }
-  return symbol;
+  return mpz_class(text + 1) > baseNumber;
 }

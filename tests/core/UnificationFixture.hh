@@ -97,6 +97,7 @@ public:
   }
 
   Symbol* getVariableSymbol(Sort* sort) override { return symbols.at(sort); }
+  bool isUnsafeVariableName(int) override { return false; }
 
   std::map<Sort*, VariableSymbol*> symbols;
   std::vector<std::pair<int, int>> namings;

@@ -33,6 +33,8 @@ public:
   DagNode* copyWithReplacement(int argIndex, DagNode* replacement) override;
   DagNode* copyWithRedexReplacements(const Vector<RedexPosition>& redexStack, int first, int count) override;
   void stackArguments(Vector<RedexPosition>& redexStack, int parentIndex, bool respectFrozen) override;
+  int computeGroundSubtermSorts() override;
+  bool computeTheorySolvedForm(DagNode* other, UnificationContext& solution, PendingUnificationStack& pending) override;
   void insertVariables(NatSet& occurs) override;
   DagNode* instantiate(const Substitution& substitution) override;
   DagNode* instantiateWithEagerCopies(const Substitution& substitution, const Vector<DagNode*>& eagerCopies) override;

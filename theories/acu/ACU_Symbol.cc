@@ -11,6 +11,7 @@
 #include "theories/acu/ACU_ExtensionInfo.hh"
 #include "theories/acu/ACU_Term.hh"
 #include "theories/acu/ACU_TreeDagNode.hh"
+#include "theories/acu/ACU_UnificationSubproblem2.hh"
 #include "theories/free/FreeSymbol.hh"
 
 ACU_Symbol::ACU_Symbol(int id, const Vector<int>& strategy, bool memoFlag, Term* identity, bool useTree)
@@ -340,6 +341,24 @@ ACU_Symbol::canonicalCopyAlways(DagNode* original, HashConsSet* hcs)
 // Generalized sorts: the sort function folded over the arguments, each
 // unit of multiplicity once, as for the left-nested binary term.
 //
+
+UnificationSubproblem*
+ACU_Symbol::makeUnificationSubproblem(int /* index */)
+{
+  return new ACU_UnificationSubproblem2(this);
+}
+
+int
+ACU_Symbol::unificationPriority() const
+{
+  return getIdentity() != nullptr ? 20 : 10;
+}
+
+bool
+ACU_Symbol::canResolveTheoryClash()
+{
+  return getIdentity() != nullptr;
+}
 
 void
 ACU_Symbol::computeGeneralizedSort(const SortBdds& sortBdds,

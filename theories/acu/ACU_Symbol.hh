@@ -9,9 +9,8 @@
 // that derive from this class call the public rewriting helpers below
 // (reduceArgumentsAndNormalize, makeDagNode, eqRewrite, ruleRewrite).
 //
-// Unification modulo these axioms is not offered: the symbol keeps the
-// core's answers (no unification subproblem), so unification problems that
-// reach it are reported as unsupported.
+// Unification modulo these axioms waits for ACU_UnificationSubproblem2:
+// every equation of the theory is queued by the dag nodes and solved there.
 #ifndef QUIVE_THEORIES_ACU_ACU_SYMBOL_HH
 #define QUIVE_THEORIES_ACU_ACU_SYMBOL_HH
 
@@ -39,6 +38,9 @@ public:
   void pushRedexPositions(DagNode* subject, Vector<RedexPosition>& redexStack, int parentIndex) override;
   Term* dagToTerm(DagNode* dagNode) override;
   void postOpDeclarationPass() override;
+  UnificationSubproblem* makeUnificationSubproblem(int index) override;
+  int unificationPriority() const override;
+  bool canResolveTheoryClash() override;
   DagNode* canonicalCopy(DagNode* original, HashConsSet* hcs) override;
   DagNode* canonicalCopyAlways(DagNode* original, HashConsSet* hcs) override;
   void compileOpDeclarations() override;

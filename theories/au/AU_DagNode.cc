@@ -6,8 +6,11 @@
 #include <climits>
 
 #include "core/HashMixing.hh"
+#include "core/PendingUnificationStack.hh"
 #include "core/RedexPosition.hh"
 #include "core/Substitution.hh"
+#include "core/UnificationContext.hh"
+#include "core/VariableDagNode.hh"
 #include "theories/au/AU_DequeDagNode.hh"
 #include "theories/au/AU_ExtensionInfo.hh"
 #include "theories/au/AU_Subproblem.hh"
@@ -147,18 +150,58 @@ AU_DagNode::stackArguments(Vector<RedexPosition>& redexStack, int parentIndex, b
     }
 }
 
+// Only operators without identity have a unifier; with one, a non-ground
+// list is refused as the base theory refuses it. An argument already
+// ground with its sort known is not visited again.
 int
 AU_DagNode::computeGroundSubtermSorts()
 {
-  // Unification modulo associativity is not available yet: answer as a
-  // theory without a solver does.
-  return DagNode::computeGroundSubtermSorts();
+  AU_Symbol* s = symbol();
+  if (s->hasIdentity())
+    return DagNode::computeGroundSubtermSorts();
+  bool nonGround = false;
+  int n = nrArgs();
+  for (int i = 0; i < n; ++i)
+    {
+      DagNode* a = getArgument(i);
+      if (a->isGround() && a->getSortIndex() != Sort::SORT_UNKNOWN)
+        continue;
+      int r = a->computeGroundSubtermSorts();
+      if (r == UNIFICATION_UNSUPPORTED)
+        return UNIFICATION_UNSUPPORTED;
+      if (r == NOT_GROUND)
+        nonGround = true;
+    }
+  if (nonGround)
+    return NOT_GROUND;
+  s->computeBaseSort(this);
+  setGround();
+  return GROUND_SORTS_DONE;
 }
 
+// Every equation of the theory waits for AU_UnificationSubproblem2; a
+// ground list meets only variables here, and binding one to it is the
+// whole answer.
 bool
 AU_DagNode::computeTheorySolvedForm(DagNode* other, UnificationContext& solution, PendingUnificationStack& pending)
 {
-  return DagNode::computeTheorySolvedForm(other, solution, pending);
+  AU_Symbol* s = symbol();
+  if (s->hasIdentity() || isGround())
+    return DagNode::computeTheorySolvedForm(other, solution, pending);
+  if (other->symbol() == s)
+    {
+      pending.push(s, this, other);
+      return true;
+    }
+  if (VariableDagNode* v = dynamic_cast<VariableDagNode*>(other))
+    {
+      VariableDagNode* last = v->followBindingChain(solution);
+      if (DagNode* binding = solution.value(last->getIndex()))
+        return computeSolvedForm(binding, solution, pending);
+      pending.push(s, this, other);
+      return true;
+    }
+  return pending.resolveTheoryClash(this, other);
 }
 
 void

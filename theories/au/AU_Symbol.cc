@@ -13,6 +13,7 @@
 #include "theories/au/AU_DequeDagNode.hh"
 #include "theories/au/AU_ExtensionInfo.hh"
 #include "theories/au/AU_Term.hh"
+#include "theories/au/AU_UnificationSubproblem2.hh"
 #include "theories/free/FreeSymbol.hh"
 
 AU_Symbol::AU_Symbol(int id, const Vector<int>& strategy, bool memoFlag, bool leftId, bool rightId, Term* identity)
@@ -367,6 +368,12 @@ AU_Symbol::postOpDeclarationPass()
     checkLeftIdentityCollapse();
   if (rightId)
     checkRightIdentityCollapse();
+}
+
+UnificationSubproblem*
+AU_Symbol::makeUnificationSubproblem(int /* index */)
+{
+  return new AU_UnificationSubproblem2(this);
 }
 
 void

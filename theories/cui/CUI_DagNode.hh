@@ -31,6 +31,8 @@ public:
   DagNode* copyWithReplacement(int argIndex, DagNode* replacement) override;
   DagNode* copyWithRedexReplacements(const Vector<RedexPosition>& redexStack, int first, int count) override;
   void stackArguments(Vector<RedexPosition>& redexStack, int parentIndex, bool respectFrozen) override;
+  int computeGroundSubtermSorts() override;
+  bool computeTheorySolvedForm(DagNode* other, UnificationContext& solution, PendingUnificationStack& pending) override;
   void insertVariables(NatSet& occurs) override;
   DagNode* instantiate(const Substitution& substitution) override;
   DagNode* instantiateWithEagerCopies(const Substitution& substitution, const Vector<DagNode*>& eagerCopies) override;
@@ -63,6 +65,13 @@ public:
   // its MARKED bit and nothing else.
   static CUI_DagNode* overwrite(DagNode* old, Symbol* symbol, DagNode* first, DagNode* second);
 
+  // Unification (CUI_DagNodeUnification.cc). A node whose arguments are
+  // variables: each other argument replaced by a fresh variable of its
+  // position's kind that is unified with it (a second argument equal to
+  // the first takes the first one's variable); the node itself when both
+  // are variables already, null when a unification fails.
+  DagNode* makePurifiedCopy(UnificationContext& solution, PendingUnificationStack& pending);
+
 private:
   // Overwrites this node with the argument at `position`, or, when that
   // position is lazy and the argument not reduced, with a copy that can be
@@ -71,6 +80,8 @@ private:
   // The instance over two arguments of which at least one is new,
   // normalised, and sorted when both are ground.
   DagNode* instanceOver(DagNode* first, DagNode* second) const;
+  // The pairing of two nodes of a commutative operator without identity.
+  bool unifyWithoutIdentity(CUI_DagNode* other, UnificationContext& solution, PendingUnificationStack& pending);
 };
 
 // Iterates over the two arguments of a CUI node, which lie in the cell as

@@ -9,6 +9,8 @@
 #include "core/SortBdds.hh"
 #include "theories/cui/CUI_DagNode.hh"
 #include "theories/cui/CUI_Term.hh"
+#include "theories/cui/CUI_UnificationSubproblem.hh"
+#include "theories/cui/CUI_UnificationSubproblem2.hh"
 #include "theories/free/FreeSymbol.hh"
 
 CUI_Symbol::CUI_Symbol(int id, const Vector<int>& strategy, bool memoFlag, int axioms)
@@ -120,6 +122,22 @@ CUI_Symbol::pushRedexPositions(DagNode* subject, Vector<RedexPosition>& redexSta
         continue;
       redexStack.append(RedexPosition(a, parentIndex, i, eagerArgument(i) ? RedexPosition::EAGER_POSITION : 0));
     }
+}
+
+// Only a commutative operator without identity, or one with an identity,
+// has equations waiting for a subproblem.
+UnificationSubproblem*
+CUI_Symbol::makeUnificationSubproblem(int /* index */)
+{
+  if (leftId() || rightId())
+    return new CUI_UnificationSubproblem2;
+  return new CUI_UnificationSubproblem;
+}
+
+bool
+CUI_Symbol::canResolveTheoryClash()
+{
+  return leftId() || rightId();
 }
 
 int

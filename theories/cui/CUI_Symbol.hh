@@ -39,7 +39,9 @@ public:
   void pushRedexPositions(DagNode* subject, Vector<RedexPosition>& redexStack, int parentIndex) override;
   Term* dagToTerm(DagNode* dagNode) override;
   void postOpDeclarationPass() override;
+  UnificationSubproblem* makeUnificationSubproblem(int index) override;
   int unificationPriority() const override;
+  bool canResolveTheoryClash() override;
   DagNode* canonicalCopy(DagNode* original, HashConsSet* hcs) override;
   DagNode* canonicalCopyAlways(DagNode* original, HashConsSet* hcs) override;
   void compileOpDeclarations() override;

@@ -1,0 +1,74 @@
+// ACU dag nodes in unification: preparing ground subterms, and queueing
+// every equation of the theory for the operator's unification subproblem.
+// A tree-form node that is not ground is brought to array form first, so
+// that its variables are seen.
+#include "core/PendingUnificationStack.hh"
+#include "core/UnificationContext.hh"
+#include "core/VariableDagNode.hh"
+#include "theories/acu/ACU_DagNode.hh"
+#include "theories/acu/ACU_Symbol.hh"
+#include "theories/acu/ACU_TreeDagNode.hh"
+
+// An argument already ground with its sort known is not visited again.
+int
+ACU_DagNode::computeGroundSubtermSorts()
+{
+  bool nonGround = false;
+  int n = length();
+  for (int i = 0; i < n; ++i)
+    {
+      DagNode* a = getArgument(i);
+      if (a->isGround() && a->getSortIndex() != Sort::SORT_UNKNOWN)
+        continue;
+      int r = a->computeGroundSubtermSorts();
+      if (r == UNIFICATION_UNSUPPORTED)
+        return UNIFICATION_UNSUPPORTED;
+      if (r == NOT_GROUND)
+        nonGround = true;
+    }
+  if (nonGround)
+    return NOT_GROUND;
+  symbol()->computeBaseSort(this);
+  setGround();
+  return GROUND_SORTS_DONE;
+}
+
+// A ground node meets only variables here: binding one to it is the whole
+// answer, as in the base theory.
+bool
+ACU_DagNode::computeTheorySolvedForm(DagNode* other, UnificationContext& solution, PendingUnificationStack& pending)
+{
+  if (isGround())
+    return DagNode::computeTheorySolvedForm(other, solution, pending);
+  ACU_Symbol* s = symbol();
+  if (other->symbol() == s)
+    {
+      pending.push(s, this, other);
+      return true;
+    }
+  if (VariableDagNode* v = dynamic_cast<VariableDagNode*>(other))
+    {
+      VariableDagNode* last = v->followBindingChain(solution);
+      if (DagNode* binding = solution.value(last->getIndex()))
+        return computeSolvedForm(binding, solution, pending);
+      pending.push(s, this, other);
+      return true;
+    }
+  return pending.resolveTheoryClash(this, other);
+}
+
+int
+ACU_TreeDagNode::computeGroundSubtermSorts()
+{
+  if (isGround() && getSortIndex() != Sort::SORT_UNKNOWN)
+    return GROUND_SORTS_DONE;
+  return convertTreeToArray()->computeGroundSubtermSorts();
+}
+
+bool
+ACU_TreeDagNode::computeTheorySolvedForm(DagNode* other, UnificationContext& solution, PendingUnificationStack& pending)
+{
+  if (isGround())
+    return DagNode::computeTheorySolvedForm(other, solution, pending);
+  return convertTreeToArray()->computeTheorySolvedForm(other, solution, pending);
+}
