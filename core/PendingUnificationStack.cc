@@ -76,12 +76,18 @@ PendingUnificationStack::restoreToMark(int mark)
   unificationStack.contractTo(mark);
 }
 
+// A branch that would need subproblems nested deeper than the limit, or
+// one in which an equation comes back to the theory that is solving it, is
+// given up (through identities some theories' algorithms could otherwise
+// go on queueing equations for ever); the theory that was to be entered is
+// then flagged as incomplete. An equation queued twice for one subproblem
+// is given to it once.
 bool
 PendingUnificationStack::solve(bool findFirst, UnificationContext& solution)
 {
   if (findFirst)
     {
-      if (!makeNewSubproblem(solution))
+      if (makeNewSubproblem(solution) == SOLVED)
         return true;
     }
   else if (subproblemStack.empty())
@@ -91,9 +97,10 @@ PendingUnificationStack::solve(bool findFirst, UnificationContext& solution)
       int top = subproblemStack.length() - 1;
       if (subproblemStack[top].subproblem->solve(findFirst, solution, *this))
         {
-          if (!makeNewSubproblem(solution))
+          int made = makeNewSubproblem(solution);
+          if (made == SOLVED)
             return true;
-          findFirst = true;
+          findFirst = made == MADE;
         }
       else
         {
@@ -176,13 +183,19 @@ PendingUnificationStack::chooseTheoryToSolve() const
   return chosen;
 }
 
-bool
+int
 PendingUnificationStack::makeNewSubproblem(UnificationContext& solution)
 {
   int chosen = chooseTheoryToSolve();
   if (chosen != NONE)
     {
       Theory& t = theoryTable[chosen];
+      if (subproblemStack.length() >= MAX_SUBPROBLEM_DEPTH || recursAlongPath(chosen))
+        {
+          flagAsIncomplete(t.controllingSymbol != nullptr ? t.controllingSymbol
+                                                          : unificationStack[t.firstProblemInTheory].lhs->symbol());
+          return TOO_DEEP;
+        }
       UnificationSubproblem* subproblem;
       if (t.controllingSymbol == nullptr)
         subproblem = new UnificationSubproblemDisjunction;
@@ -195,11 +208,12 @@ PendingUnificationStack::makeNewSubproblem(UnificationContext& solution)
       for (int i = t.firstProblemInTheory; i != -1; i = unificationStack[i].nextProblemInTheory)
         {
           const PendingUnification& p = unificationStack[i];
-          subproblem->addUnification(p.lhs, p.rhs, p.marked, solution);
+          if (!occursInList(p, t.firstProblemInTheory, i))
+            subproblem->addUnification(p.lhs, p.rhs, p.marked, solution);
         }
       subproblemStack.append(ActiveSubproblem{chosen, t.firstProblemInTheory, subproblem});
       t.firstProblemInTheory = -1;
-      return true;
+      return MADE;
     }
 
   int cycleStart = findCycle(solution);
@@ -216,7 +230,12 @@ PendingUnificationStack::makeNewSubproblem(UnificationContext& solution)
                 solution.bind(i, instance);
             }
         }
-      return false;
+      return SOLVED;
+    }
+  if (subproblemStack.length() >= MAX_SUBPROBLEM_DEPTH)
+    {
+      flagAsIncomplete(solution.value(cycleStart)->symbol());
+      return TOO_DEEP;
     }
 
   CompoundCycleSubproblem* cycle = new CompoundCycleSubproblem;
@@ -229,7 +248,40 @@ PendingUnificationStack::makeNewSubproblem(UnificationContext& solution)
     }
   while (i != cycleStart);
   subproblemStack.append(ActiveSubproblem{CYCLE_THEORY, -1, cycle});
-  return true;
+  return MADE;
+}
+
+// Whether an equation the same as p (the same dags, the same mark) comes
+// in the list from `first` before position `stop` (-1: anywhere in it).
+bool
+PendingUnificationStack::occursInList(const PendingUnification& p, int first, int stop) const
+{
+  for (int i = first; i != stop && i != -1; i = unificationStack[i].nextProblemInTheory)
+    {
+      const PendingUnification& q = unificationStack[i];
+      if (q.lhs == p.lhs && q.rhs == p.rhs && q.marked == p.marked)
+        return true;
+    }
+  return false;
+}
+
+// Whether an equation waiting for the theory is one that an enclosing
+// subproblem of the same theory is solving already: its solutions then
+// depend on themselves, and the branch could go on queueing the same
+// equations for ever.
+bool
+PendingUnificationStack::recursAlongPath(int theoryIndex) const
+{
+  for (int i = theoryTable[theoryIndex].firstProblemInTheory; i != -1; i = unificationStack[i].nextProblemInTheory)
+    {
+      const PendingUnification& p = unificationStack[i];
+      for (const ActiveSubproblem& a : subproblemStack)
+        {
+          if (a.theoryIndex == theoryIndex && occursInList(p, a.savedFirstProblem, -1))
+            return true;
+        }
+    }
+  return false;
 }
 
 // A depth-first search from each problem variable through the variables of

@@ -55,7 +55,9 @@ public:
   {
     NONE = -1,
     // The theory index of a cycle subproblem.
-    CYCLE_THEORY = -2
+    CYCLE_THEORY = -2,
+    // The deepest nesting of subproblems a solution may need.
+    MAX_SUBPROBLEM_DEPTH = 1000
   };
 
   PendingUnificationStack();
@@ -87,8 +89,20 @@ private:
     FINISHED = -2
   };
 
-  bool makeNewSubproblem(UnificationContext& solution);
+  // What makeNewSubproblem did.
+  enum NewSubproblem
+  {
+    // Nothing is left to solve: the context holds a solution.
+    SOLVED,
+    MADE,
+    // The solution would need subproblems nested too deeply.
+    TOO_DEEP
+  };
+
+  int makeNewSubproblem(UnificationContext& solution);
   int chooseTheoryToSolve() const;
+  bool occursInList(const PendingUnification& p, int first, int stop) const;
+  bool recursAlongPath(int theoryIndex) const;
   int findCycle(UnificationContext& solution);
   int findCycleFrom(int index, UnificationContext& solution);
 
