@@ -81,7 +81,7 @@ PendingUnificationStack::restoreToMark(int mark)
 // given up (through identities some theories' algorithms could otherwise
 // go on queueing equations for ever); the theory that was to be entered is
 // then flagged as incomplete. An equation queued twice for one subproblem
-// is given to it once.
+// is given to it once. Control-C ends the search as if it were exhausted.
 bool
 PendingUnificationStack::solve(bool findFirst, UnificationContext& solution)
 {
@@ -94,6 +94,9 @@ PendingUnificationStack::solve(bool findFirst, UnificationContext& solution)
     return false;
   for (;;)
     {
+      // Control-C abandons the search.
+      if (interrupted)
+        return false;
       int top = subproblemStack.length() - 1;
       if (subproblemStack[top].subproblem->solve(findFirst, solution, *this))
         {

@@ -8,6 +8,7 @@
 bool advisoryEnabled = true;
 bool alwaysAdvise = false;
 bool verboseEnabled = false;
+volatile std::sig_atomic_t interrupted = 0;
 InternalErrorHandler internalErrorHandlerSlot = nullptr;
 
 std::ostream&

@@ -8,6 +8,7 @@
 #ifndef QUIVE_FOUNDATION_DIAGNOSTICS_HH
 #define QUIVE_FOUNDATION_DIAGNOSTICS_HH
 
+#include <csignal>
 #include <iostream>
 
 #include "foundation/TermAttribute.hh"
@@ -18,6 +19,9 @@ extern bool advisoryEnabled;
 extern bool alwaysAdvise;
 // The verbose setting: some solvers and built-ins write statistics lines.
 extern bool verboseEnabled;
+// Control-C was pressed (set by the interrupt handler): long searches
+// that call no trace hook give up at their next step.
+extern volatile std::sig_atomic_t interrupted;
 
 // The handler that ends the process after an internal error, installed by
 // the interpreter at start-up; null until then (library errors are then

@@ -13,8 +13,6 @@
 #include "interpreter/ProductInfo.hh"
 #include "interpreter/TerminalIo.hh"
 
-volatile std::sig_atomic_t interrupted = 0;
-
 const char stackOverflowText[] =
   "\nFatal error: stack overflow.\n"
   "This can happen because you have an infinite computation, say a runaway\n"

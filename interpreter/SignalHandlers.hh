@@ -12,6 +12,7 @@
 
 #include <csignal>
 
+// Defined with the other process-wide switches (foundation/Diagnostics).
 extern volatile std::sig_atomic_t interrupted;
 
 // Installs the handlers (the interrupt handler only when the input is

@@ -5,7 +5,9 @@
 // is kept, with one protection on the module, for continue. After the last
 // unifier a warning says when some theory's algorithm may have missed
 // unifiers. Between unifiers the collector may run, so that a problem with
-// a huge number of unifiers is enumerated in bounded memory.
+// a huge number of unifiers is enumerated in bounded memory. Control-C
+// stops the enumeration after the unifier in hand, or abandons the search
+// for the next one, and then nothing more is said.
 #include <iostream>
 
 #include "core/DagMemory.hh"
@@ -70,6 +72,9 @@ Interpreter::doUnifying(IntervalTimer& timer,
     solutionCount,
     [problem] { return problem->findNextUnifier(); },
     [this, &timer, problem](int printed) {
+      // Control-C cut the search short: nothing can be said.
+      if (interrupted)
+        return;
       if (printed == 0)
         {
           printDecisionTime(timer);

@@ -12,6 +12,7 @@
 #include "core/UnificationContext.hh"
 #include "core/VariableDagNode.hh"
 #include "foundation/BddAssignmentIterator.hh"
+#include "foundation/Diagnostics.hh"
 #include "foundation/IntSystem.hh"
 #include "theories/acu/ACU_DagNode.hh"
 #include "theories/acu/ACU_Symbol.hh"
@@ -180,7 +181,7 @@ ACU_UnificationSubproblem2::buildBasis(const UnificationContext& solution, Pendi
   // Solutions are found oldest first and kept newest first.
   std::vector<Entry> found;
   Vector<int> element;
-  while (system.findNextMinimalSolution(element))
+  while (!interrupted && system.findNextMinimalSolution(element))
     {
       Symbol* stable = nullptr;
       bool clash = false;
@@ -208,7 +209,7 @@ ACU_UnificationSubproblem2::buildBasis(const UnificationContext& solution, Pendi
   if (system.overflowed())
     pending.flagAsIncomplete(topSymbol);
   basis.assign(found.rbegin(), found.rend());
-  if (!accumulatedSupport.containsAll(needsCover))
+  if (interrupted || !accumulatedSupport.containsAll(needsCover))
     return false;
   totals.resize(nrSubterms);
   for (int& t : totals)
@@ -411,7 +412,7 @@ ACU_UnificationSubproblem2::solve(bool findFirst, UnificationContext& solution, 
     }
   for (;;)
     {
-      if (!nextSelection(first))
+      if (interrupted || !nextSelection(first))
         {
           solution.restoreFrom(preSolveSubstitution);
           return false;

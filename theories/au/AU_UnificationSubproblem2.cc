@@ -7,6 +7,7 @@
 #include "core/PendingUnificationStack.hh"
 #include "core/UnificationContext.hh"
 #include "core/VariableDagNode.hh"
+#include "foundation/Diagnostics.hh"
 #include "theories/au/AU_DagNode.hh"
 #include "theories/au/AU_Symbol.hh"
 #include "theories/au/WordLevel.hh"
@@ -144,7 +145,7 @@ AU_UnificationSubproblem2::solve(bool findFirst, UnificationContext& solution, P
     }
   for (;;)
     {
-      int result = wordSystem->findNextSolution();
+      int result = interrupted ? 0 : wordSystem->findNextSolution();
       if (result & WordSystem::INCOMPLETE)
         pending.flagAsIncomplete(topSymbol);
       if (!(result & WordSystem::SUCCESS))

@@ -475,6 +475,9 @@ PigPug::search(int result)
 {
   for (;;)
     {
+      // Control-C ends the search as if it were exhausted.
+      if (interrupted)
+        return false;
       if (result == CONTINUE)
         {
           result = cycleDetection ? forwardWithCycleDetection() : forwardWithoutStates();

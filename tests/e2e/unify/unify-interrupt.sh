@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Control-C during a unify command whose unifiers never seem to end, at a
+# terminal driven through tmux: the enumeration stops after the unifier in
+# hand, says nothing more (no "No unifier."), keeps nothing for continue,
+# and the next command runs normally.
+#
+# unify-interrupt.sh QUIVE. Exits 77 (skipped) when tmux is missing.
+set -u
+quive=$(realpath "$1")
+command -v tmux > /dev/null || exit 77
+
+socket=$(mktemp -u /tmp/quive-tmux-XXXXXX)
+scratch=$(mktemp -d)
+cleanup() {
+  tmux -S "$socket" kill-server 2> /dev/null
+  rm -rf "$scratch" "$socket"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+screen() { tmux -S "$socket" capture-pane -p -S - -t "unify:"; }
+# The last line of the screen that is not empty.
+lastLine() { tmux -S "$socket" capture-pane -p -t "unify:" | grep -v '^$' | tail -1; }
+keys() { tmux -S "$socket" send-keys -t "unify:" "$@"; }
+
+# waitFor PATTERN [COUNT]: until COUNT lines of the screen hold PATTERN.
+waitFor() {
+  local count=${2:-1}
+  for _ in $(seq 600); do
+    [ "$(screen | grep -c -F -- "$1")" -ge "$count" ] && return 0
+    sleep 0.05
+  done
+  fail "no ${count} line(s) with '$1' on the screen:"
+  screen | tail -20
+  return 1
+}
+
+# Millions of unifiers: every way of sharing the sums between two sides
+# of six variables each.
+cat > "$scratch/sums.quive" << 'END'
+fmod SUMS is
+  sort S .
+  op _+_ : S S -> S [assoc comm] .
+  vars X1 X2 X3 X4 X5 X6 Y1 Y2 Y3 Y4 Y5 Y6 : S .
+endfm
+END
+
+# A short history keeps every look at the screen quick while the
+# unifiers stream past.
+tmux -S "$socket" -f /dev/null start-server \; set-option -g history-limit 500 \; \
+  new-session -d -s unify -x 100 -y 50 \
+  "trap true INT; cd $scratch && env TERM=xterm $quive -no-banner sums.quive; sleep 600"
+
+waitFor "Quive>"
+keys 'unify X1 + X2 + X3 + X4 + X5 + X6 =? Y1 + Y2 + Y3 + Y4 + Y5 + Y6 .' Enter
+waitFor "Solution 200"
+keys C-c
+# The prompt comes back at the end of the output (the terminal may still
+# be showing what was printed before the interrupt was seen).
+for _ in $(seq 600); do
+  [ "$(lastLine)" = "Quive>" ] && break
+  sleep 0.05
+done
+[ "$(lastLine)" = "Quive>" ] || fail "no prompt after the interrupt: $(lastLine)"
+tmux -S "$socket" clear-history -t "unify:"
+keys 'continue .' Enter
+waitFor "Warning: can't continue."
+keys 'unify X1 =? Y1 + Y2 .' Enter
+waitFor "X1 --> #1:S + #2:S"
+keys 'quit' Enter
+waitFor "Bye."
+screen | grep -q -F "No unifier." && fail "the interrupted unify printed its end"
+
+[ "$failures" = 0 ]
