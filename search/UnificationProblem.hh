@@ -13,12 +13,10 @@
 // `solvedForm` (numbered in order of first occurrence); the slots above
 // are the fresh variables that theories introduced.
 //
-// Invariant between calls: when `sortAssignments` exists it enumerates
-// the assignments of the unsorted solution that `solvedForm` holds,
-// `freeVariables` lists that solution's unbound slots in slot order and
-// `slotToBdd` gives the first BDD variable of each one's bits; `solution`
-// holds the unifier of the last assignment given out. The unbound slots
-// of a unifier are named #1, #2, ... in slot order, at maximal sorts.
+// Invariant between calls: while `sortAssignments` is active it enumerates
+// the unifiers of the unsorted solution that `solvedForm` holds, and
+// `solution` holds the one given out last. The unbound slots of a unifier
+// are named #1, #2, ... in slot order, at maximal sorts.
 #ifndef QUIVE_SEARCH_UNIFICATION_PROBLEM_HH
 #define QUIVE_SEARCH_UNIFICATION_PROBLEM_HH
 
@@ -27,16 +25,15 @@
 #include "core/RootContainer.hh"
 #include "core/Substitution.hh"
 #include "core/VariableInfo.hh"
-#include "foundation/BddSession.hh"
 #include "foundation/Vector.hh"
 
-class BddAssignmentIterator;
 class DagNode;
 class FreshVariableGenerator;
 class Sort;
 class SortBdds;
 class Term;
 class UnificationContext;
+class UnifierSortAssignments;
 
 class UnificationProblem : public CacheableState, public SimpleRootContainer
 {
@@ -60,24 +57,13 @@ public:
   // The problem variables with their names, for printing.
   const VariableInfo& getVariableInfo() const { return variableIndex; }
   // The fresh variables of the current unifier.
-  int getNrFreeVariables() const { return freeVariables.length(); }
+  int getNrFreeVariables() const;
   // Whether some theory's algorithm may have missed unifiers.
   bool isIncomplete() const { return pending.isIncomplete(); }
 
   void markReachableNodes() override;
 
 private:
-  Sort* slotSort(int slot) const;
-  // False when the unsorted solution in `solvedForm` has no well-sorted
-  // instance.
-  bool buildSortAssignments();
-  // The unifier of the current assignment.
-  void applyAssignment();
-  // The replacement pairs, remade after the BDD variable count was raised.
-  void preparePairs();
-
-  // Keeps the BDD library running for as long as the problem holds BDDs.
-  BddSession bddSession;
   Vector<Term*> lhsTerms;
   Vector<Term*> rhsTerms;
   FreshVariableGenerator* generator;
@@ -91,13 +77,8 @@ private:
   bool solvable = false;
   // Whether pending has been asked for its first solution.
   bool started = false;
-  Vector<int> freeVariables;
-  Vector<int> slotToBdd;
-  BddAssignmentIterator* sortAssignments = nullptr;
+  UnifierSortAssignments* sortAssignments = nullptr;
   Substitution* solution = nullptr;
-  bddPair* toScratch = nullptr;
-  bddPair* toSlot = nullptr;
-  int pairVariableCount = 0;
 };
 
 #endif

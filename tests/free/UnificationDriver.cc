@@ -111,146 +111,24 @@ UnificationDriver::findNextUnifier()
 {
   if (!solvable)
     return false;
-  if (sortAssignments != nullptr)
+  if (sortAssignments == nullptr)
     {
-      if (sortAssignments->nextAssignment())
-        {
-          applyAssignment();
-          return true;
-        }
-      sortAssignments.reset();
+      Vector<Sort*> sorts;
+      for (VariableDagNode* v : variables)
+        sorts.append(v->symbol()->getSort());
+      sortAssignments = std::make_unique<UnifierSortAssignments>(sortBdds, &generator, sorts);
     }
+  if (sortAssignments->nextUnifier(*solvedForm, solution))
+    return true;
   bool findFirst = !started;
   started = true;
   while (pending.solve(findFirst, *solvedForm))
     {
       findFirst = false;
-      if (buildSortAssignments() && sortAssignments->nextAssignment())
-        {
-          applyAssignment();
-          return true;
-        }
-      sortAssignments.reset();
+      if (sortAssignments->start(*solvedForm) && sortAssignments->nextUnifier(*solvedForm, solution))
+        return true;
     }
   return false;
-}
-
-namespace
-{
-struct SlotSort
-{
-  Sort* sort;
-  int kindIndex;
-};
-}  // namespace
-
-// The sort of each unbound slot is encoded in bits of its own, from the
-// first BDD variable past the scratch block; the constraint says that
-// every binding and every unbound variable keeps its sort, and is then cut
-// down to the maximal sorts of each slot.
-bool
-UnificationDriver::buildSortAssignments()
-{
-  UnificationContext& context = *solvedForm;
-  int nrSlots = context.getActiveLength();
-  int nrVariables = getNrVariables();
-  auto sortOf = [&](int slot) {
-    Sort* s = slot < nrVariables ? variables[slot]->symbol()->getSort() : context.getFreshVariableSort(slot - nrVariables);
-    return SlotSort{s, s->getKind()->getIndexWithinModule()};
-  };
-  unsorted.copyFrom(context);
-  freeVariables.clear();
-  realToBdd.resize(nrSlots);
-  int scratchBits = sortBdds->getMaxNrBits();
-  int nextBit = scratchBits;
-  for (int slot = 0; slot < nrSlots; ++slot)
-    {
-      realToBdd[slot] = -1;
-      if (context.value(slot) == nullptr)
-        {
-          freeVariables.push_back(slot);
-          realToBdd[slot] = nextBit;
-          nextBit += sortBdds->getNrBits(sortOf(slot).kindIndex);
-        }
-    }
-  BddSession::ensureNrVariables(nextBit);
-
-  Bdd constraint = bdd_true();
-  for (int slot : freeVariables)
-    {
-      if (slot >= nrVariables)
-        constraint &= sortBdds->leqBddAtVariables(sortOf(slot).sort, realToBdd[slot]);
-    }
-  for (int i = 0; i < nrVariables && !constraint.isFalse(); ++i)
-    {
-      Sort* s = sortOf(i).sort;
-      if (DagNode* b = context.value(i))
-        {
-          Vector<Bdd> generalizedSort;
-          b->appendGeneralizedSort(*sortBdds, realToBdd, generalizedSort);
-          constraint &= sortBdds->leqBddOfVector(s, generalizedSort);
-        }
-      else
-        constraint &= sortBdds->leqBddAtVariables(s, realToBdd[i]);
-    }
-  if (constraint.isFalse())
-    return false;
-
-  int maxNrBits = sortBdds->getMaxNrBits();
-  for (int slot : freeVariables)
-    {
-      SlotSort s = sortOf(slot);
-      int nrBits = sortBdds->getNrBits(s.kindIndex);
-      int first = realToBdd[slot];
-      bddPair* toScratch = bdd_newpair();
-      bddPair* toSlot = bdd_newpair();
-      for (int j = 0; j < nrBits; ++j)
-        {
-          bdd_setpair(toScratch, first + j, j);
-          bdd_setpair(toSlot, maxNrBits + j, first + j);
-        }
-      Bdd elsewhere = bdd_replace(constraint, toScratch);
-      Bdd greater = bdd_replace(sortBdds->getGtRelation(s.kindIndex), toSlot);
-      Bdd scratch = sortBdds->makeVariableConjunction(0, nrBits);
-      constraint &= bdd_appall(greater, elsewhere, bddop_nand, scratch);
-      bdd_freepair(toScratch);
-      bdd_freepair(toSlot);
-    }
-  sortAssignments = std::make_unique<BddAssignmentIterator>(constraint, scratchBits, nextBit - 1);
-  return true;
-}
-
-void
-UnificationDriver::applyAssignment()
-{
-  const Vector<signed char>& bits = sortAssignments->getAssignment();
-  int nrVariables = getNrVariables();
-  solution.copyFrom(unsorted);
-  int freshNumber = 0;
-  for (int slot : freeVariables)
-    {
-      Sort* declared =
-        slot < nrVariables ? variables[slot]->symbol()->getSort() : solvedForm->getFreshVariableSort(slot - nrVariables);
-      ConnectedComponent* kind = declared->getKind();
-      int nrBits = sortBdds->getNrBits(kind->getIndexWithinModule());
-      int index = 0;
-      for (int j = 0; j < nrBits; ++j)
-        {
-          if (bits[realToBdd[slot] + j] == 1)
-            index |= 1 << j;
-        }
-      Symbol* symbol = generator.getVariableSymbol(kind->getSort(index));
-      solution.bind(slot, new VariableDagNode(symbol, generator.makeFreshVariableName(freshNumber++, 0), slot));
-    }
-  for (int i = 0; i < nrVariables; ++i)
-    {
-      DagNode* d = unsorted.value(i);
-      if (d != nullptr && !d->isGround())
-        {
-          if (DagNode* instance = d->instantiate(solution))
-            solution.bind(i, instance);
-        }
-    }
 }
 
 std::string
@@ -282,12 +160,9 @@ UnificationDriver::markReachableNodes()
     }
   for (VariableDagNode* v : variables)
     v->mark();
-  for (const Substitution* s : {&unsorted, &solution})
+  for (int i = 0; i < solution.getActiveLength(); ++i)
     {
-      for (int i = 0; i < s->getActiveLength(); ++i)
-        {
-          if (DagNode* d = s->value(i))
-            d->mark();
-        }
+      if (DagNode* d = solution.value(i))
+        d->mark();
     }
 }

@@ -1,10 +1,9 @@
 // Runs a unification problem over dags the way the search layer's
-// unification problems do: prepare the ground subterms, compute the solved
-// form of each equation, ask the pending-unification stack for unsorted
-// solutions, and turn each into order-sorted unifiers by enumerating the
-// sort assignments of its unbound variables through the module's sort
-// BDDs, keeping only maximal sorts. The unbound variables of a unifier are
-// named #1, #2, ... in slot order.
+// unification problems do, with the steps in view: prepare the ground
+// subterms, compute the solved form of each equation, ask the
+// pending-unification stack for unsorted solutions, and turn each into
+// order-sorted unifiers through the search layer's sort assignments. The
+// unbound variables of a unifier are named #1, #2, ... in slot order.
 //
 // Terms are written in prefix form, "f(X, g(a))": a name starting with an
 // upper-case letter is a variable of the problem, anything else an
@@ -21,9 +20,8 @@
 #include "core/RootContainer.hh"
 #include "core/Substitution.hh"
 #include "core/UnificationContext.hh"
-#include "foundation/BddAssignmentIterator.hh"
-#include "foundation/BddSession.hh"
 #include "search/FreshVariableSource.hh"
+#include "search/UnifierSortAssignments.hh"
 
 class DagNode;
 class Module;
@@ -31,7 +29,7 @@ class Sort;
 class SortBdds;
 class VariableDagNode;
 
-class UnificationDriver : private BddSession, public SimpleRootContainer
+class UnificationDriver : public SimpleRootContainer
 {
 public:
   explicit UnificationDriver(Module* module);
@@ -65,8 +63,6 @@ public:
 
 private:
   DagNode* parseTerm(const std::string& text, std::size_t& position);
-  bool buildSortAssignments();
-  void applyAssignment();
 
   Module* module;
   SortBdds* sortBdds;
@@ -77,12 +73,7 @@ private:
   PendingUnificationStack pending;
   bool solvable = false;
   bool started = false;
-  // The unsorted solution being enumerated, its unbound slots, and the
-  // first BDD variable of each slot's bits.
-  Substitution unsorted;
-  std::vector<int> freeVariables;
-  Vector<int> realToBdd;
-  std::unique_ptr<BddAssignmentIterator> sortAssignments;
+  std::unique_ptr<UnifierSortAssignments> sortAssignments;
   Substitution solution;
 };
 

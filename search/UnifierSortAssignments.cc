@@ -1,0 +1,174 @@
+// The sort BDD of an unsorted solution and the unifiers of its assignments.
+#include "search/UnifierSortAssignments.hh"
+
+#include "core/ConnectedComponent.hh"
+#include "core/DagNode.hh"
+#include "core/FreshVariableGenerator.hh"
+#include "core/Sort.hh"
+#include "core/SortBdds.hh"
+#include "core/UnificationContext.hh"
+#include "core/VariableDagNode.hh"
+#include "foundation/Bdd.hh"
+#include "foundation/BddAssignmentIterator.hh"
+
+UnifierSortAssignments::UnifierSortAssignments(SortBdds* sortBdds,
+                                               FreshVariableGenerator* generator,
+                                               const Vector<Sort*>& variableSorts,
+                                               int variableFamily)
+  : sortBdds(sortBdds),
+    generator(generator),
+    variableSorts(variableSorts),
+    variableFamily(variableFamily)
+{
+}
+
+UnifierSortAssignments::~UnifierSortAssignments()
+{
+  delete assignments;
+  if (toScratch != nullptr)
+    {
+      bdd_freepair(toScratch);
+      bdd_freepair(toSlot);
+    }
+}
+
+Sort*
+UnifierSortAssignments::slotSort(const UnificationContext& unsorted, int slot) const
+{
+  int nrVariables = variableSorts.length();
+  return slot < nrVariables ? variableSorts[slot] : unsorted.getFreshVariableSort(slot - nrVariables);
+}
+
+void
+UnifierSortAssignments::preparePairs()
+{
+  int nrBddVariables = BddSession::getNrVariables();
+  if (toScratch != nullptr && pairVariableCount != nrBddVariables)
+    {
+      bdd_freepair(toScratch);
+      bdd_freepair(toSlot);
+      toScratch = nullptr;
+      toSlot = nullptr;
+    }
+  if (toScratch == nullptr)
+    {
+      toScratch = bdd_newpair();
+      toSlot = bdd_newpair();
+      pairVariableCount = nrBddVariables;
+    }
+}
+
+bool
+UnifierSortAssignments::start(const UnificationContext& unsorted)
+{
+  delete assignments;
+  assignments = nullptr;
+  int nrSlots = unsorted.getActiveLength();
+  int nrVariables = variableSorts.length();
+  int scratchBits = sortBdds->getMaxNrBits();
+  freeVariables.contractTo(0);
+  slotToBdd.resize(nrSlots);
+  int nextBit = scratchBits;
+  for (int slot = 0; slot < nrSlots; ++slot)
+    {
+      if (unsorted.value(slot) == nullptr)
+        {
+          freeVariables.append(slot);
+          slotToBdd[slot] = nextBit;
+          nextBit += sortBdds->getNrBits(slotSort(unsorted, slot)->getKind()->getIndexWithinModule());
+        }
+      else
+        slotToBdd[slot] = -1;
+    }
+  BddSession::ensureNrVariables(nextBit);
+
+  Bdd constraint = bdd_true();
+  for (int slot : freeVariables)
+    {
+      if (slot >= nrVariables)
+        constraint &= sortBdds->leqBddAtVariables(slotSort(unsorted, slot), slotToBdd[slot]);
+    }
+  Vector<Bdd> generalizedSort;
+  for (int i = 0; i < nrVariables && !constraint.isFalse(); ++i)
+    {
+      Sort* sort = variableSorts[i];
+      if (DagNode* binding = unsorted.value(i))
+        {
+          generalizedSort.contractTo(0);
+          binding->appendGeneralizedSort(*sortBdds, slotToBdd, generalizedSort);
+          constraint &= sortBdds->leqBddOfVector(sort, generalizedSort);
+        }
+      else
+        constraint &= sortBdds->leqBddAtVariables(sort, slotToBdd[i]);
+    }
+  if (constraint.isFalse())
+    return false;
+
+  // Only maximal sorts: no strictly greater sort of the slot's kind, in the
+  // slot's place, may satisfy the constraint too.
+  preparePairs();
+  for (int slot : freeVariables)
+    {
+      int kindIndex = slotSort(unsorted, slot)->getKind()->getIndexWithinModule();
+      int nrBits = sortBdds->getNrBits(kindIndex);
+      int first = slotToBdd[slot];
+      bdd_resetpair(toScratch);
+      bdd_resetpair(toSlot);
+      for (int j = 0; j < nrBits; ++j)
+        {
+          bdd_setpair(toScratch, first + j, j);
+          bdd_setpair(toSlot, scratchBits + j, first + j);
+        }
+      Bdd elsewhere = bdd_replace(constraint, toScratch);
+      Bdd greater = bdd_replace(sortBdds->getGtRelation(kindIndex), toSlot);
+      Bdd scratch = sortBdds->makeVariableConjunction(0, nrBits);
+      constraint &= bdd_appall(greater, elsewhere, bddop_nand, scratch);
+    }
+  assignments = new BddAssignmentIterator(constraint, scratchBits, nextBit - 1);
+  return true;
+}
+
+// A new dag per unbound slot, of the sort the assignment gives it, and the
+// bindings of the problem variables instantiated over them; so the
+// unifier's dags are in normal form for the sorts they have.
+bool
+UnifierSortAssignments::nextUnifier(const UnificationContext& unsorted, Substitution& solution)
+{
+  if (assignments == nullptr)
+    return false;
+  if (!assignments->nextAssignment())
+    {
+      delete assignments;
+      assignments = nullptr;
+      return false;
+    }
+  const Vector<signed char>& bits = assignments->getAssignment();
+  solution.copyFrom(unsorted);
+  int freshNumber = 0;
+  for (int slot : freeVariables)
+    {
+      ConnectedComponent* kind = slotSort(unsorted, slot)->getKind();
+      int nrBits = sortBdds->getNrBits(kind->getIndexWithinModule());
+      int first = slotToBdd[slot];
+      int index = 0;
+      for (int j = 0; j < nrBits; ++j)
+        {
+          if (bits[first + j] == 1)
+            index |= 1 << j;
+        }
+      Symbol* symbol = generator->getVariableSymbol(kind->getSort(index));
+      int name = generator->makeFreshVariableName(freshNumber++, variableFamily);
+      solution.bind(slot, new VariableDagNode(symbol, name, slot));
+    }
+  int nrVariables = variableSorts.length();
+  for (int i = 0; i < nrVariables; ++i)
+    {
+      DagNode* d = unsorted.value(i);
+      if (d != nullptr && !d->isGround())
+        {
+          if (DagNode* instance = d->instantiate(solution))
+            solution.bind(i, instance);
+        }
+    }
+  return true;
+}
