@@ -53,3 +53,35 @@ TEST(FreshVariableSource, VariableSymbolsAreMadeOnceAndJoinTheModule)
   EXPECT_FALSE(v->getSortDiagram().empty());
   EXPECT_NE(source.getVariableSymbol(s), v);
 }
+
+// A user name is unsafe when a family character and digits, the first of
+// them not 0, spell a number above the base; the meta-level's flag in bit
+// 30 of a code does not count.
+TEST(FreshVariableSource, UnsafeNamesAreThoseThatCouldBeGenerated)
+{
+  MiniModule m;
+  FreshVariableSource source(&m);
+  FreshVariableSource based(&m, 99);
+  struct Case
+  {
+    const char* name;
+    bool unsafeWithBase0;
+    bool unsafeWithBase99;
+  };
+  const Case cases[] = {
+    {"#1", true, false},      {"%25", true, false},    {"#99", true, false},  {"#100", true, true},
+    {"%123456789012345678901234567890", true, true},    {"#0", false, false},  {"#01", false, false},
+    {"#", false, false},      {"%", false, false},      {"#1a", false, false}, {"x#1", false, false},
+    {"X", false, false},      {"#-1", false, false},
+  };
+  for (const Case& k : cases)
+    {
+      int code = Token::encode(k.name);
+      EXPECT_EQ(source.isUnsafeVariableName(code), k.unsafeWithBase0) << k.name;
+      EXPECT_EQ(based.isUnsafeVariableName(code), k.unsafeWithBase99) << k.name;
+      EXPECT_EQ(source.isUnsafeVariableName(code | FreshVariableSource::META_NAME_FLAG), k.unsafeWithBase0) << k.name;
+    }
+  // A generated name is always unsafe for the source that made it.
+  EXPECT_TRUE(source.isUnsafeVariableName(source.makeFreshVariableName(41, 1)));
+  EXPECT_TRUE(based.isUnsafeVariableName(based.makeFreshVariableName(0, 0)));
+}

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/ConnectedComponent.hh"
+#include "core/DagMemory.hh"
 #include "core/DagNode.hh"
 #include "core/Module.hh"
 #include "core/RewritingContext.hh"
@@ -151,7 +152,8 @@ groundTerms(Module* module,
 }
 
 UnificationChecker::UnificationChecker(Module* module, const std::vector<Term*>& universeTerms)
-  : module(module)
+  : module(module),
+    printer(text)
 {
   for (Term* t : universeTerms)
     universe.push_back(sortedDag(t));
@@ -249,7 +251,7 @@ UnificationChecker::check(const std::vector<std::pair<Term*, Term*>>& equations,
       for (int i = 0; i < nrVariables; ++i)
         {
           line << (i == 0 ? "" : ", ") << Token::name(static_cast<VariableTerm*>(variables.index2Variable(i))->id())
-               << " |-> " << static_cast<const DagNode*>(unifier.value(i));
+               << " |-> " << printer(unifier.value(i));
         }
       std::string u = line.str();
       outcome.unifiers.push_back(u);
@@ -267,7 +269,7 @@ UnificationChecker::check(const std::vector<std::pair<Term*, Term*>>& equations,
           Term* t = b->symbol()->dagToTerm(b);
           t->symbol()->fillInSortInfo(t);
           if (!leq(t->getSortIndex(), sorts[i]))
-            outcome.faults.push_back("ill-sorted binding " + text(b) + " in " + u);
+            outcome.faults.push_back("ill-sorted binding " + printer(b) + " in " + u);
           bindings.append(t);
         }
       if (complete && nrVariables > 0)
@@ -277,6 +279,8 @@ UnificationChecker::check(const std::vector<std::pair<Term*, Term*>>& equations,
           for (Term* t : bindings)
             t->deepSelfDestruct();
         }
+      // What the problem keeps between unifiers must survive a collection.
+      DagMemory::collectGarbage();
     }
   outcome.incomplete = problem.isIncomplete();
 
@@ -333,7 +337,7 @@ UnificationChecker::check(const std::vector<std::pair<Term*, Term*>>& equations,
                   std::ostringstream s;
                   s << "ground solution not covered:";
                   for (int i = 0; i < nrVariables; ++i)
-                    s << ' ' << static_cast<const DagNode*>(theta.value(i));
+                    s << ' ' << printer(theta.value(i));
                   outcome.faults.push_back(s.str());
                 }
             }

@@ -9,7 +9,8 @@
 // every ground instantiation of the problem variables from the universe
 // that solves the problem is an instance of some unifier (a match modulo
 // the axioms of the unifier's bindings, as one tuple, against the ground
-// values).
+// values). The collector runs after every unifier, so that whatever the
+// problem and its theories keep between unifiers is seen to be protected.
 #ifndef QUIVE_TESTS_SEARCH_SUPPORT_UNIFICATION_CHECKER_HH
 #define QUIVE_TESTS_SEARCH_SUPPORT_UNIFICATION_CHECKER_HH
 
@@ -70,6 +71,10 @@ public:
   UnificationChecker(Module* module, const std::vector<Term*>& universe);
   ~UnificationChecker() override;
 
+  // How dags are written in the unifiers' texts (by default the module's
+  // own printer).
+  void setPrinter(std::function<std::string(const DagNode*)> p) { printer = std::move(p); }
+
   // The equations' terms stay the caller's. With `complete` the ground
   // solutions are looked for and each must be an instance of a unifier.
   Outcome check(const std::vector<std::pair<Term*, Term*>>& equations, bool complete);
@@ -83,6 +88,7 @@ private:
   std::vector<DagNode*> universe;
   std::map<std::vector<ConnectedComponent*>, Symbol*> tuples;
   std::vector<DagNode*> protectedDags;
+  std::function<std::string(const DagNode*)> printer;
 };
 
 #endif
