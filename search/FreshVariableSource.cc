@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Module.hh"
+#include "core/Sort.hh"
 #include "core/VariableSymbol.hh"
 #include "foundation/Token.hh"
 
@@ -41,7 +42,18 @@ FreshVariableSource::makeFreshVariableName(int index, int family)
 Symbol*
 FreshVariableSource::getVariableSymbol(Sort* sort)
 {
-  return module->instantiateVariable(sort);
+  int index = sort->getIndexWithinModule();
+  int length = variableSymbols.length();
+  if (index >= length)
+    {
+      variableSymbols.expandTo(index + 1);
+      for (int i = length; i <= index; ++i)
+        variableSymbols[i] = nullptr;
+    }
+  Symbol*& s = variableSymbols[index];
+  if (s == nullptr)
+    s = module->instantiateVariable(sort);
+  return s;
 }
 
 bool

@@ -45,6 +45,9 @@ private:
   mpz_class baseNumber;
   Vector<int> hashFamilyNames;
   Vector<int> percentFamilyNames;
+  // The module's variable symbols, by the sort's index within the module,
+  // null where none was asked for yet.
+  Vector<Symbol*> variableSymbols;
 };
 
 #endif

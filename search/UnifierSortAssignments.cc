@@ -58,6 +58,21 @@ UnifierSortAssignments::preparePairs()
     }
 }
 
+// Whether every assignment that satisfies the constraint gives the bits
+// the same values: then no other sort can take the slot's place, and the
+// slot's sort is maximal already.
+bool
+UnifierSortAssignments::isForced(const Bdd& constraint, int firstVariable, int nrBits)
+{
+  for (int j = 0; j < nrBits; ++j)
+    {
+      Bdd variable = bdd_ithvar(firstVariable + j);
+      if (!Bdd(bdd_restrict(constraint, !variable)).isFalse() && !Bdd(bdd_restrict(constraint, variable)).isFalse())
+        return false;
+    }
+  return true;
+}
+
 bool
 UnifierSortAssignments::start(const UnificationContext& unsorted)
 {
@@ -105,13 +120,16 @@ UnifierSortAssignments::start(const UnificationContext& unsorted)
     return false;
 
   // Only maximal sorts: no strictly greater sort of the slot's kind, in the
-  // slot's place, may satisfy the constraint too.
+  // slot's place, may satisfy the constraint too (which holds already for a
+  // slot whose sort the constraint fixes).
   preparePairs();
   for (int slot : freeVariables)
     {
       int kindIndex = slotSort(unsorted, slot)->getKind()->getIndexWithinModule();
       int nrBits = sortBdds->getNrBits(kindIndex);
       int first = slotToBdd[slot];
+      if (isForced(constraint, first, nrBits))
+        continue;
       bdd_resetpair(toScratch);
       bdd_resetpair(toSlot);
       for (int j = 0; j < nrBits; ++j)

@@ -18,6 +18,7 @@
 #ifndef QUIVE_SEARCH_UNIFIER_SORT_ASSIGNMENTS_HH
 #define QUIVE_SEARCH_UNIFIER_SORT_ASSIGNMENTS_HH
 
+#include "foundation/Bdd.hh"
 #include "foundation/BddSession.hh"
 #include "foundation/Vector.hh"
 
@@ -55,6 +56,7 @@ private:
   Sort* slotSort(const UnificationContext& unsorted, int slot) const;
   // The replacement pairs, remade after the BDD variable count was raised.
   void preparePairs();
+  static bool isForced(const Bdd& constraint, int firstVariable, int nrBits);
 
   // Keeps the BDD library running for as long as diagrams are held.
   BddSession bddSession;
