@@ -50,8 +50,8 @@ SolverRun
 solve(const PigPug::Word& lhs, const PigPug::Word& rhs, const Vector<int>& constraints, bool linear, int limit = 20)
 {
   SolverRun run;
-  bool saved = verboseFlag;
-  verboseFlag = true;
+  bool saved = verboseEnabled;
+  verboseEnabled = true;
   testing::internal::CaptureStdout();
   {
     int n = constraints.length();
@@ -68,7 +68,7 @@ solve(const PigPug::Word& lhs, const PigPug::Word& rhs, const Vector<int>& const
       }
   }
   run.report = testing::internal::GetCapturedStdout();
-  verboseFlag = saved;
+  verboseEnabled = saved;
   return run;
 }
 
