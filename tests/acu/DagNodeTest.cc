@@ -7,6 +7,12 @@
 #include "core/RedexPosition.hh"
 #include "core/Subproblem.hh"
 #include "core/Substitution.hh"
+#include "core/VariableDagNode.hh"
+#include "core/VariableTerm.hh"
+#include "foundation/NatSet.hh"
+#include "foundation/Token.hh"
+
+#include <algorithm>
 
 namespace
 {
@@ -126,6 +132,37 @@ TEST_F(DagNodeTest, TreeToArrayKeepsReducedAndSortOnly)
   EXPECT_EQ(argumentsOf(d), pairs);
   EXPECT_TRUE(static_cast<ACU_BaseDagNode*>(sharer)->isTree());
   EXPECT_EQ(argumentsOf(sharer), pairs);
+}
+
+// A tree that holds a variable (narrowing and variants reduce such sums)
+// answers the unification and instantiation questions as its array form
+// does, not as if it were ground.
+TEST_F(DagNodeTest, ANonGroundTreeAnswersAsItsArrayForm)
+{
+  Term* x = m.var("X", bag);
+  DagNode* variable = new VariableDagNode(static_cast<VariableTerm*>(x)->symbol(), Token::encode("X"), 0);
+  x->deepSelfDestruct();
+  Multiset pairs = {{a(), 1}, {b(), 2}, {c(), 1}, {variable, 1}};
+  for (int i = 1; i < 6; ++i)
+    pairs.emplace_back(gPower(i), 1);
+  std::sort(pairs.begin(), pairs.end(), [](auto& l, auto& r) { return l.first->compare(r.first) < 0; });
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(tree(pairs)->computeGroundSubtermSorts(), DagNode::NOT_GROUND);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  NatSet occurs;
+  tree(pairs)->insertVariables(occurs);
+  EXPECT_TRUE(occurs.contains(0));
+
+  Substitution s(1);
+  s.bind(0, d());
+  DagNode* fromTree = tree(pairs)->instantiate(s);
+  DagNode* fromArray = fresh(pairs)->instantiate(s);
+  ASSERT_NE(fromTree, nullptr);
+  ASSERT_NE(fromArray, nullptr);
+  EXPECT_EQ(AcuModule::text(fromTree), AcuModule::text(fromArray));
+  EXPECT_TRUE(fromTree->equal(fromArray));
 }
 
 TEST_F(DagNodeTest, TakingDagsOutOfRemainingMultiplicities)

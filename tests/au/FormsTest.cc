@@ -10,6 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "ListModule.hh"
+#include "core/Substitution.hh"
+#include "core/VariableDagNode.hh"
+#include "core/VariableTerm.hh"
+#include "foundation/NatSet.hh"
+#include "foundation/Token.hh"
 #include "theories/au/AU_DequeDagNode.hh"
 
 namespace
@@ -104,6 +109,47 @@ TEST(FormsTest, ConvertingADequeKeepsItsSortAndReducedFlag)
   EXPECT_EQ(a->getSortIndex(), sort);
   EXPECT_EQ(a->hashValue(), hash);
   EXPECT_EQ(text(a), before);
+}
+
+// A deque that holds a variable (narrowing and variants reduce such lists)
+// answers the unification and instantiation questions as its array form
+// does, not as if it were ground.
+TEST(FormsTest, ANonGroundDequeAnswersAsItsArrayForm)
+{
+  ListModule m(ListModule::NO_ID);
+  Term* p = m.listVar("P");
+  DagNode* variable = new VariableDagNode(static_cast<VariableTerm*>(p)->symbol(), Token::encode("P"), 0);
+  p->deepSelfDestruct();
+  std::vector<DagNode*> elements = {m.subject(m.c(0)), variable, m.subject(m.c(1)), m.subject(m.c(2))};
+  auto makeDeque = [&] {
+    AU_StackDeque deque;
+    for (DagNode* e : elements)
+      deque.pushRight(e);
+    return new AU_DequeDagNode(m.cat(), deque);
+  };
+  auto makeArray = [&] {
+    AU_DagNode* a = new AU_DagNode(m.cat(), static_cast<int>(elements.size()));
+    for (std::size_t i = 0; i < elements.size(); ++i)
+      a->argArray()[i] = elements[i];
+    return a;
+  };
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(makeDeque()->computeGroundSubtermSorts(), DagNode::NOT_GROUND);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  NatSet occurs;
+  makeDeque()->insertVariables(occurs);
+  EXPECT_TRUE(occurs.contains(0));
+
+  Substitution s(1);
+  s.bind(0, m.subject(m.c(3)));
+  DagNode* fromDeque = makeDeque()->instantiate(s);
+  DagNode* fromArray = makeArray()->instantiate(s);
+  ASSERT_NE(fromDeque, nullptr);
+  ASSERT_NE(fromArray, nullptr);
+  EXPECT_EQ(text(fromDeque), text(fromArray));
+  EXPECT_TRUE(fromDeque->equal(fromArray));
 }
 
 // Normalisation at the top of nodes built argument by argument: `args`
