@@ -147,7 +147,7 @@ TEST(ACU_Unification, SelectionsOfTheBasisGiveTheUnifiers)
 // Both algorithms are complete: every ground solution must be covered.
 // Two selections of the basis may meet in one unifier once their subterms
 // are unified (g(Z) + X + Y =? g(a) + a + Z gives X = Y = Z = a twice), so
-// repeats are not faults here.
+// repeats are faults only in the problems without g.
 TEST(ACU_Unification, RandomProblemsMeetEveryCheck)
 {
   for (bool identity : {false, true})
@@ -166,24 +166,30 @@ TEST(ACU_Unification, RandomProblemsMeetEveryCheck)
           leaves.push_back([&] { return sig.v("Y"); });
           leaves.push_back([&] { return sig.v("Z"); });
         }
-      RandomTerms random({sig.plus, sig.g}, leaves, identity ? 808 : 909);
-      int nrWithUnifiers = 0;
-      for (int problem = 0; problem < 200; ++problem)
+      for (bool aliens : {true, false})
         {
-          Term* lhs = random.make(2);
-          Term* rhs = random.make(2);
-          UnificationChecker::Outcome o = checker.check({{lhs, rhs}}, true);
-          for (const std::string& fault : o.faults)
+          SCOPED_TRACE(aliens ? "with g" : "sums only");
+          RandomTerms random(aliens ? std::vector<Symbol*>{sig.plus, sig.g} : std::vector<Symbol*>{sig.plus},
+                             leaves,
+                             (identity ? 808 : 909) + (aliens ? 0 : 1));
+          int nrWithUnifiers = 0;
+          for (int problem = 0; problem < 200; ++problem)
             {
-              if (fault.rfind("repeated", 0) != 0)
-                ADD_FAILURE() << "problem " << problem << ": " << fault;
+              Term* lhs = random.make(2);
+              Term* rhs = random.make(2);
+              UnificationChecker::Outcome o = checker.check({{lhs, rhs}}, true);
+              for (const std::string& fault : o.faults)
+                {
+                  if (!aliens || fault.rfind("repeated", 0) != 0)
+                    ADD_FAILURE() << "problem " << problem << ": " << fault;
+                }
+              EXPECT_FALSE(o.incomplete);
+              nrWithUnifiers += !o.unifiers.empty();
+              lhs->deepSelfDestruct();
+              rhs->deepSelfDestruct();
             }
-          EXPECT_FALSE(o.incomplete);
-          nrWithUnifiers += !o.unifiers.empty();
-          lhs->deepSelfDestruct();
-          rhs->deepSelfDestruct();
+          EXPECT_GT(nrWithUnifiers, 60);
         }
-      EXPECT_GT(nrWithUnifiers, 60);
     }
 }
 }  // namespace
