@@ -121,11 +121,15 @@ UnifierSortAssignments::start(const UnificationContext& unsorted)
 
   // Only maximal sorts: no strictly greater sort of the slot's kind, in the
   // slot's place, may satisfy the constraint too (which holds already for a
-  // slot whose sort the constraint fixes).
+  // slot whose sort the constraint fixes: the slot's sort has no sort below
+  // it, or the diagram says so).
   preparePairs();
   for (int slot : freeVariables)
     {
-      int kindIndex = slotSort(unsorted, slot)->getKind()->getIndexWithinModule();
+      Sort* sort = slotSort(unsorted, slot);
+      if (sort->getIndexInKind() != Sort::KIND && sort->getSubsorts().empty())
+        continue;
+      int kindIndex = sort->getKind()->getIndexWithinModule();
       int nrBits = sortBdds->getNrBits(kindIndex);
       int first = slotToBdd[slot];
       if (isForced(constraint, first, nrBits))
