@@ -73,6 +73,29 @@ UnifierSortAssignments::isForced(const Bdd& constraint, int firstVariable, int n
   return true;
 }
 
+// Whether the constraint is one conjunction of a literal for each of the
+// nrBits variables it may mention: then it has one satisfying assignment
+// only, and every slot's sort is maximal already.
+bool
+UnifierSortAssignments::isSingleAssignment(const Bdd& constraint, int nrBits)
+{
+  BDD node = constraint.id();
+  int depth = 0;
+  while (node > 1)
+    {
+      BDD low = bdd_low(node);
+      BDD high = bdd_high(node);
+      if (low == 0)
+        node = high;
+      else if (high == 0)
+        node = low;
+      else
+        return false;
+      ++depth;
+    }
+  return node == 1 && depth == nrBits;
+}
+
 bool
 UnifierSortAssignments::start(const UnificationContext& unsorted)
 {
@@ -123,6 +146,11 @@ UnifierSortAssignments::start(const UnificationContext& unsorted)
   // slot's place, may satisfy the constraint too (which holds already for a
   // slot whose sort the constraint fixes: the slot's sort has no sort below
   // it, or the diagram says so).
+  if (isSingleAssignment(constraint, nextBit - scratchBits))
+    {
+      assignments = new BddAssignmentIterator(constraint, scratchBits, nextBit - 1);
+      return true;
+    }
   preparePairs();
   for (int slot : freeVariables)
     {

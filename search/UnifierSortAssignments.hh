@@ -57,6 +57,7 @@ private:
   // The replacement pairs, remade after the BDD variable count was raised.
   void preparePairs();
   static bool isForced(const Bdd& constraint, int firstVariable, int nrBits);
+  static bool isSingleAssignment(const Bdd& constraint, int nrBits);
 
   // Keeps the BDD library running for as long as diagrams are held.
   BddSession bddSession;
