@@ -38,6 +38,12 @@ public:
   bool findNextMinimalSolution(IntVec& solution);
   // Whether the search was abandoned because int arithmetic would overflow.
   bool overflowed() const { return search.overflowed(); }
+  // A switch that, once raised, makes findNextMinimalSolution answer false
+  // within a few thousand steps (a later call goes on from there); null,
+  // the default, for none.
+  void setStopSwitch(const volatile std::sig_atomic_t* flag) { search.setStopSwitch(flag); }
+  // Whether the last call stopped for the switch.
+  bool stopped() const { return search.stopped(); }
 
 private:
   const int nrVariables;

@@ -1,6 +1,7 @@
 // Minimal solutions on machine ints: exact orders, agreement with the
 // big-integer solver, and overflow reported as failure.
 #include <climits>
+#include <csignal>
 #include <random>
 #include <vector>
 
@@ -182,3 +183,39 @@ TEST(IntSystem, BoundsBelowIntMaxAreNotOverflow)
   EXPECT_TRUE(r.solutions.empty());
   EXPECT_FALSE(r.overflowed);
 }
+
+namespace
+{
+// A raised stop switch makes the search give up every few thousand steps
+// without losing its place: going on after each stop finds the solutions
+// an undisturbed search finds, in the same order.
+TEST(IntSystem, StoppedSearchesGoOn)
+{
+  volatile std::sig_atomic_t raised = 1;
+  const Matrix equations = {{3, 5, 7, -11, -13, -17}, {1, -1, 1, -1, 0, 0}};
+  Solutions expected = solveInt(6, equations, {}).solutions;
+  IntSystem system(6);
+  for (const Row& e : equations)
+    {
+      IntSystem::IntVec v(e.size());
+      for (size_t i = 0; i < e.size(); ++i)
+        v[i] = e[i];
+      system.insertEquation(v);
+    }
+  system.setStopSwitch(&raised);
+  Solutions found;
+  int stops = 0;
+  IntSystem::IntVec solution;
+  for (;;)
+    {
+      if (system.findNextMinimalSolution(solution))
+        found.push_back(Row(solution.begin(), solution.end()));
+      else if (system.stopped())
+        ++stops;
+      else
+        break;
+    }
+  EXPECT_GT(stops, 0);
+  EXPECT_EQ(found, expected);
+}
+}  // namespace

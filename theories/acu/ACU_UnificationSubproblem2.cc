@@ -177,6 +177,8 @@ ACU_UnificationSubproblem2::buildBasis(const UnificationContext& solution, Pendi
   for (int i = 0; i < nrSubterms; ++i)
     classify(i, solution, stableSymbols[i]);
   system.setUpperBounds(upperBounds);
+  // A basis can take long to find: Control-C gives it up.
+  system.setStopSwitch(&interrupted);
 
   // Solutions are found oldest first and kept newest first.
   std::vector<Entry> found;
