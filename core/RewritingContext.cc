@@ -205,17 +205,22 @@ void
 RewritingContext::traceNarrowingStep(Rule* /* rule */,
                                      DagNode* /* redex */,
                                      DagNode* /* replacement */,
-                                     const Substitution* /* unifierFirstHalf */,
-                                     const Substitution* /* unifierSecondHalf */)
+                                     const NarrowingVariableInfo* /* variables */,
+                                     const Substitution* /* unifier */,
+                                     DagNode* /* newState */)
 {
 }
 
 void
 RewritingContext::traceVariantNarrowingStep(Equation* /* equation */,
-                                            DagNode* /* oldVariant */,
+                                            const Vector<DagNode*>& /* oldBindings */,
+                                            DagNode* /* redex */,
+                                            DagNode* /* replacement */,
+                                            const NarrowingVariableInfo& /* variantVariables */,
+                                            const Substitution* /* unifier */,
                                             DagNode* /* newVariant */,
-                                            const Substitution* /* unifierFirstHalf */,
-                                            const Substitution* /* unifierSecondHalf */)
+                                            const Vector<DagNode*>& /* newBindings */,
+                                            const NarrowingVariableInfo& /* termVariables */)
 {
 }
 

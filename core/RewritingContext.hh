@@ -31,6 +31,7 @@
 #include "foundation/Vector.hh"
 
 class Equation;
+class NarrowingVariableInfo;
 class PreEquation;
 class Rule;
 class SortConstraint;
@@ -87,16 +88,27 @@ public:
   virtual bool traceAbort();
   virtual void traceBeginFragment(int trialRef, const PreEquation* statement, int fragmentIndex, bool firstAttempt);
   virtual void traceEndFragment(int trialRef, const PreEquation* statement, int fragmentIndex, bool success);
+  // A narrowing step: the rule, the redex, the instance of the rule's
+  // right-hand side, the variables of the narrowed term (slot k of the
+  // unifier, counted from the module's minimum substitution size, binds
+  // variable k), the unifier and the new whole term.
   virtual void traceNarrowingStep(Rule* rule,
                                   DagNode* redex,
                                   DagNode* replacement,
-                                  const Substitution* unifierFirstHalf,
-                                  const Substitution* unifierSecondHalf);
+                                  const NarrowingVariableInfo* variables,
+                                  const Substitution* unifier,
+                                  DagNode* newState);
+  // A variant narrowing step: as above with the equation, plus the old and
+  // new bindings of the searched term's variables.
   virtual void traceVariantNarrowingStep(Equation* equation,
-                                         DagNode* oldVariant,
+                                         const Vector<DagNode*>& oldBindings,
+                                         DagNode* redex,
+                                         DagNode* replacement,
+                                         const NarrowingVariableInfo& variantVariables,
+                                         const Substitution* unifier,
                                          DagNode* newVariant,
-                                         const Substitution* unifierFirstHalf,
-                                         const Substitution* unifierSecondHalf);
+                                         const Vector<DagNode*>& newBindings,
+                                         const NarrowingVariableInfo& termVariables);
 
   // The root, rebuilt first when fair rewriting left it out of date.
   DagNode* root();

@@ -284,6 +284,9 @@ private:
                   int solutionCount,
                   std::int64_t limit);
   void unifyCont(std::int64_t limit, bool debug);
+  // Narrowing (NarrowingCommands.cc): kind 1 narrow, 2 xg-narrow. It
+  // prints every solution up to the limit and keeps nothing.
+  void narrow(const Vector<Token>& subject, std::int64_t limit, std::int64_t depth, int kind);
 
   std::ofstream* xmlLog = nullptr;
   XmlCommandLog* xmlBuffer = nullptr;

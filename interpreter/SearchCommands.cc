@@ -60,7 +60,7 @@ Interpreter::search(const Vector<Token>& subject, std::int64_t limit, std::int64
   if (kind == 1 || kind == 2)
     {
       // Narrowing comes with its own engine.
-      IssueWarning(LineNumber(lineNumber) << ": " << names[kind] << " is not available yet.");
+      narrow(subject, limit, depth, kind);
       return;
     }
   if (kind == SMT_SEARCH && !smtSolverAvailable)

@@ -6,11 +6,13 @@
 #include "core/ConditionFragment.hh"
 #include "core/Equation.hh"
 #include "core/Module.hh"
+#include "core/NarrowingVariableInfo.hh"
 #include "core/Rule.hh"
 #include "core/Sort.hh"
 #include "core/SortConstraint.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
+#include "core/VariableDagNode.hh"
 #include "foundation/TermAttribute.hh"
 #include "foundation/Token.hh"
 #include "interpreter/CommandLineOptions.hh"
@@ -41,22 +43,52 @@ profileOf(DagNode* root)
 }
 
 // The body lines of a traced narrowing step: its title in colour, the
-// statement and, when asked for, the bindings of the statement's variables.
+// statement and, when asked for, the bindings of the statement's variables
+// and of the narrowed term's (which sit from the module's minimum
+// substitution size on).
 void
 printNarrowingBody(int colour,
                    const char* title,
                    const PreEquation* statement,
-                   const Substitution* bindings,
-                   const char* bindingsTitle)
+                   const Substitution* unifier,
+                   const NarrowingVariableInfo& variables,
+                   const char* statementTitle,
+                   const char* variablesTitle)
 {
   if (!flag(Interpreter::TRACE_BODY))
     return;
   std::cout << TermAttribute(colour) << header << title << TermAttribute(TermAttribute::RESET) << statement << '\n';
-  if (flag(Interpreter::TRACE_SUBSTITUTION) && bindings != nullptr)
+  if (!flag(Interpreter::TRACE_SUBSTITUTION))
+    return;
+  std::cout << statementTitle;
+  UserLevelRewritingContext::printSubstitution(std::cout, *unifier, *statement);
+  std::cout << variablesTitle;
+  int nrVariables = variables.getNrVariables();
+  if (nrVariables == 0)
     {
-      std::cout << bindingsTitle;
-      UserLevelRewritingContext::printSubstitution(std::cout, *bindings, *statement);
+      std::cout << "empty substitution\n";
+      return;
     }
+  int firstSlot = statement->getModule()->getMinimumSubstitutionSize();
+  for (int i = 0; i < nrVariables; ++i)
+    {
+      std::cout << static_cast<DagNode*>(variables.index2Variable(i)) << " --> ";
+      if (DagNode* d = unifier->value(firstSlot + i))
+        std::cout << d << '\n';
+      else
+        std::cout << "(unbound)\n";
+    }
+}
+
+// The bindings of the searched term's variables in a variant, then an
+// empty line.
+void
+printVariantBindings(const NarrowingVariableInfo& termVariables, const Vector<DagNode*>& bindings)
+{
+  int nrVariables = bindings.length();
+  for (int i = 0; i < nrVariables && i < termVariables.getNrVariables(); ++i)
+    std::cout << static_cast<DagNode*>(termVariables.index2Variable(i)) << " --> " << bindings[i] << '\n';
+  std::cout << '\n';
 }
 
 void
@@ -380,35 +412,51 @@ UserLevelRewritingContext::traceBeforeMembership(DagNode* subject, const SortCon
     std::cout << subject->getSort() << ": " << subject << " becomes " << sortConstraint->getSort() << '\n';
 }
 
-// The engine hands over the rule, the redex, its replacement and the two
-// halves of the unifier; the first half binds the rule's variables.
 void
 UserLevelRewritingContext::traceNarrowingStep(Rule* rule,
                                               DagNode* redex,
                                               DagNode* replacement,
-                                              const Substitution* unifierFirstHalf,
-                                              const Substitution* /* unifierSecondHalf */)
+                                              const NarrowingVariableInfo* variables,
+                                              const Substitution* unifier,
+                                              DagNode* newState)
 {
   if (!traceThisStep(redex, rule, Interpreter::TRACE_RL))
     return;
-  printNarrowingBody(TermAttribute::MAGENTA, "narrowing step\n", rule, unifierFirstHalf, "Rule variable bindings:\n");
+  printNarrowingBody(TermAttribute::MAGENTA, "narrowing step\n", rule, unifier, *variables, "Rule variable bindings:\n",
+                     "Subject variable bindings:\n");
   if (flag(Interpreter::TRACE_WHOLE))
     std::cout << "Old: " << root() << '\n';
   if (flag(Interpreter::TRACE_REWRITE))
     std::cout << redex << "\n--->\n" << replacement << '\n';
+  if (flag(Interpreter::TRACE_WHOLE))
+    std::cout << "New: " << newState << '\n';
 }
 
 void
 UserLevelRewritingContext::traceVariantNarrowingStep(Equation* equation,
-                                                     DagNode* oldVariant,
+                                                     const Vector<DagNode*>& oldBindings,
+                                                     DagNode* redex,
+                                                     DagNode* replacement,
+                                                     const NarrowingVariableInfo& variantVariables,
+                                                     const Substitution* unifier,
                                                      DagNode* newVariant,
-                                                     const Substitution* unifierFirstHalf,
-                                                     const Substitution* /* unifierSecondHalf */)
+                                                     const Vector<DagNode*>& newBindings,
+                                                     const NarrowingVariableInfo& termVariables)
 {
-  if (!traceThisStep(oldVariant, equation, Interpreter::TRACE_EQ))
+  if (!traceThisStep(redex, equation, Interpreter::TRACE_EQ))
     return;
-  printNarrowingBody(
-    TermAttribute::CYAN, "variant narrowing step\n", equation, unifierFirstHalf, "Equation variable bindings:\n");
+  printNarrowingBody(TermAttribute::CYAN, "variant narrowing step\n", equation, unifier, variantVariables,
+                     "Equation variable bindings:\n", "Old variant variable bindings:\n");
   if (flag(Interpreter::TRACE_WHOLE))
-    std::cout << "\nOld variant: " << oldVariant << "\n\n\nNew variant: " << newVariant << "\n\n";
+    {
+      std::cout << "\nOld variant: " << root() << '\n';
+      printVariantBindings(termVariables, oldBindings);
+    }
+  if (flag(Interpreter::TRACE_REWRITE))
+    std::cout << redex << "\n--->\n" << replacement << '\n';
+  if (flag(Interpreter::TRACE_WHOLE))
+    {
+      std::cout << "\nNew variant: " << newVariant << '\n';
+      printVariantBindings(termVariables, newBindings);
+    }
 }

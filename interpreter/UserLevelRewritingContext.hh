@@ -49,13 +49,18 @@ public:
   void traceNarrowingStep(Rule* rule,
                           DagNode* redex,
                           DagNode* replacement,
-                          const Substitution* unifierFirstHalf,
-                          const Substitution* unifierSecondHalf) override;
+                          const NarrowingVariableInfo* variables,
+                          const Substitution* unifier,
+                          DagNode* newState) override;
   void traceVariantNarrowingStep(Equation* equation,
-                                 DagNode* oldVariant,
+                                 const Vector<DagNode*>& oldBindings,
+                                 DagNode* redex,
+                                 DagNode* replacement,
+                                 const NarrowingVariableInfo& variantVariables,
+                                 const Substitution* unifier,
                                  DagNode* newVariant,
-                                 const Substitution* unifierFirstHalf,
-                                 const Substitution* unifierSecondHalf) override;
+                                 const Vector<DagNode*>& newBindings,
+                                 const NarrowingVariableInfo& termVariables) override;
 
   // The bindings of a statement's variables, one per line, except those
   // whose indices are in `ignoredIndices`; "empty substitution" when none

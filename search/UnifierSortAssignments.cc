@@ -14,11 +14,13 @@
 UnifierSortAssignments::UnifierSortAssignments(SortBdds* sortBdds,
                                                FreshVariableGenerator* generator,
                                                const Vector<Sort*>& variableSorts,
-                                               int variableFamily)
+                                               int variableFamily,
+                                               bool narrowingLayout)
   : sortBdds(sortBdds),
     generator(generator),
     variableSorts(variableSorts),
-    variableFamily(variableFamily)
+    variableFamily(variableFamily),
+    narrowingLayout(narrowingLayout)
 {
 }
 
@@ -106,37 +108,66 @@ UnifierSortAssignments::start(const UnificationContext& unsorted)
   int scratchBits = sortBdds->getMaxNrBits();
   freeVariables.contractTo(0);
   slotToBdd.resize(nrSlots);
-  int nextBit = scratchBits;
   for (int slot = 0; slot < nrSlots; ++slot)
+    slotToBdd[slot] = -1;
+  int nextBit = scratchBits;
+  if (narrowingLayout)
     {
-      if (unsorted.value(slot) == nullptr)
+      // The unbound slots met in the bindings of variables.
+      inBindings.makeEmpty();
+      for (int slot = 0; slot < nrVariables; ++slot)
         {
-          freeVariables.append(slot);
+          DagNode* binding = unsorted.value(slot);
+          if (variableSorts[slot] != nullptr && binding != nullptr && !binding->isGround())
+            binding->insertVariables(inBindings);
+        }
+      for (int slot : inBindings)
+        {
+          if (slot >= nrSlots || unsorted.value(slot) != nullptr)
+            continue;
           slotToBdd[slot] = nextBit;
           nextBit += sortBdds->getNrBits(slotSort(unsorted, slot)->getKind()->getIndexWithinModule());
         }
-      else
-        slotToBdd[slot] = -1;
+      for (int slot = 0; slot < nrSlots; ++slot)
+        {
+          if (unsorted.value(slot) == nullptr &&
+              (slotToBdd[slot] != -1 || (slot < nrVariables && variableSorts[slot] != nullptr)))
+            freeVariables.append(slot);
+        }
+    }
+  else
+    {
+      for (int slot = 0; slot < nrSlots; ++slot)
+        {
+          if (unsorted.value(slot) == nullptr)
+            {
+              freeVariables.append(slot);
+              slotToBdd[slot] = nextBit;
+              nextBit += sortBdds->getNrBits(slotSort(unsorted, slot)->getKind()->getIndexWithinModule());
+            }
+        }
     }
   BddSession::ensureNrVariables(nextBit);
 
   Bdd constraint = bdd_true();
   for (int slot : freeVariables)
     {
-      if (slot >= nrVariables)
+      if (slot >= nrVariables && slotToBdd[slot] != -1)
         constraint &= sortBdds->leqBddAtVariables(slotSort(unsorted, slot), slotToBdd[slot]);
     }
   Vector<Bdd> generalizedSort;
   for (int i = 0; i < nrVariables && !constraint.isFalse(); ++i)
     {
       Sort* sort = variableSorts[i];
+      if (sort == nullptr)
+        continue;
       if (DagNode* binding = unsorted.value(i))
         {
           generalizedSort.contractTo(0);
           binding->appendGeneralizedSort(*sortBdds, slotToBdd, generalizedSort);
           constraint &= sortBdds->leqBddOfVector(sort, generalizedSort);
         }
-      else
+      else if (slotToBdd[i] != -1)
         constraint &= sortBdds->leqBddAtVariables(sort, slotToBdd[i]);
     }
   if (constraint.isFalse())
@@ -154,12 +185,14 @@ UnifierSortAssignments::start(const UnificationContext& unsorted)
   preparePairs();
   for (int slot : freeVariables)
     {
+      int first = slotToBdd[slot];
+      if (first == -1)
+        continue;
       Sort* sort = slotSort(unsorted, slot);
       if (sort->getIndexInKind() != Sort::KIND && sort->getSubsorts().empty())
         continue;
       int kindIndex = sort->getKind()->getIndexWithinModule();
       int nrBits = sortBdds->getNrBits(kindIndex);
-      int first = slotToBdd[slot];
       if (isForced(constraint, first, nrBits))
         continue;
       bdd_resetpair(toScratch);
@@ -174,6 +207,7 @@ UnifierSortAssignments::start(const UnificationContext& unsorted)
       Bdd scratch = sortBdds->makeVariableConjunction(0, nrBits);
       constraint &= bdd_appall(greater, elsewhere, bddop_nand, scratch);
     }
+  // With no bits at all the one assignment is the empty one.
   assignments = new BddAssignmentIterator(constraint, scratchBits, nextBit - 1);
   return true;
 }
@@ -197,16 +231,21 @@ UnifierSortAssignments::nextUnifier(const UnificationContext& unsorted, Substitu
   int freshNumber = 0;
   for (int slot : freeVariables)
     {
-      ConnectedComponent* kind = slotSort(unsorted, slot)->getKind();
-      int nrBits = sortBdds->getNrBits(kind->getIndexWithinModule());
+      Sort* sort = slotSort(unsorted, slot);
       int first = slotToBdd[slot];
-      int index = 0;
-      for (int j = 0; j < nrBits; ++j)
+      if (first != -1)
         {
-          if (bits[first + j] == 1)
-            index |= 1 << j;
+          ConnectedComponent* kind = sort->getKind();
+          int nrBits = sortBdds->getNrBits(kind->getIndexWithinModule());
+          int index = 0;
+          for (int j = 0; j < nrBits; ++j)
+            {
+              if (bits[first + j] == 1)
+                index |= 1 << j;
+            }
+          sort = kind->getSort(index);
         }
-      Symbol* symbol = generator->getVariableSymbol(kind->getSort(index));
+      Symbol* symbol = generator->getVariableSymbol(sort);
       int name = generator->makeFreshVariableName(freshNumber++, variableFamily);
       solution.bind(slot, new VariableDagNode(symbol, name, slot));
     }
@@ -214,7 +253,7 @@ UnifierSortAssignments::nextUnifier(const UnificationContext& unsorted, Substitu
   for (int i = 0; i < nrVariables; ++i)
     {
       DagNode* d = unsorted.value(i);
-      if (d != nullptr && !d->isGround())
+      if (d != nullptr && !d->isGround() && variableSorts[i] != nullptr)
         {
           if (DagNode* instance = d->instantiate(solution))
             solution.bind(i, instance);

@@ -11,15 +11,23 @@
 // assignments are enumerated, and each becomes a unifier whose unbound
 // slots are new variables named #1, #2, ... (or %1, %2, ...) in slot order.
 //
+// In the narrowing layout some original slots are nobody's variables
+// (their sort is null) and are ignored; only the unbound slots that occur
+// in the bindings of variables get BDD bits, and the other unbound
+// variables keep their own sorts; fresh slots that occur nowhere are not
+// named. Otherwise every unbound slot gets bits and a name.
+//
 // Invariant: while an enumeration exists it belongs to the unsorted
-// solution given to start, `freeVariables` lists that solution's unbound
-// slots in slot order and `slotToBdd` gives the first BDD variable of each.
-// The solution must not change while its unifiers are asked for.
+// solution given to start, `freeVariables` lists the slots to be named in
+// slot order and `slotToBdd` gives the first BDD variable of each slot
+// that has bits (-1 for the others). The solution must not change while
+// its unifiers are asked for.
 #ifndef QUIVE_SEARCH_UNIFIER_SORT_ASSIGNMENTS_HH
 #define QUIVE_SEARCH_UNIFIER_SORT_ASSIGNMENTS_HH
 
 #include "foundation/Bdd.hh"
 #include "foundation/BddSession.hh"
+#include "foundation/NatSet.hh"
 #include "foundation/Vector.hh"
 
 class BddAssignmentIterator;
@@ -32,11 +40,13 @@ class UnificationContext;
 class UnifierSortAssignments
 {
 public:
-  // variableSorts: the sort of each problem variable, by index.
+  // variableSorts: the sort of each problem variable, by index (null for
+  // a slot that is no variable, in the narrowing layout).
   UnifierSortAssignments(SortBdds* sortBdds,
                          FreshVariableGenerator* generator,
                          const Vector<Sort*>& variableSorts,
-                         int variableFamily = 0);
+                         int variableFamily = 0,
+                         bool narrowingLayout = false);
   ~UnifierSortAssignments();
   UnifierSortAssignments(const UnifierSortAssignments&) = delete;
   UnifierSortAssignments& operator=(const UnifierSortAssignments&) = delete;
@@ -65,6 +75,8 @@ private:
   FreshVariableGenerator* generator;
   Vector<Sort*> variableSorts;
   int variableFamily;
+  bool narrowingLayout;
+  NatSet inBindings;
   Vector<int> freeVariables;
   Vector<int> slotToBdd;
   BddAssignmentIterator* assignments = nullptr;
