@@ -21,5 +21,3 @@ notAvailable(const char* what, int position = lineNumber)
 
 
 
-void Interpreter::variantUnify(const Vector<Token>&, std::int64_t, bool) { notAvailable("variant unify is"); }
-void Interpreter::getVariants(const Vector<Token>&, std::int64_t, bool, bool) { notAvailable("get variants is"); }
