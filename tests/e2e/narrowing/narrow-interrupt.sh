@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Control-C during a narrowing search that never finds a solution, and
+# during variant searches that never end, at a terminal driven through
+# tmux: each command stops, says nothing more (no "No solution." or "No
+# more variants."), keeps nothing for continue, and the next command runs
+# normally.
+#
+# narrow-interrupt.sh QUIVE. Exits 77 (skipped) when tmux is missing.
+set -u
+quive=$(realpath "$1")
+command -v tmux > /dev/null || exit 77
+
+socket=$(mktemp -u /tmp/quive-tmux-XXXXXX)
+scratch=$(mktemp -d)
+cleanup() {
+  tmux -S "$socket" kill-server 2> /dev/null
+  rm -rf "$scratch" "$socket"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+
+screen() { tmux -S "$socket" capture-pane -p -S - -t "narrow:"; }
+# The last line of the screen that is not empty.
+lastLine() { tmux -S "$socket" capture-pane -p -t "narrow:" | grep -v '^$' | tail -1; }
+keys() { tmux -S "$socket" send-keys -t "narrow:" "$@"; }
+
+# waitFor PATTERN [COUNT]: until COUNT lines of the screen hold PATTERN.
+waitFor() {
+  local count=${2:-1}
+  for _ in $(seq 600); do
+    [ "$(screen | grep -c -F -- "$1")" -ge "$count" ] && return 0
+    sleep 0.05
+  done
+  fail "no ${count} line(s) with '$1' on the screen:"
+  screen | tail -20
+  return 1
+}
+
+# waitForPrompt: until the prompt is back at the end of the output.
+waitForPrompt() {
+  for _ in $(seq 600); do
+    [ "$(lastLine)" = "Quive>" ] && return 0
+    sleep 0.05
+  done
+  fail "no prompt after the interrupt: $(lastLine)"
+}
+
+# f(X) narrows to f(s(X)) for ever, and g never turns up; the variants of
+# X + Y are s(... s(X + Y)) for every depth.
+cat > "$scratch/endless.quive" << 'END'
+mod ENDLESS is
+  sort Nat .
+  op 0 : -> Nat .
+  op s : Nat -> Nat .
+  ops f g : Nat -> Nat .
+  op _+_ : Nat Nat -> Nat .
+  vars X Y : Nat .
+  rl [up] : f(X) => f(s(X)) .
+  eq [zero] : 0 + Y = Y [variant] .
+  eq [succ] : s(X) + Y = s(X + Y) [variant] .
+endm
+END
+
+tmux -S "$socket" -f /dev/null start-server \; set-option -g history-limit 500 \; \
+  new-session -d -s narrow -x 100 -y 50 \
+  "trap true INT; cd $scratch && env TERM=xterm $quive -no-banner endless.quive; sleep 600"
+
+waitFor "Quive>"
+keys 'narrow f(X) =>* g(Y) .' Enter
+waitFor "narrow in ENDLESS : f(X) =>* g(Y) ."
+sleep 0.5
+keys C-c
+waitForPrompt
+screen | grep -q -F "No solution." && fail "the interrupted narrow printed its end"
+keys 'continue .' Enter
+waitFor "Warning: can't continue."
+keys 'get variants X + Y .' Enter
+waitFor "Variant #200"
+keys C-c
+waitForPrompt
+screen | grep -q -F "No more variants." && fail "the interrupted variant search printed its end"
+tmux -S "$socket" clear-history -t "narrow:"
+keys 'get irredundant variants X + Y .' Enter
+waitFor "get irredundant variants in ENDLESS : X + Y ."
+sleep 0.5
+keys C-c
+waitForPrompt
+keys 'narrow [1] f(X) =>1 f(Y) .' Enter
+waitFor "Y --> s(%1:Nat)"
+keys 'quit' Enter
+waitFor "Bye."
+screen | grep -q -x "Variant #1" && fail "the interrupted irredundant variant search printed a variant"
+
+[ "$failures" = 0 ]
