@@ -1,7 +1,7 @@
 // The search layer's front door: resumable searches over the positions of
 // a dag and the states that rewriting reaches, search and match patterns,
-// and the fresh variables of unification. The layer is being filled
-// (unification, narrowing and variants come next).
+// the fresh variables of unification, narrowing searches and variant
+// searches.
 //
 // Example (compiled by the front-door test):
 //
@@ -18,15 +18,20 @@
 //
 // Public: StateTransitionGraph (registerGraphOperations() is called once
 // at start-up), Pattern, PositionState, SearchState, MatchSearchState,
-// RewriteSearchState, SequenceSearch, RewriteSequenceSearch and
-// FreshVariableSource.
+// RewriteSearchState, SequenceSearch, RewriteSequenceSearch,
+// FreshVariableSource, NarrowingSequenceSearch and VariantSearch (and
+// below them NarrowingUnificationProblem, NarrowingSearchState,
+// VariantNarrowingSearchState, VariantFolder, UnifierFilter and
+// SubsumptionPatterns).
 #ifndef QUIVE_SEARCH_SEARCH_HH
 #define QUIVE_SEARCH_SEARCH_HH
 
 #include "search/FreshVariableSource.hh"
 #include "search/MatchSearchState.hh"
+#include "search/NarrowingSequenceSearch.hh"
 #include "search/Pattern.hh"
 #include "search/RewriteSequenceSearch.hh"
 #include "search/StateTransitionGraph.hh"
+#include "search/VariantSearch.hh"
 
 #endif
