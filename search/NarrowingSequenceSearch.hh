@@ -57,8 +57,6 @@ public:
   RewritingContext* getInitialContext() const { return initial; }
   // Without a goal: the variables of the terms proposed before the last.
   int getVariableTotalBefore() const { return variableTotalBefore; }
-  // The number of narrowing steps to the state proposed last.
-  int getStateDepth() const { return pathStack.length() - 1; }
   bool isIncomplete() const { return incomplete; }
 
 private:
