@@ -39,6 +39,8 @@ NarrowingSearchState::~NarrowingSearchState()
 bool
 NarrowingSearchState::findNextNarrowing()
 {
+  if (exhausted)
+    return false;
   if (started)
     {
       if (stepProblem != nullptr)
@@ -54,7 +56,10 @@ NarrowingSearchState::findNextNarrowing()
     {
       started = true;
       if (!findNextPosition())
-        return false;
+        {
+          exhausted = true;
+          return false;
+        }
     }
   for (;;)
     {
@@ -80,7 +85,10 @@ NarrowingSearchState::findNextNarrowing()
         }
       ruleNr = -1;
       if (stopAfterThisPosition || !findNextPosition())
-        return false;
+        {
+          exhausted = true;
+          return false;
+        }
     }
 }
 

@@ -58,6 +58,8 @@ private:
   NarrowingUnificationProblem* stepProblem = nullptr;
   bool stopAfterThisPosition = false;
   bool started = false;
+  // Every narrowing has been handed out.
+  bool exhausted = false;
   bool incomplete = false;
 };
 
