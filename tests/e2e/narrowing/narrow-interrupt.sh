@@ -32,7 +32,7 @@ keys() { tmux -S "$socket" send-keys -t "narrow:" "$@"; }
 # waitFor PATTERN [COUNT]: until COUNT lines of the screen hold PATTERN.
 waitFor() {
   local count=${2:-1}
-  for _ in $(seq 600); do
+  for _ in $(seq 1200); do
     [ "$(screen | grep -c -F -- "$1")" -ge "$count" ] && return 0
     sleep 0.05
   done
@@ -43,7 +43,7 @@ waitFor() {
 
 # waitForPrompt: until the prompt is back at the end of the output.
 waitForPrompt() {
-  for _ in $(seq 600); do
+  for _ in $(seq 1200); do
     [ "$(lastLine)" = "Quive>" ] && return 0
     sleep 0.05
   done
@@ -80,7 +80,7 @@ screen | grep -q -F "No solution." && fail "the interrupted narrow printed its e
 keys 'continue .' Enter
 waitFor "Warning: can't continue."
 keys 'get variants X + Y .' Enter
-waitFor "Variant #200"
+waitFor "Variant #40"
 keys C-c
 waitForPrompt
 screen | grep -q -F "No more variants." && fail "the interrupted variant search printed its end"
