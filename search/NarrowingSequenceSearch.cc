@@ -2,6 +2,7 @@
 #include "search/NarrowingSequenceSearch.hh"
 
 #include "core/DagNode.hh"
+#include "core/DagRoot.hh"
 #include "core/FreshVariableGenerator.hh"
 #include "core/NarrowingVariableInfo.hh"
 #include "core/RewritingContext.hh"
@@ -115,6 +116,10 @@ NarrowingSequenceSearch::narrowTop(int index, bool countSteps, bool& stopped)
       RewritingContext* stateContext = state->getContext();
       if (RewritingContext::traceNeeded)
         {
+          // The hook may enter the debugger, whose commands may collect
+          // garbage; nothing else holds the new dags yet.
+          DagRoot keepNarrowed(narrowed);
+          DagRoot keepReplacement(replacement);
           stateContext->traceNarrowingStep(state->getRule(), state->getCurrentDag(), replacement,
                                            &state->getDagVariables(), state->getUnifier(), narrowed);
           if (stopRequested())

@@ -4,12 +4,44 @@
 #include "core/DagNode.hh"
 #include "core/Equation.hh"
 #include "core/Module.hh"
+#include "core/RootContainer.hh"
 #include "core/RewritingContext.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
 #include "core/VariableSymbol.hh"
 #include "search/NarrowingUnificationProblem.hh"
 #include "search/UnifierFilter.hh"
+
+namespace
+{
+// The dags of a new variant while a trace hook runs: the hook may enter
+// the debugger, whose commands may collect garbage, and nothing else holds
+// them yet.
+class VariantInTrace : public SimpleRootContainer
+{
+public:
+  VariantInTrace(const Vector<DagNode*>& bindings, DagNode* term, DagNode* replacement)
+    : bindings(bindings),
+      term(term),
+      replacement(replacement)
+  {
+  }
+
+  void
+  markReachableNodes() override
+  {
+    for (DagNode* d : bindings)
+      d->mark();
+    term->mark();
+    replacement->mark();
+  }
+
+private:
+  const Vector<DagNode*>& bindings;
+  DagNode* term;
+  DagNode* replacement;
+};
+}  // namespace
 
 VariantNarrowingSearchState::VariantNarrowingSearchState(RewritingContext* context,
                                                          const Vector<DagNode*>& variantSubstitution,
@@ -148,6 +180,7 @@ VariantNarrowingSearchState::getNextVariant(DagNode*& newVariantTerm, Vector<Dag
         unifier->bind(i, nullptr);
       if (RewritingContext::traceNeeded)
         {
+          VariantInTrace keep(newVariantSubstitution, newVariantTerm, replacement);
           context->traceVariantNarrowingStep(equation, variantSubstitution, getCurrentDag(positionIndex), replacement,
                                              dagVariables, unifier, newVariantTerm, newVariantSubstitution,
                                              termVariables);
