@@ -7,10 +7,6 @@
 // setFlag() and setPrintFlag(); setFlag() keeps the engine's trace-needed
 // switch equal to whether any bit of TRACE_NEEDED_MASK is set, so the
 // engine runs its untraced path whenever nothing needs the trace hooks.
-//
-// Commands of subsystems that are not built yet are declared here with
-// their final signatures and defined in PendingCommands.cc, where each
-// gives one warning.
 #ifndef QUIVE_INTERPRETER_INTERPRETER_HH
 #define QUIVE_INTERPRETER_INTERPRETER_HH
 
