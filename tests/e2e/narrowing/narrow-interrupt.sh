@@ -41,10 +41,30 @@ waitFor() {
   return 1
 }
 
-# waitForPrompt: until the prompt is back at the end of the output.
+# waitForVariants: until the variants have got to two-digit numbers. Each
+# later variant is longer, so under load an early number may already have
+# scrolled out of the short history when the screen is looked at.
+waitForVariants() {
+  for _ in $(seq 1200); do
+    screen | grep -q -E '^Variant #[0-9]{2,}$' && return 0
+    sleep 0.05
+  done
+  fail "no variants past the first nine on the screen:"
+  screen | tail -20
+  return 1
+}
+
+# waitForPrompt: until the prompt is back at the end of the output. An
+# interrupt seen while a narrowing step reduces its new term stops there,
+# in the debugger, as in any reduction: abort ends the command.
 waitForPrompt() {
+  local aborted=0
   for _ in $(seq 1200); do
     [ "$(lastLine)" = "Quive>" ] && return 0
+    if [ "$aborted" = 0 ] && [ "$(lastLine)" = "Debug(1)>" ]; then
+      keys 'abort .' Enter
+      aborted=1
+    fi
     sleep 0.05
   done
   fail "no prompt after the interrupt: $(lastLine)"
@@ -80,7 +100,7 @@ screen | grep -q -F "No solution." && fail "the interrupted narrow printed its e
 keys 'continue .' Enter
 waitFor "Warning: can't continue."
 keys 'get variants X + Y .' Enter
-waitFor "Variant #40"
+waitForVariants
 keys C-c
 waitForPrompt
 screen | grep -q -F "No more variants." && fail "the interrupted variant search printed its end"

@@ -58,7 +58,14 @@ tmux -S "$socket" -f /dev/null start-server \; set-option -g history-limit 500 \
 
 waitFor "Quive>"
 keys 'unify X1 + X2 + X3 + X4 + X5 + X6 =? Y1 + Y2 + Y3 + Y4 + Y5 + Y6 .' Enter
-waitFor "Solution 200"
+# Until the unifiers have got to three-digit numbers: they stream past
+# faster than the screen is looked at, so any one number may have scrolled
+# out of the short history by then.
+for _ in $(seq 600); do
+  screen | grep -q -E '^Solution [0-9]{3,}$' && break
+  sleep 0.05
+done
+screen | grep -q -E '^Solution [0-9]{3,}$' || fail "no unifier past the 99th on the screen"
 keys C-c
 # The prompt comes back at the end of the output (the terminal may still
 # be showing what was printed before the interrupt was seen).
