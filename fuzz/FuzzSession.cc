@@ -141,14 +141,15 @@ start()
 }
 
 void
-runSession(const std::string& text)
+runSession(const std::string& text, bool interruptible)
 {
   freshInterpreter();
   writeFile("session.quive", text);
   // The last file included is read first.
   if (includeFile(scratch, "session.quive", true, LineNumber::AUTOMATIC))
     includeFile(scratch, "prelude.quive", true, LineNumber::AUTOMATIC);
-  setTimer(200);
+  if (interruptible)
+    setTimer(200);
   commandLoop();
   setTimer(0);
   cleanUpLexer();
@@ -178,7 +179,9 @@ disarmControlC()
 MixfixModule*
 makeFixedModule(const std::string& text, const char* name)
 {
-  runSession(text);
+  // No simulated Control-C here: on a slow machine it could come while the
+  // prelude or the module is still being read, and lose the module.
+  runSession(text, false);
   PreModule* module = interpreter->getModule(Token::encode(name));
   VisibleModule* flat = module != nullptr ? module->getFlatModule() : nullptr;
   if (flat == nullptr || flat->isBad())
