@@ -217,7 +217,7 @@ private:
   // declared itself and not what it imported.
   Vector<int> ownSubsortSorts;
   Vector<int> ownDeclSymbols;
-  // Those of them with an identity, hooks or a bubble specification.
+  // Those of them with an identity, hooks or a declared bubble.
   Vector<int> ownFixUpSymbols;
   Vector<ImportModule*> closure;
   // For an instantiation with a theory-view that maps operators to terms:
