@@ -195,6 +195,12 @@ public:
   static VisibleModule* flatModuleOf(PreModule* module);
   static DagNode* makeDag(Term* subjectTerm);
   void beginRewriting(ImportModule* module);
+  UserLevelRewritingContext* startObjectRewriting(const Vector<Token>& subject,
+                                                  std::int64_t limit,
+                                                  std::int64_t gas,
+                                                  bool debug,
+                                                  bool external,
+                                                  VisibleModule*& module);
   void printStats(const IntervalTimer& timer, const RewritingContext& context, bool showTiming) const;
   static void printTiming(std::int64_t nrRewrites, std::int64_t cpuTime, std::int64_t realTime);
   // Drops whatever a command kept for continue.

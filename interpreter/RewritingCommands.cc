@@ -384,30 +384,53 @@ Interpreter::rewrite(const Vector<Token>& subject, std::int64_t limit, bool debu
   abandoned.finished();
 }
 
-void
-Interpreter::fRewrite(const Vector<Token>& subject, std::int64_t limit, std::int64_t gas, bool debug)
+// The start frewrite and erewrite share: the subject parsed and echoed, a
+// context rewriting object by object (with external objects for erewrite)
+// and the module made ready. Null when the subject does not parse.
+UserLevelRewritingContext*
+Interpreter::startObjectRewriting(const Vector<Token>& subject,
+                                  std::int64_t limit,
+                                  std::int64_t gas,
+                                  bool debug,
+                                  bool external,
+                                  VisibleModule*& module)
 {
-  VisibleModule* module;
   Term* term = parseSubject(currentModule, subject, module);
   if (term == nullptr)
-    return;
+    return nullptr;
   DagNode* d = makeDag(term);
   if (flags & SHOW_COMMAND)
     {
       printCommandSeparator();
-      std::cout << "frewrite ";
+      std::cout << (external ? "erewrite " : "frewrite ");
       printModifiers(limit, gas);
       std::cout << d << " .\n";
       if (xmlBuffer != nullptr)
-        xmlBuffer->logFrewrite(d, limit, gas);
+        {
+          if (external)
+            xmlBuffer->logErewrite(d, limit, gas);
+          else
+            xmlBuffer->logFrewrite(d, limit, gas);
+        }
     }
   UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
-  context->setObjectMode(ObjectSystemRewritingContext::FAIR_OBJECTS);
+  context->setObjectMode(external ? ObjectSystemRewritingContext::EXTERNAL_OBJECTS
+                                  : ObjectSystemRewritingContext::FAIR_OBJECTS);
   beginRewriting(module);
   if (flags & CLEAR_RULES)
     module->resetRules();
   if (debug)
     UserLevelRewritingContext::setDebug();
+  return context;
+}
+
+void
+Interpreter::fRewrite(const Vector<Token>& subject, std::int64_t limit, std::int64_t gas, bool debug)
+{
+  VisibleModule* module;
+  UserLevelRewritingContext* context = startObjectRewriting(subject, limit, gas, debug, false, module);
+  if (context == nullptr)
+    return;
   AbandonedCommand abandoned(context, module);
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   context->fairRewrite(limit, gas == NONE ? 1 : gas);
@@ -419,26 +442,9 @@ void
 Interpreter::eRewrite(const Vector<Token>& subject, std::int64_t limit, std::int64_t gas, bool debug)
 {
   VisibleModule* module;
-  Term* term = parseSubject(currentModule, subject, module);
-  if (term == nullptr)
+  UserLevelRewritingContext* context = startObjectRewriting(subject, limit, gas, debug, true, module);
+  if (context == nullptr)
     return;
-  DagNode* d = makeDag(term);
-  if (flags & SHOW_COMMAND)
-    {
-      printCommandSeparator();
-      std::cout << "erewrite ";
-      printModifiers(limit, gas);
-      std::cout << d << " .\n";
-      if (xmlBuffer != nullptr)
-        xmlBuffer->logErewrite(d, limit, gas);
-    }
-  UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
-  context->setObjectMode(ObjectSystemRewritingContext::EXTERNAL_OBJECTS);
-  beginRewriting(module);
-  if (flags & CLEAR_RULES)
-    module->resetRules();
-  if (debug)
-    UserLevelRewritingContext::setDebug();
   AbandonedCommand abandoned(context, module);
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   context->fairStart(gas == NONE ? 1 : gas);
