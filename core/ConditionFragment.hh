@@ -26,6 +26,9 @@ public:
   virtual void compileBuild(VariableInfo& variableInfo, TermBag& availableTerms) = 0;
   virtual void compileMatch(VariableInfo& variableInfo, NatSet& boundUniquely) = 0;
   virtual bool solve(bool findFirst, RewritingContext& solution, Vector<ConditionState*>& state) = 0;
+  // Whether the fragment has one solution at most (asked for its next, it
+  // answers false and pushes no state).
+  virtual bool hasOneSolutionAtMost() const { return false; }
 
 protected:
   // solve of a fragment with several solutions: a first solution comes from

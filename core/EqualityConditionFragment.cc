@@ -71,10 +71,11 @@ EqualityConditionFragment::buildInstances(Substitution& solution, DagNode*& lhsI
   rhsInstance = solution.value(rhsIndex);
 }
 
-// Both subcontexts exist before either is reduced, so that each instance is
-// protected while the other one's reduction collects garbage. A side that is
-// reduced already (a bound variable, most often) would do nothing in its
-// subcontext: it is only kept alive, and two such sides are just compared.
+// A side that is reduced already (a bound variable, most often) needs no
+// reduction: two such sides are just compared. The others are reduced
+// aside in the context itself when it allows (see reduceAside), else in
+// subcontexts, both of which exist before either is reduced so that each
+// instance is protected while the other one's reduction collects garbage.
 bool
 EqualityConditionFragment::solve(bool findFirst, RewritingContext& solution, Vector<ConditionState*>& /* state */)
 {
@@ -87,6 +88,11 @@ EqualityConditionFragment::solve(bool findFirst, RewritingContext& solution, Vec
   bool rhsReduced = rhsInstance->isReduced();
   if (lhsReduced && rhsReduced)
     return lhsInstance->equal(rhsInstance);
+  if ((lhsReduced || solution.reduceAside(lhsInstance, rhsInstance)) &&
+      (rhsReduced || solution.reduceAside(rhsInstance, lhsInstance)))
+    return lhsInstance->equal(rhsInstance);
+  // A side already reduced aside is taken as it is below: reducing a
+  // reduced node changes nothing.
   if (lhsReduced || rhsReduced)
     {
       DagRoot kept(lhsReduced ? lhsInstance : rhsInstance);

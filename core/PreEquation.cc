@@ -103,14 +103,34 @@ PreEquation::compileMatch(bool compileLhs, bool withExtension)
       lhsAutomaton = lhs->compileLhsWithBinding(withExtension, *this, boundUniquely, subproblemLikely);
     }
   NatSet boundVariables(lhs->occursBelow());
+  singleSolutionCondition = true;
   for (ConditionFragment* f : condition)
-    f->compileMatch(*this, boundVariables);
+    {
+      f->compileMatch(*this, boundVariables);
+      singleSolutionCondition = singleSolutionCondition && f->hasOneSolutionAtMost();
+    }
 }
 
 bool
 PreEquation::checkCondition(DagNode* subject, RewritingContext& context, Subproblem* subproblem)
 {
   Vector<ConditionState*> state;
+  if (singleSolutionCondition && subproblem == nullptr && !RewritingContext::traceNeeded)
+    {
+      // With one solution at most per fragment and no other match to go
+      // back to, the condition holds when every fragment's first solution
+      // exists, in order; nothing is left to clean.
+      for (ConditionFragment* f : condition)
+        {
+          if (!f->solve(true, context, state))
+            {
+              if (DagMemory::needToCollect())
+                DagMemory::collectGarbage();
+              return false;
+            }
+        }
+      return true;
+    }
   int trialRef = -1;
   bool result = solveCondition(true, subject, context, subproblem, trialRef, state);
   cleanStack(state);

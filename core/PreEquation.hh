@@ -95,6 +95,8 @@ private:
   LhsAutomaton* lhsAutomaton;
   DagRoot lhsDag;
   Vector<ConditionFragment*> condition;
+  // Every fragment has one solution at most.
+  bool singleSolutionCondition = false;
 };
 
 // Calls the statement's print.

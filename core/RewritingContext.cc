@@ -118,6 +118,54 @@ RewritingContext::markReachableNodes()
     }
   for (const RedexPosition& p : redexStack)
     p.getNode()->mark();
+  for (int i = 0; i < setAside.length; ++i)
+    {
+      if (DagNode* d = setAside.entries[i])
+        d->mark();
+    }
+}
+
+void
+RewritingContext::SetAside::grow(int needed)
+{
+  int newCapacity = capacity == 0 ? 64 : 2 * capacity;
+  while (newCapacity < needed)
+    newCapacity *= 2;
+  DagNode** bigger = new DagNode*[newCapacity];
+  for (int i = 0; i < length; ++i)
+    bigger[i] = entries[i];
+  delete[] entries;
+  entries = bigger;
+  capacity = newCapacity;
+}
+
+bool
+RewritingContext::reduceAside(DagNode* node, DagNode* keep)
+{
+  if (traceNeeded || getSize() < substitutionSizeFor(node))
+    return false;
+  int nrActive = getActiveLength();
+  int base = setAside.length;
+  int top = base + nrActive + 2;
+  if (top > setAside.capacity)
+    setAside.grow(top);
+  DagNode** saved = setAside.entries + base;
+  DagNode* const* bindings = bindingArray();
+  for (int i = 0; i < nrActive; ++i)
+    saved[i] = bindings[i];
+  saved[nrActive] = keep;
+  saved[nrActive + 1] = node;
+  setAside.length = top;
+  setActiveLength(0);
+  reduceNode(node);
+  // The reduction may have grown the set-aside stack and moved it.
+  saved = setAside.entries + base;
+  DagNode** restored = bindingArray();
+  for (int i = 0; i < nrActive; ++i)
+    restored[i] = saved[i];
+  setActiveLength(nrActive);
+  setAside.length = base;
+  return true;
 }
 
 RewritingContext*

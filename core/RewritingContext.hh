@@ -114,6 +114,14 @@ public:
   DagNode* root();
   // Equational normal form of the root, in place.
   void reduce() { reduceNode(rootDag); }
+  // Brings `node` to normal form in place with this context's own
+  // substitution and counters, where a subcontext would cost more than a
+  // short reduction: the active bindings are set aside, protected with the
+  // node and `keep`, and put back after. Answers false, doing nothing, when the
+  // reduction needs a subcontext of its own: while anything is traced (a
+  // subcontext has its own trace settings) or when the substitution is too
+  // short for the statements of the node's module.
+  bool reduceAside(DagNode* node, DagNode* keep = nullptr);
   // Rule rewriting, outermost first, restarting from the root after each
   // rewrite. For every rewriting loop a negative limit means no limit and a
   // limit of 0 only reduces.
@@ -162,6 +170,21 @@ private:
   std::int64_t narrowingSteps;
   std::int64_t variantNarrowingSteps;
   Vector<RedexPosition> redexStack;
+  // Bindings set aside by reduceAside, innermost last: a plain buffer,
+  // since its entries are always written before they are read.
+  struct SetAside
+  {
+    DagNode** entries = nullptr;
+    int length = 0;
+    int capacity = 0;
+
+    SetAside() = default;
+    SetAside(const SetAside&) = delete;
+    SetAside& operator=(const SetAside&) = delete;
+    ~SetAside() { delete[] entries; }
+    void grow(int needed);
+  };
+  SetAside setAside;
   int currentPosition;
   int rebuildMark;
   bool madeProgress;

@@ -58,6 +58,9 @@ SortTestConditionFragment::solve(bool findFirst, RewritingContext& solution, Vec
     return false;
   if (!builder.empty())
     builder.construct(solution);
+  DagNode* instance = solution.value(lhsIndex);
+  if (instance->isReduced() || solution.reduceAside(instance))
+    return instance->leq(sort);
   RewritingContext* subcontext =
     solution.makeSubcontext(solution.value(lhsIndex), RewritingContext::CONDITION_CHECK);
   subcontext->reduce();

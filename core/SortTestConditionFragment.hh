@@ -22,6 +22,7 @@ public:
   void compileBuild(VariableInfo& variableInfo, TermBag& availableTerms) override;
   void compileMatch(VariableInfo& variableInfo, NatSet& boundUniquely) override;
   bool solve(bool findFirst, RewritingContext& solution, Vector<ConditionState*>& state) override;
+  bool hasOneSolutionAtMost() const override { return true; }
 
 private:
   Term* lhs;

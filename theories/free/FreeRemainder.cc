@@ -198,7 +198,8 @@ FreeRemainder::slowMatchReplace2(DagNode* subject, RewritingContext& context, Ve
             return false;
           context.bind(v.varIndex, d);
         }
-      if (!matchRest(s, repeatedVariables, groundAliens, alienAutomata, context, subproblem))
+      if ((!repeatedVariables.empty() || !groundAliens.empty() || !alienAutomata.empty()) &&
+          !matchRest(s, repeatedVariables, groundAliens, alienAutomata, context, subproblem))
         return false;
       if (subproblem != nullptr && !subproblem->solve(true, context))
         {
