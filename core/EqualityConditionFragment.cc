@@ -5,6 +5,7 @@
 #include "core/DagRoot.hh"
 #include "core/RewritingContext.hh"
 #include "core/Term.hh"
+#include "core/TermBag.hh"
 #include "core/VariableInfo.hh"
 
 EqualityConditionFragment::EqualityConditionFragment(Term* lhs, Term* rhs)
@@ -48,7 +49,15 @@ void
 EqualityConditionFragment::compileBuild(VariableInfo& variableInfo, TermBag& availableTerms)
 {
   lhsIndex = lhs->compileRhs(builder, variableInfo, availableTerms, true);
-  rhsIndex = rhs->compileRhs(builder, variableInfo, availableTerms, true);
+  if (rhs->ground())
+    {
+      // Nothing built here is offered to later fragments: it may not be
+      // built at all.
+      TermBag ownTerms;
+      rhsIndex = rhs->compileRhs(groundRhsBuilder, variableInfo, ownTerms, true);
+    }
+  else
+    rhsIndex = rhs->compileRhs(builder, variableInfo, availableTerms, true);
   variableInfo.useIndex(lhsIndex);
   variableInfo.useIndex(rhsIndex);
   variableInfo.endOfFragment();
@@ -58,6 +67,7 @@ void
 EqualityConditionFragment::compileMatch(VariableInfo& variableInfo, NatSet& /* boundUniquely */)
 {
   builder.remapIndices(variableInfo);
+  groundRhsBuilder.remapIndices(variableInfo);
   lhsIndex = variableInfo.remapIndex(lhsIndex);
   rhsIndex = variableInfo.remapIndex(rhsIndex);
 }
@@ -67,8 +77,33 @@ EqualityConditionFragment::buildInstances(Substitution& solution, DagNode*& lhsI
 {
   if (!builder.empty())
     builder.construct(solution);
+  if (!groundRhsBuilder.empty())
+    groundRhsBuilder.construct(solution);
   lhsInstance = solution.value(lhsIndex);
   rhsInstance = solution.value(rhsIndex);
+}
+
+bool
+EqualityConditionFragment::recordBuildInfo(StackMachineRhsCompiler& compiler)
+{
+  return builder.recordInfo(compiler) && groundRhsBuilder.recordInfo(compiler);
+}
+
+DagNode*
+EqualityConditionFragment::reducedGroundRhs(Substitution& solution)
+{
+  if (!groundRhsTried)
+    {
+      groundRhsTried = true;
+      if (!groundRhsBuilder.empty())
+        {
+          groundRhsBuilder.construct(solution);
+          DagNode* d = solution.value(rhsIndex);
+          if (d->isReduced())
+            groundRhs.setNode(d);
+        }
+    }
+  return groundRhs.getNode();
 }
 
 // A side that is reduced already (a bound variable, most often) needs no
@@ -83,7 +118,18 @@ EqualityConditionFragment::solve(bool findFirst, RewritingContext& solution, Vec
     return false;
   DagNode* lhsInstance;
   DagNode* rhsInstance;
-  buildInstances(solution, lhsInstance, rhsInstance);
+  if (DagNode* r = reducedGroundRhs(solution))
+    {
+      if (!builder.empty())
+        builder.construct(solution);
+      lhsInstance = solution.value(lhsIndex);
+      // The slot is filled as a build would have, so that it never holds
+      // a stale dag.
+      solution.bind(rhsIndex, r);
+      rhsInstance = r;
+    }
+  else
+    buildInstances(solution, lhsInstance, rhsInstance);
   bool lhsReduced = lhsInstance->isReduced();
   bool rhsReduced = rhsInstance->isReduced();
   if (lhsReduced && rhsReduced)

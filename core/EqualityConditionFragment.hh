@@ -3,9 +3,11 @@
 #define QUIVE_CORE_EQUALITY_CONDITION_FRAGMENT_HH
 
 #include "core/ConditionFragment.hh"
+#include "core/DagRoot.hh"
 #include "core/RhsBuilder.hh"
 
 class DagNode;
+class StackMachineRhsCompiler;
 class Substitution;
 class Term;
 
@@ -29,15 +31,25 @@ public:
   void buildInstances(Substitution& solution, DagNode*& lhsInstance, DagNode*& rhsInstance);
 
   // What the stack machine compiles the fragment from: the construction of
-  // both instances and the slots that then hold them.
-  RhsBuilder& getBuilder() { return builder; }
+  // both instances (recorded in the compiler; false when a step cannot be)
+  // and the slots that then hold them.
+  bool recordBuildInfo(StackMachineRhsCompiler& compiler);
   int getLhsIndex() const { return lhsIndex; }
   int getRhsIndex() const { return rhsIndex; }
 
 private:
+  // The instance of a ground rhs, when building it gives a reduced dag
+  // (constructors only): the same every time, so it is made once.
+  DagNode* reducedGroundRhs(Substitution& solution);
+
   Term* lhs;
   Term* rhs;
   RhsBuilder builder;
+  // A ground rhs is built apart, with nothing shared with the lhs, so
+  // that it need not be built again once it is known to come out reduced.
+  RhsBuilder groundRhsBuilder;
+  DagRoot groundRhs;
+  bool groundRhsTried = false;
   int lhsIndex;
   int rhsIndex;
 };

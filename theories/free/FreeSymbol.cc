@@ -841,7 +841,7 @@ FreeSymbol::locallyCompilable()
             {
               if (EqualityConditionFragment* f = dynamic_cast<EqualityConditionFragment*>(c))
                 {
-                  f->getBuilder().recordInfo(compiler);
+                  f->recordBuildInfo(compiler);
                   n = std::max({n, f->getLhsIndex() + 1, f->getRhsIndex() + 1});
                 }
             }
@@ -878,7 +878,7 @@ FreeSymbol::compileConditionSequences()
       for (int j = 0; j < nrFragments; ++j)
         {
           EqualityConditionFragment* f = static_cast<EqualityConditionFragment*>(condition[j]);
-          recorded = recorded && f->getBuilder().recordInfo(compiler);
+          recorded = recorded && f->recordBuildInfo(compiler);
           int lhsSlot = f->getLhsIndex();
           int rhsSlot = f->getRhsIndex();
           Vector<int> reads;
