@@ -176,7 +176,9 @@ FreeNet::addRemainderList(const PatternSet& liveSet)
 void
 FreeNet::translateSlots(int nrRealSlots, const Vector<int>& slotTranslation)
 {
-  stack = Vector<DagNode**>(nrRealSlots);
+  // Swapped in, since assignment would copy the length only, not the room.
+  Vector<DagNode**> fresh(nrRealSlots, FreeRemainder::SAVED_STACK_ENTRIES);
+  stack.swap(fresh);
   for (TestNode& n : net)
     {
       if (n.position != -1)

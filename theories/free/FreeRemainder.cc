@@ -3,6 +3,7 @@
 #include "theories/free/FreeRemainder.hh"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/ConnectedComponent.hh"
 #include "core/Instruction.hh"
@@ -213,13 +214,22 @@ FreeRemainder::slowMatchReplace2(DagNode* subject, RewritingContext& context, Ve
       // net again; the outer walk's argument arrays must survive for the
       // remainders still to be tried at this leaf.
       // A short stack is saved in a local array and put back, with no
-      // allocation; a long one is swapped for a fresh one.
-      constexpr int SAVED_ENTRIES = 16;
+      // allocation; a long one is swapped for a fresh one. Where the
+      // stack's block has room, the copies are of the whole array: a few
+      // vector moves, where copies of the exact length become string
+      // instructions costing more than the check of a short condition.
       int nrEntries = stack.length();
       bool holds;
-      if (nrEntries <= SAVED_ENTRIES)
+      if (nrEntries <= SAVED_STACK_ENTRIES && stack.capacity() >= SAVED_STACK_ENTRIES)
         {
-          DagNode** saved[SAVED_ENTRIES];
+          DagNode** saved[SAVED_STACK_ENTRIES];
+          std::memcpy(saved, stack.begin(), sizeof saved);
+          holds = equation->checkCondition(subject, context, subproblem);
+          std::memcpy(stack.begin(), saved, sizeof saved);
+        }
+      else if (nrEntries <= SAVED_STACK_ENTRIES)
+        {
+          DagNode** saved[SAVED_STACK_ENTRIES];
           std::copy_n(stack.begin(), nrEntries, saved);
           holds = equation->checkCondition(subject, context, subproblem);
           std::copy_n(saved, nrEntries, stack.begin());

@@ -40,6 +40,9 @@ public:
     SLOW = 0,
     SUPER_FAST = 1
   };
+  // A net stack of up to this many entries is saved on the machine stack
+  // around a condition check; its block should have room for that many.
+  static constexpr int SAVED_STACK_ENTRIES = 16;
 
   FreeRemainder(Equation* equation,
                 const Vector<FreeOccurrence>& freeSymbols,
