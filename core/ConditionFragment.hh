@@ -29,6 +29,12 @@ public:
   // Whether the fragment has one solution at most (asked for its next, it
   // answers false and pushes no state).
   virtual bool hasOneSolutionAtMost() const { return false; }
+  // Equality fragments are by far the most common: a caller solving many
+  // conditions can call theirs directly instead of through the table.
+  bool isEquality() const { return equality; }
+
+protected:
+  bool equality = false;
 
 protected:
   // solve of a fragment with several solutions: a first solution comes from

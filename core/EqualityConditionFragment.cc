@@ -14,6 +14,7 @@ EqualityConditionFragment::EqualityConditionFragment(Term* lhs, Term* rhs)
     lhsIndex(-1),
     rhsIndex(-1)
 {
+  equality = true;
 }
 
 EqualityConditionFragment::~EqualityConditionFragment()
@@ -114,8 +115,12 @@ EqualityConditionFragment::reducedGroundRhs(Substitution& solution)
 bool
 EqualityConditionFragment::solve(bool findFirst, RewritingContext& solution, Vector<ConditionState*>& /* state */)
 {
-  if (!findFirst)
-    return false;
+  return findFirst && solveFirst(solution);
+}
+
+bool
+EqualityConditionFragment::solveFirst(RewritingContext& solution)
+{
   DagNode* lhsInstance;
   DagNode* rhsInstance;
   if (DagNode* r = reducedGroundRhs(solution))

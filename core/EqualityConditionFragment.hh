@@ -11,7 +11,7 @@ class StackMachineRhsCompiler;
 class Substitution;
 class Term;
 
-class EqualityConditionFragment : public ConditionFragment
+class EqualityConditionFragment final : public ConditionFragment
 {
 public:
   EqualityConditionFragment(Term* lhs, Term* rhs);
@@ -26,6 +26,8 @@ public:
   void compileMatch(VariableInfo& variableInfo, NatSet& boundUniquely) override;
   bool solve(bool findFirst, RewritingContext& solution, Vector<ConditionState*>& state) override;
   bool hasOneSolutionAtMost() const override { return true; }
+  // The first (and only) solution.
+  bool solveFirst(RewritingContext& solution);
 
   // Builds both instances (not reduced).
   void buildInstances(Substitution& solution, DagNode*& lhsInstance, DagNode*& rhsInstance);

@@ -7,6 +7,7 @@
 #include "core/ConditionFragment.hh"
 #include "core/ConditionState.hh"
 #include "core/DagNode.hh"
+#include "core/EqualityConditionFragment.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/Module.hh"
 #include "core/RewritingContext.hh"
@@ -122,7 +123,8 @@ PreEquation::checkCondition(DagNode* subject, RewritingContext& context, Subprob
       // exists, in order; nothing is left to clean.
       for (ConditionFragment* f : condition)
         {
-          if (!f->solve(true, context, state))
+          if (!(f->isEquality() ? static_cast<EqualityConditionFragment*>(f)->solveFirst(context)
+                                : f->solve(true, context, state)))
             {
               if (DagMemory::needToCollect())
                 DagMemory::collectGarbage();
