@@ -104,6 +104,8 @@ FreeRemainder::FreeRemainder(Equation* equation,
     }
   if (!repeatedVariables.empty() || !groundAliens.empty() || !alienAutomata.empty())
     fast = SLOW;
+  firstFreeVariable = freeVariables.begin();
+  endFreeVariables = freeVariables.end();
   findRhsShortcut();
 }
 

@@ -106,6 +106,10 @@ private:
   // The pattern could not be laid out in 16-bit records; it never matches.
   bool unusable;
   Vector<FreeVariable> freeVariables;
+  // The same records as bounds, for the super-fast binding loop: one load
+  // each, where the vector's end needs its block header as well.
+  const FreeVariable* firstFreeVariable = nullptr;
+  const FreeVariable* endFreeVariables = nullptr;
   Equation* equation;
   Vector<RepeatedVariable> repeatedVariables;
   Vector<GroundAlienCheck> groundAliens;
@@ -128,8 +132,8 @@ FreeRemainder::sortCheckFast(const DagNode* d, const Sort* sort)
 inline void
 FreeRemainder::superFastBind(DagNode** bindings, DagNode** const* stack) const
 {
-  for (const FreeVariable& v : freeVariables)
-    bindings[v.varIndex] = stack[v.position][v.argIndex];
+  for (const FreeVariable* v = firstFreeVariable; v != endFreeVariables; ++v)
+    bindings[v->varIndex] = stack[v->position][v->argIndex];
 }
 
 inline bool
