@@ -61,14 +61,13 @@ FreeRemainder::FreeRemainder(Equation* equation,
                                         static_cast<std::int16_t>(o.argIndex()),
                                         v->getIndex(),
                                         sort});
+      ConnectedComponent* kind = sort->getKind();
+      bool checkNeeded = !(sort->getIndexInKind() == 1 && kind->getNrMaximalSorts() == 1 && kind->isErrorFree());
+      bindsWithoutChecks = bindsWithoutChecks && !checkNeeded;
       if (sort->getFastLeqBound() > NatSet::wordBits)
         fast = SLOW;
-      else if (fast == SUPER_FAST)
-        {
-          ConnectedComponent* kind = sort->getKind();
-          if (!(sort->getIndexInKind() == 1 && kind->getNrMaximalSorts() == 1 && kind->isErrorFree()))
-            fast = FAST;
-        }
+      else if (fast == SUPER_FAST && checkNeeded)
+        fast = FAST;
     }
   // Skeleton subterms that the right-hand side reuses are bound to their
   // save slots; the error sort lets every dag of the kind through.
@@ -194,12 +193,17 @@ FreeRemainder::slowMatchReplace2(DagNode* subject, RewritingContext& context, Ve
   else
     {
       DagNode** const* s = stack.begin();
-      for (const FreeVariable& v : freeVariables)
+      if (bindsWithoutChecks)
+        superFastBind(context.bindingArray(), s);
+      else
         {
-          DagNode* d = s[v.position][v.argIndex];
-          if (!d->leq(v.sort))
-            return false;
-          context.bind(v.varIndex, d);
+          for (const FreeVariable& v : freeVariables)
+            {
+              DagNode* d = s[v.position][v.argIndex];
+              if (!d->leq(v.sort))
+                return false;
+              context.bind(v.varIndex, d);
+            }
         }
       if ((!repeatedVariables.empty() || !groundAliens.empty() || !alienAutomata.empty()) &&
           !matchRest(s, repeatedVariables, groundAliens, alienAutomata, context, subproblem))

@@ -105,6 +105,10 @@ private:
   bool foreign;
   // The pattern could not be laid out in 16-bit records; it never matches.
   bool unusable;
+  // No variable needs a sort check: each one's sort is the only maximal
+  // sort of an error-free kind (what makes an unconditional remainder
+  // super-fast; a conditional one is slow for its condition alone).
+  bool bindsWithoutChecks = true;
   Vector<FreeVariable> freeVariables;
   // The same records as bounds, for the super-fast binding loop: one load
   // each, where the vector's end needs its block header as well.
