@@ -122,6 +122,10 @@ public:
   // subcontext has its own trace settings) or when the substitution is too
   // short for the statements of the node's module.
   bool reduceAside(DagNode* node, DagNode* keep = nullptr);
+  // The nodes being reduced aside, outermost first: what a subcontext's
+  // root would have been, for the trace and the debugger to show.
+  int getNrAsideReductions() const { return setAside.nrLevels; }
+  DagNode* getAsideReduction(int i) const { return setAside.entries[setAside.nodeIndices[i]]; }
   // Rule rewriting, outermost first, restarting from the root after each
   // rewrite. For every rewriting loop a negative limit means no limit and a
   // limit of 0 only reduces.
@@ -177,12 +181,21 @@ private:
     DagNode** entries = nullptr;
     int length = 0;
     int capacity = 0;
+    // Per reduction under way, outermost first: where its node is kept.
+    int* nodeIndices = nullptr;
+    int nrLevels = 0;
+    int levelCapacity = 0;
 
     SetAside() = default;
     SetAside(const SetAside&) = delete;
     SetAside& operator=(const SetAside&) = delete;
-    ~SetAside() { delete[] entries; }
+    ~SetAside()
+    {
+      delete[] entries;
+      delete[] nodeIndices;
+    }
     void grow(int needed);
+    void growLevels();
   };
   SetAside setAside;
   int currentPosition;

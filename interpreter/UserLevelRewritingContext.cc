@@ -124,7 +124,7 @@ UserLevelRewritingContext::UserLevelRewritingContext(DagNode* root,
 RewritingContext*
 UserLevelRewritingContext::makeSubcontext(DagNode* root, int purpose)
 {
-  bool traced = localTraceFlag && (purpose != CONDITION_CHECK || flag(Interpreter::TRACE_CONDITION));
+  bool traced = tracedHere() && (purpose != CONDITION_CHECK || flag(Interpreter::TRACE_CONDITION));
   return new UserLevelRewritingContext(root, this, purpose, traced);
 }
 
@@ -303,7 +303,20 @@ UserLevelRewritingContext::traceEndFragment(int trialRef,
 bool
 UserLevelRewritingContext::traceThisStep(DagNode* redex, const PreEquation* statement, unsigned kindFlag)
 {
-  return !handleDebug(redex, statement) && localTraceFlag && flag(kindFlag) && !dontTrace(redex, statement);
+  return !handleDebug(redex, statement) && tracedHere() && flag(kindFlag) && !dontTrace(redex, statement);
+}
+
+bool
+UserLevelRewritingContext::tracedHere() const
+{
+  return localTraceFlag && (getNrAsideReductions() == 0 || flag(Interpreter::TRACE_CONDITION));
+}
+
+DagNode*
+UserLevelRewritingContext::wholeTerm()
+{
+  int n = getNrAsideReductions();
+  return n == 0 ? root() : getAsideReduction(n - 1);
 }
 
 // The lines of a traced equation or rule step before the rewrite. A
@@ -332,7 +345,7 @@ UserLevelRewritingContext::traceStepHeader(DagNode* redex,
   else
     std::cout << builtin << Token::name(redex->symbol()->id()) << ")\n";
   if (flag(Interpreter::TRACE_WHOLE))
-    std::cout << "Old: " << root() << '\n';
+    std::cout << "Old: " << wholeTerm() << '\n';
   if (flag(Interpreter::TRACE_REWRITE))
     std::cout << redex << "\n--->\n";
 }
@@ -363,7 +376,7 @@ UserLevelRewritingContext::traceAfterEquation(DagNode* replacement)
   if (flag(Interpreter::TRACE_REWRITE))
     std::cout << replacement << '\n';
   if (flag(Interpreter::TRACE_WHOLE))
-    std::cout << "New: " << root() << '\n';
+    std::cout << "New: " << wholeTerm() << '\n';
 }
 
 void
@@ -407,7 +420,7 @@ UserLevelRewritingContext::traceBeforeMembership(DagNode* subject, const SortCon
   else
     printLabel(std::cout, sortConstraint, "(unlabeled membership axiom)");
   if (flag(Interpreter::TRACE_WHOLE))
-    std::cout << "Whole: " << root() << '\n';
+    std::cout << "Whole: " << wholeTerm() << '\n';
   if (flag(Interpreter::TRACE_REWRITE) && sortConstraint != nullptr)
     std::cout << subject->getSort() << ": " << subject << " becomes " << sortConstraint->getSort() << '\n';
 }
@@ -425,7 +438,7 @@ UserLevelRewritingContext::traceNarrowingStep(Rule* rule,
   printNarrowingBody(TermAttribute::MAGENTA, "narrowing step\n", rule, unifier, *variables, "Rule variable bindings:\n",
                      "Subject variable bindings:\n");
   if (flag(Interpreter::TRACE_WHOLE))
-    std::cout << "Old: " << root() << '\n';
+    std::cout << "Old: " << wholeTerm() << '\n';
   if (flag(Interpreter::TRACE_REWRITE))
     std::cout << redex << "\n--->\n" << replacement << '\n';
   if (flag(Interpreter::TRACE_WHOLE))

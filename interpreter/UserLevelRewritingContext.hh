@@ -103,6 +103,13 @@ private:
   static bool stepFlag;
   static bool abortFlag;
 
+  // Whether steps here are traced: a reduction made aside for a condition
+  // (see reduceAside) counts as a subcontext checking a condition.
+  bool tracedHere() const;
+  // The term a step here belongs to: the innermost reduction made aside,
+  // else the root.
+  DagNode* wholeTerm();
+
   UserLevelRewritingContext* const parent;
   const int purpose;
   const bool localTraceFlag;

@@ -123,12 +123,18 @@ UserLevelRewritingContext::printWhere(std::ostream& s)
   s << "Current term is:\n";
   for (UserLevelRewritingContext* context = this; context != nullptr; context = context->parent)
     {
-      s << context->root() << '\n';
-      if (interrupted)
+      // Reductions made aside for conditions, innermost first, each as
+      // the subcontext it stands for.
+      int nrAside = context->getNrAsideReductions();
+      for (int i = nrAside; i >= 0; --i)
         {
-          interrupted = 0;
-          break;
+          s << (i == 0 ? context->root() : context->getAsideReduction(i - 1)) << '\n';
+          if (interrupted)
+            {
+              interrupted = 0;
+              return;
+            }
+          s << purposeText[i == 0 ? context->purpose : static_cast<int>(CONDITION_CHECK)] << '\n';
         }
-      s << purposeText[context->purpose] << '\n';
     }
 }

@@ -47,6 +47,7 @@ start() {
 
 start interactive spin.quive
 start file spin-in-file.quive
+start condition spin-condition.quive
 
 waitFor "Quive>"
 keys 'red f(a) .' Enter
@@ -86,5 +87,28 @@ waitFor "Quive>"
 keys 'quit' Enter
 waitFor "Bye."
 screen | grep -q -F "reduce in SPIN : b ." && fail "the rest of the file was read after Control-C"
+
+# Stopped inside a condition's reduction, where and the trace show the
+# condition's term as its own level, below the term whose equation asked.
+session=condition
+waitFor "Quive>"
+keys 'red c(a) .' Enter
+waitFor "reduce in SPIN-CONDITION : c(a) ."
+keys C-c
+waitFor "Debug(1)>"
+keys 'where .' Enter
+waitFor "which arose while executing a top level command."
+screen | grep -A1 -F "which arose while checking a condition during the evaluation of:" | grep -q -F "c(a)" ||
+  fail "where did not show the condition's level above c(a)"
+screen | grep -A1 -F "Current term is:" | grep -q -F "f(" || fail "where did not start at the condition's term"
+keys 'set trace on .' Enter
+keys 'set trace whole on .' Enter
+keys 'step .' Enter
+waitFor "New: f("
+screen | grep -q -F "Old: c(a)" && fail "the trace showed the outer term as the condition's whole term"
+keys 'abort .' Enter
+waitFor "Quive>" 2
+keys 'quit' Enter
+waitFor "Bye."
 
 [ "$failures" = 0 ]
