@@ -28,6 +28,9 @@ public:
   bool hasOneSolutionAtMost() const override { return true; }
   // The first (and only) solution.
   bool solveFirst(RewritingContext& solution);
+  // Whether nothing is built: both sides are variables, compared in the
+  // slots getLhsIndex and getRhsIndex once they hold reduced dags.
+  bool comparesSlots() const { return builder.empty() && groundRhsBuilder.empty(); }
 
   // Builds both instances (not reduced).
   void buildInstances(Substitution& solution, DagNode*& lhsInstance, DagNode*& rhsInstance);

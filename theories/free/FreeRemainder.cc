@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/ConnectedComponent.hh"
+#include "core/EqualityConditionFragment.hh"
 #include "core/Instruction.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/Subproblem.hh"
@@ -105,6 +106,16 @@ FreeRemainder::FreeRemainder(Equation* equation,
     fast = SLOW;
   firstFreeVariable = freeVariables.begin();
   endFreeVariables = freeVariables.end();
+  for (ConditionFragment* c : equation->getCondition())
+    {
+      if (!c->isEquality() || !static_cast<EqualityConditionFragment*>(c)->comparesSlots())
+        {
+          slotEqualities.contractTo(0);
+          break;
+        }
+      EqualityConditionFragment* e = static_cast<EqualityConditionFragment*>(c);
+      slotEqualities.append(SlotPair{e->getLhsIndex(), e->getRhsIndex()});
+    }
   findRhsShortcut();
 }
 
@@ -214,6 +225,27 @@ FreeRemainder::slowMatchReplace2(DagNode* subject, RewritingContext& context, Ve
           return false;
         }
     }
+  if (!slotEqualities.empty() && subproblem == nullptr && !RewritingContext::traceNeeded)
+    {
+      // Each equality as the fragment would check it, without its call;
+      // a binding not yet reduced sends the whole condition the usual way.
+      DagNode* const* bindings = context.bindingArray();
+      int verdict = 1;
+      for (const SlotPair& p : slotEqualities)
+        {
+          DagNode* a = bindings[p.first];
+          DagNode* b = bindings[p.second];
+          if (!a->isReduced() || !b->isReduced())
+            {
+              verdict = -1;
+              break;
+            }
+          if (!a->equal(b))
+            return false;
+        }
+      if (verdict == 1)
+        goto conditionHolds;
+    }
   if (equation->hasCondition())
     {
       // A condition may reduce terms of this same symbol and so walk this
@@ -253,6 +285,7 @@ FreeRemainder::slowMatchReplace2(DagNode* subject, RewritingContext& context, Ve
           return false;
         }
     }
+conditionHolds:
   if (RewritingContext::traceNeeded)
     {
       context.traceBeforeEquation(subject, equation, RewritingContext::NORMAL);

@@ -121,6 +121,15 @@ private:
   // Shortcuts past the equation's rhs builder: its one automaton when that
   // is a flat free automaton, or the slot of the dag it copies when it is a
   // bare variable (-1 otherwise).
+  // A condition made only of equalities between bound variables, as
+  // pairs of slots: checked here, with no call, when the bound dags are
+  // reduced (empty otherwise).
+  struct SlotPair
+  {
+    int first;
+    int second;
+  };
+  Vector<SlotPair> slotEqualities;
   const FreeRhsAutomaton* flatRhs = nullptr;
   int rhsSlot = -1;
   Instruction* conditionSequence = nullptr;
