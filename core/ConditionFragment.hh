@@ -36,7 +36,6 @@ public:
 protected:
   bool equality = false;
 
-protected:
   // solve of a fragment with several solutions: a first solution comes from
   // a new state made by makeState, pushed on the stack when it has one; the
   // next ones come from the state on top, popped and deleted when it has

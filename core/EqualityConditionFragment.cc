@@ -73,13 +73,36 @@ EqualityConditionFragment::compileMatch(VariableInfo& variableInfo, NatSet& /* b
   rhsIndex = variableInfo.remapIndex(rhsIndex);
 }
 
-void
-EqualityConditionFragment::buildInstances(Substitution& solution, DagNode*& lhsInstance, DagNode*& rhsInstance)
+[[gnu::always_inline]] inline void
+EqualityConditionFragment::buildSides(Substitution& solution, bool keepGroundRhs)
 {
   if (!builder.empty())
     builder.construct(solution);
-  if (!groundRhsBuilder.empty())
-    groundRhsBuilder.construct(solution);
+  if (groundRhsBuilder.empty())
+    return;
+  if (keepGroundRhs)
+    {
+      if (DagNode* r = groundRhs.getNode())
+        {
+          // The slot is filled as a build would have, so that it never
+          // holds a stale dag.
+          solution.bind(rhsIndex, r);
+          return;
+        }
+    }
+  groundRhsBuilder.construct(solution);
+  if (keepGroundRhs)
+    {
+      DagNode* d = solution.value(rhsIndex);
+      if (d->isReduced())
+        groundRhs.setNode(d);
+    }
+}
+
+void
+EqualityConditionFragment::buildInstances(Substitution& solution, DagNode*& lhsInstance, DagNode*& rhsInstance)
+{
+  buildSides(solution, false);
   lhsInstance = solution.value(lhsIndex);
   rhsInstance = solution.value(rhsIndex);
 }
@@ -88,23 +111,6 @@ bool
 EqualityConditionFragment::recordBuildInfo(StackMachineRhsCompiler& compiler)
 {
   return builder.recordInfo(compiler) && groundRhsBuilder.recordInfo(compiler);
-}
-
-DagNode*
-EqualityConditionFragment::reducedGroundRhs(Substitution& solution)
-{
-  if (!groundRhsTried)
-    {
-      groundRhsTried = true;
-      if (!groundRhsBuilder.empty())
-        {
-          groundRhsBuilder.construct(solution);
-          DagNode* d = solution.value(rhsIndex);
-          if (d->isReduced())
-            groundRhs.setNode(d);
-        }
-    }
-  return groundRhs.getNode();
 }
 
 // A side that is reduced already (a bound variable, most often) needs no
@@ -121,20 +127,9 @@ EqualityConditionFragment::solve(bool findFirst, RewritingContext& solution, Vec
 bool
 EqualityConditionFragment::solveFirst(RewritingContext& solution)
 {
-  DagNode* lhsInstance;
-  DagNode* rhsInstance;
-  if (DagNode* r = reducedGroundRhs(solution))
-    {
-      if (!builder.empty())
-        builder.construct(solution);
-      lhsInstance = solution.value(lhsIndex);
-      // The slot is filled as a build would have, so that it never holds
-      // a stale dag.
-      solution.bind(rhsIndex, r);
-      rhsInstance = r;
-    }
-  else
-    buildInstances(solution, lhsInstance, rhsInstance);
+  buildSides(solution, true);
+  DagNode* lhsInstance = solution.value(lhsIndex);
+  DagNode* rhsInstance = solution.value(rhsIndex);
   bool lhsReduced = lhsInstance->isReduced();
   bool rhsReduced = rhsInstance->isReduced();
   if (lhsReduced && rhsReduced)

@@ -43,9 +43,10 @@ public:
   int getRhsIndex() const { return rhsIndex; }
 
 private:
-  // The instance of a ground rhs, when building it gives a reduced dag
-  // (constructors only): the same every time, so it is made once.
-  DagNode* reducedGroundRhs(Substitution& solution);
+  // Builds both instances into their slots; with keepGroundRhs, a ground
+  // rhs that comes out reduced (constructors only) is the same every time:
+  // it is kept, and later builds reuse it.
+  void buildSides(Substitution& solution, bool keepGroundRhs);
 
   Term* lhs;
   Term* rhs;
@@ -54,7 +55,6 @@ private:
   // that it need not be built again once it is known to come out reduced.
   RhsBuilder groundRhsBuilder;
   DagRoot groundRhs;
-  bool groundRhsTried = false;
   int lhsIndex;
   int rhsIndex;
 };

@@ -139,18 +139,6 @@ RewritingContext::SetAside::grow(int needed)
   capacity = newCapacity;
 }
 
-void
-RewritingContext::SetAside::growLevels()
-{
-  int newCapacity = levelCapacity == 0 ? 16 : 2 * levelCapacity;
-  int* bigger = new int[newCapacity];
-  for (int i = 0; i < nrLevels; ++i)
-    bigger[i] = nodeIndices[i];
-  delete[] nodeIndices;
-  nodeIndices = bigger;
-  levelCapacity = newCapacity;
-}
-
 bool
 RewritingContext::reduceAside(DagNode* node, DagNode* keep)
 {
@@ -161,8 +149,6 @@ RewritingContext::reduceAside(DagNode* node, DagNode* keep)
   int top = base + nrActive + 2;
   if (top > setAside.capacity)
     setAside.grow(top);
-  if (setAside.nrLevels == setAside.levelCapacity)
-    setAside.growLevels();
   DagNode** saved = setAside.entries + base;
   DagNode* const* bindings = bindingArray();
   for (int i = 0; i < nrActive; ++i)
@@ -170,7 +156,7 @@ RewritingContext::reduceAside(DagNode* node, DagNode* keep)
   saved[nrActive] = keep;
   saved[nrActive + 1] = node;
   setAside.length = top;
-  setAside.nodeIndices[setAside.nrLevels++] = top - 1;
+  setAside.nodeIndices.append(top - 1);
   setActiveLength(0);
   reduceNode(node);
   // The reduction may have grown the set-aside stack and moved it.
@@ -180,7 +166,7 @@ RewritingContext::reduceAside(DagNode* node, DagNode* keep)
     restored[i] = saved[i];
   setActiveLength(nrActive);
   setAside.length = base;
-  --setAside.nrLevels;
+  setAside.nodeIndices.contractTo(setAside.nodeIndices.length() - 1);
   return true;
 }
 

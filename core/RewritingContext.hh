@@ -124,7 +124,7 @@ public:
   bool reduceAside(DagNode* node, DagNode* keep = nullptr);
   // The nodes being reduced aside, outermost first: what a subcontext's
   // root would have been, for the trace and the debugger to show.
-  int getNrAsideReductions() const { return setAside.nrLevels; }
+  int getNrAsideReductions() const { return setAside.nodeIndices.length(); }
   DagNode* getAsideReduction(int i) const { return setAside.entries[setAside.nodeIndices[i]]; }
   // Rule rewriting, outermost first, restarting from the root after each
   // rewrite. For every rewriting loop a negative limit means no limit and a
@@ -182,20 +182,13 @@ private:
     int length = 0;
     int capacity = 0;
     // Per reduction under way, outermost first: where its node is kept.
-    int* nodeIndices = nullptr;
-    int nrLevels = 0;
-    int levelCapacity = 0;
+    Vector<int> nodeIndices;
 
     SetAside() = default;
     SetAside(const SetAside&) = delete;
     SetAside& operator=(const SetAside&) = delete;
-    ~SetAside()
-    {
-      delete[] entries;
-      delete[] nodeIndices;
-    }
+    ~SetAside() { delete[] entries; }
     void grow(int needed);
-    void growLevels();
   };
   SetAside setAside;
   int currentPosition;

@@ -61,8 +61,7 @@ SortTestConditionFragment::solve(bool findFirst, RewritingContext& solution, Vec
   DagNode* instance = solution.value(lhsIndex);
   if (instance->isReduced() || solution.reduceAside(instance))
     return instance->leq(sort);
-  RewritingContext* subcontext =
-    solution.makeSubcontext(solution.value(lhsIndex), RewritingContext::CONDITION_CHECK);
+  RewritingContext* subcontext = solution.makeSubcontext(instance, RewritingContext::CONDITION_CHECK);
   subcontext->reduce();
   solution.addCountsFrom(*subcontext);
   bool result = subcontext->root()->leq(sort);

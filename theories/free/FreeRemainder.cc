@@ -2,7 +2,6 @@
 // aliens and tracing.
 #include "theories/free/FreeRemainder.hh"
 
-#include <algorithm>
 #include <cstring>
 
 #include "core/ConnectedComponent.hh"
@@ -167,6 +166,54 @@ FreeRemainder::refuse()
                << ": left-hand side of equation is too large for the free theory's matcher; the equation will not be used.");
 }
 
+inline FreeRemainder::Verdict
+FreeRemainder::slotEqualitiesVerdict(DagNode* const* bindings) const
+{
+  if (slotEqualities.empty())
+    return UNKNOWN;
+  for (const SlotPair& p : slotEqualities)
+    {
+      DagNode* a = bindings[p.first];
+      DagNode* b = bindings[p.second];
+      if (!a->isReduced() || !b->isReduced())
+        return UNKNOWN;
+      if (!a->equal(b))
+        return FAILS;
+    }
+  return HOLDS;
+}
+
+// A condition may reduce terms of this same symbol and so walk this net
+// again; the outer walk's argument arrays must survive for the remainders
+// still to be tried at this leaf. A short stack is saved in a local array
+// and put back, with no allocation, copied whole (the net gives its block
+// room for that many): a few vector moves, where copies of the exact
+// length become string instructions costing more than the check of a short
+// condition. A long one is swapped for a fresh one.
+inline bool
+FreeRemainder::checkConditionKeepingStack(DagNode* subject,
+                                          RewritingContext& context,
+                                          Subproblem* subproblem,
+                                          Vector<DagNode**>& stack) const
+{
+  bool holds;
+  if (stack.length() <= SAVED_STACK_ENTRIES && stack.capacity() >= SAVED_STACK_ENTRIES)
+    {
+      DagNode** saved[SAVED_STACK_ENTRIES];
+      std::memcpy(saved, stack.begin(), sizeof saved);
+      holds = equation->checkCondition(subject, context, subproblem);
+      std::memcpy(stack.begin(), saved, sizeof saved);
+    }
+  else
+    {
+      Vector<DagNode**> fresh(stack.length());
+      stack.swap(fresh);
+      holds = equation->checkCondition(subject, context, subproblem);
+      stack.swap(fresh);
+    }
+  return holds;
+}
+
 bool
 FreeRemainder::slowMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const
 {
@@ -225,67 +272,19 @@ FreeRemainder::slowMatchReplace2(DagNode* subject, RewritingContext& context, Ve
           return false;
         }
     }
-  if (!slotEqualities.empty() && subproblem == nullptr && !RewritingContext::traceNeeded)
-    {
-      // Each equality as the fragment would check it, without its call;
-      // a binding not yet reduced sends the whole condition the usual way.
-      DagNode* const* bindings = context.bindingArray();
-      int verdict = 1;
-      for (const SlotPair& p : slotEqualities)
-        {
-          DagNode* a = bindings[p.first];
-          DagNode* b = bindings[p.second];
-          if (!a->isReduced() || !b->isReduced())
-            {
-              verdict = -1;
-              break;
-            }
-          if (!a->equal(b))
-            return false;
-        }
-      if (verdict == 1)
-        goto conditionHolds;
-    }
   if (equation->hasCondition())
     {
-      // A condition may reduce terms of this same symbol and so walk this
-      // net again; the outer walk's argument arrays must survive for the
-      // remainders still to be tried at this leaf.
-      // A short stack is saved in a local array and put back, with no
-      // allocation; a long one is swapped for a fresh one. Where the
-      // stack's block has room, the copies are of the whole array: a few
-      // vector moves, where copies of the exact length become string
-      // instructions costing more than the check of a short condition.
-      int nrEntries = stack.length();
-      bool holds;
-      if (nrEntries <= SAVED_STACK_ENTRIES && stack.capacity() >= SAVED_STACK_ENTRIES)
-        {
-          DagNode** saved[SAVED_STACK_ENTRIES];
-          std::memcpy(saved, stack.begin(), sizeof saved);
-          holds = equation->checkCondition(subject, context, subproblem);
-          std::memcpy(stack.begin(), saved, sizeof saved);
-        }
-      else if (nrEntries <= SAVED_STACK_ENTRIES)
-        {
-          DagNode** saved[SAVED_STACK_ENTRIES];
-          std::copy_n(stack.begin(), nrEntries, saved);
-          holds = equation->checkCondition(subject, context, subproblem);
-          std::copy_n(saved, nrEntries, stack.begin());
-        }
-      else
-        {
-          Vector<DagNode**> fresh(nrEntries);
-          stack.swap(fresh);
-          holds = equation->checkCondition(subject, context, subproblem);
-          stack.swap(fresh);
-        }
-      if (!holds)
+      Verdict verdict = subproblem == nullptr && !RewritingContext::traceNeeded
+                          ? slotEqualitiesVerdict(context.bindingArray())
+                          : UNKNOWN;
+      if (verdict == FAILS)
+        return false;
+      if (verdict == UNKNOWN && !checkConditionKeepingStack(subject, context, subproblem, stack))
         {
           delete subproblem;
           return false;
         }
     }
-conditionHolds:
   if (RewritingContext::traceNeeded)
     {
       context.traceBeforeEquation(subject, equation, RewritingContext::NORMAL);

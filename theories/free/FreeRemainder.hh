@@ -100,6 +100,19 @@ private:
   bool replaceByRhs(DagNode* subject, RewritingContext& context) const;
   void findRhsShortcut();
   void refuse();
+  // What the slot equalities say of the condition over these bindings:
+  // UNKNOWN when there are none or a bound dag is not reduced yet.
+  enum Verdict
+  {
+    FAILS,
+    HOLDS,
+    UNKNOWN
+  };
+  Verdict slotEqualitiesVerdict(DagNode* const* bindings) const;
+  bool checkConditionKeepingStack(DagNode* subject,
+                                  RewritingContext& context,
+                                  Subproblem* subproblem,
+                                  Vector<DagNode**>& stack) const;
 
   std::int8_t fast;
   bool foreign;
