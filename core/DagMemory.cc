@@ -306,13 +306,15 @@ DagMemory::drainMarkStack()
   for (;;)
     {
       DagNode* d;
+      DagNode* n;
       if (top != bottom)
         {
-          DagNode* n = *--top;
+          n = *--top;
           if (count == 0 && top == bottom)
             d = n;  // nothing to overlap with: a chain of single arguments
           else
             {
+            enqueue:
               __builtin_prefetch(n, 1);
               __builtin_prefetch(reinterpret_cast<char*>(n) + (CELL_SIZE - 1), 1);
               if (count < MARK_QUEUE_SIZE)
@@ -345,12 +347,18 @@ DagMemory::drainMarkStack()
       if (classWord == plainClass)
         {
           int arity = d->symbol()->getArity();
-          if (arity == 1 && count == 0 && top == bottom)
+          if (arity == 1)
             {
-              // A chain of single arguments with nothing to overlap with:
-              // followed without going through the stack.
-              d = d->theoryWords[0].node;
-              goto visit;
+              // A chain of single arguments is followed without going
+              // through the stack: directly when there is nothing to
+              // overlap with, else through the ring, as a node popped.
+              n = d->theoryWords[0].node;
+              if (count == 0 && top == bottom)
+                {
+                  d = n;
+                  goto visit;
+                }
+              goto enqueue;
             }
           int room = arity <= INLINE_ARGUMENTS ? INLINE_ARGUMENTS : arity;
           if (end - top < room)

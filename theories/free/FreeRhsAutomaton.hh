@@ -92,31 +92,25 @@ FreeRhsAutomaton::fillFlat(FreeDagNode* d, const FlatInstruction* i, DagNode* co
   const int* sources = i->sources;
   int nrArgs = i->nrArgs;
   bool allReduced = true;
-  switch (nrArgs)
+  // Tests rather than a switch: a jump through a table costs more than the
+  // two or three compares.
+  if (nrArgs > 0)
     {
-    case 3:
-      {
-        DagNode* a = bindings[sources[2]];
-        args[2] = a;
-        allReduced = a->isReduced();
-      }
-      [[fallthrough]];
-    case 2:
-      {
-        DagNode* a = bindings[sources[1]];
-        args[1] = a;
-        allReduced &= a->isReduced();
-      }
-      [[fallthrough]];
-    case 1:
-      {
-        DagNode* a = bindings[sources[0]];
-        args[0] = a;
-        allReduced &= a->isReduced();
-      }
-      [[fallthrough]];
-    default:
-      break;
+      DagNode* a = bindings[sources[0]];
+      args[0] = a;
+      allReduced = a->isReduced();
+      if (nrArgs > 1)
+        {
+          a = bindings[sources[1]];
+          args[1] = a;
+          allReduced &= a->isReduced();
+          if (nrArgs > 2)
+            {
+              a = bindings[sources[2]];
+              args[2] = a;
+              allReduced &= a->isReduced();
+            }
+        }
     }
   if (allReduced && *i->builtReduced)
     {

@@ -465,10 +465,15 @@ pushUnreducedInline(DagNode* const* args, int arity)
 // pushed above it is reduced. A node whose unreduced arguments were pushed
 // is looked at again when it is back on top, with every argument reduced
 // (a shared one may have been reduced meanwhile, which changes nothing).
+//
+// Room for MAX_INLINE_ARITY entries is kept above the top whenever a node
+// is looked at, so that the usual case, a node with its arguments in the
+// cell, pushes them with no check; whatever pushes restores that room.
 void
 FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
 {
-  pending.reserve(1);
+  constexpr int ROOM = FreeDagNode::MAX_INLINE_ARITY;
+  pending.reserve(1 + ROOM);
   // The stack may move as it grows: its base is kept as an index.
   std::ptrdiff_t base = pending.top - pending.entries;
   // Memory exhaustion abandons the command: the stack is left as it was
@@ -495,7 +500,6 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                 {
                   DagNode** args = static_cast<FreeDagNode*>(d)->inlineArguments();
                   int arity = s->getArity();
-                  pending.reserve(FreeDagNode::MAX_INLINE_ARITY);
                   DagNode** entry = pending.top - 1;
                   if (pushUnreducedInline(args, arity))
                     {
@@ -504,6 +508,8 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                       if (s->builtReduced)
                         *entry = tagConstructor(d);
                       d = pending.top[-1];
+                      // Last: growing the stack moves `entry`.
+                      pending.reserve(ROOM);
                       continue;
                     }
                   // The arguments are reduced. A rewrite that leaves a free
@@ -529,7 +535,7 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                 {
                   int arity = s->getArity();
                   DagNode** args = static_cast<FreeDagNode*>(d)->argumentArray(arity);
-                  pending.reserve(arity);
+                  pending.reserve(arity + ROOM);
                   bool pushed;
                   if (kind == ARGUMENTS_THEN_EQUATIONS)
                     {
@@ -598,7 +604,7 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
               Symbol* s = d->symbol();
               if (DagNode* unreduced = s->argumentToReduceFirst(d))
                 {
-                  pending.reserve(1);
+                  pending.reserve(1 + ROOM);
                   *pending.top++ = unreduced;
                   d = unreduced;
                   continue;
