@@ -123,6 +123,10 @@ public:
     return d;
   }
 
+  // overwriteWithClone without the call for a node whose arguments are in
+  // its cell: a collapse to a bound free node is then a few moves.
+  void cloneOver(DagNode* old);
+
   // Takes the clone flags and the sort of `original`.
   void
   copyCloneInfoFrom(const DagNode* original)
@@ -243,6 +247,24 @@ FreeDagNode::walkArgumentsIteratively(Visit visit)
             stack.append(static_cast<FreeDagNode*>(args[i]));
         }
     }
+}
+
+inline void
+FreeDagNode::cloneOver(DagNode* old)
+{
+  Symbol* s = DagNode::symbol();
+  if (s->getArity() > MAX_INLINE_ARITY)
+    {
+      FreeDagNode::overwriteWithClone(old);
+      return;
+    }
+  std::uint8_t marked = prepareToOverwrite(old);
+  FreeDagNode* d = new (old) FreeDagNode(s, InlineArity());
+  d->copyCloneInfo(this, marked);
+  // All three words, whatever the arity: a fixed copy is two moves, and
+  // the words past the arity are never read.
+  std::memcpy(static_cast<void*>(d->inlineArguments()), static_cast<const void*>(inlineArguments()),
+              MAX_INLINE_ARITY * sizeof(DagNode*));
 }
 
 #endif

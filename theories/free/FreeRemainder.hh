@@ -24,6 +24,7 @@
 #include "core/RewritingContext.hh"
 #include "core/Sort.hh"
 #include "foundation/Vector.hh"
+#include "theories/free/FreeDagNode.hh"
 #include "theories/free/FreeLhsStructs.hh"
 #include "theories/free/FreeOccurrence.hh"
 #include "theories/free/FreeRhsAutomaton.hh"
@@ -183,7 +184,13 @@ FreeRemainder::replaceByRhs(DagNode* subject, RewritingContext& context) const
   if (flatRhs != nullptr)
     return flatRhs->replaceFlat(subject, context);
   if (rhsSlot >= 0)
-    context.value(rhsSlot)->overwriteWithClone(subject);
+    {
+      DagNode* value = context.value(rhsSlot);
+      if (FreeDagNode::isFreeNode(value))
+        static_cast<FreeDagNode*>(value)->cloneOver(subject);
+      else
+        value->overwriteWithClone(subject);
+    }
   else
     equation->getRhsBuilder().replace(subject, context);
   return false;
