@@ -336,12 +336,12 @@ DagMemory::drainMarkStack()
           head = (head + 1) & MASK;
           --count;
         }
-    visit:
       unsigned char& flags = reinterpret_cast<Cell*>(d)->bytes[FLAGS_OFFSET];
       if (flags & MARKED)
         continue;
       flags |= MARKED;
       ++nrMarked;
+    marked:
       const void* classWord;
       std::memcpy(&classWord, static_cast<const void*>(d), sizeof(classWord));
       if (classWord == plainClass)
@@ -350,13 +350,24 @@ DagMemory::drainMarkStack()
           if (arity == 1)
             {
               // A chain of single arguments is followed without going
-              // through the stack: directly when there is nothing to
+              // through the stack: here, while there is nothing to
               // overlap with, else through the ring, as a node popped.
               n = d->theoryWords[0].node;
               if (count == 0 && top == bottom)
                 {
-                  d = n;
-                  goto visit;
+                  for (;;)
+                    {
+                      unsigned char& nextFlags = reinterpret_cast<Cell*>(n)->bytes[FLAGS_OFFSET];
+                      if (nextFlags & MARKED)
+                        goto done;
+                      nextFlags |= MARKED;
+                      ++nrMarked;
+                      d = n;
+                      std::memcpy(&classWord, static_cast<const void*>(d), sizeof(classWord));
+                      if (classWord != plainClass || d->symbol()->getArity() != 1)
+                        goto marked;
+                      n = d->theoryWords[0].node;
+                    }
                 }
               goto enqueue;
             }
@@ -396,16 +407,19 @@ DagMemory::drainMarkStack()
           continue;
         }
       markStackTop = top;
-      std::ptrdiff_t firstPushed = top - markStack;
-      if (DagNode* last = d->markArguments())
-        {
-          pushMark(last);
-          for (DagNode** p = markStack + firstPushed, ** q = markStackTop - 1; p < q; ++p, --q)
-            std::swap(*p, *q);
-        }
+      {
+        std::ptrdiff_t firstPushed = top - markStack;
+        if (DagNode* last = d->markArguments())
+          {
+            pushMark(last);
+            for (DagNode** p = markStack + firstPushed, ** q = markStackTop - 1; p < q; ++p, --q)
+              std::swap(*p, *q);
+          }
+      }
       bottom = markStack;
       top = markStackTop;
       end = markStackEnd;
+    done:;
     }
   markStackTop = top;
   nrNodesInUse += nrMarked;

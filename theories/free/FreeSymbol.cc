@@ -618,11 +618,18 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                 }
             }
         }
+      // The stack's top in a local: the flag bytes finishConstructor writes
+      // may alias anything, and the global would be read back after each.
+      DagNode** top = pending.top;
+      DagNode** const floor = pending.entries + base;
       for (;;)
         {
-          if (--pending.top == pending.entries + base)
-            return;
-          DagNode* e = pending.top[-1];
+          if (--top == floor)
+            {
+              pending.top = top;
+              return;
+            }
+          DagNode* e = top[-1];
           if (!isTaggedConstructor(e))
             {
               d = e;
@@ -630,6 +637,7 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
             }
           finishConstructor(untagConstructor(e));
         }
+      pending.top = top;
     }
 }
 
