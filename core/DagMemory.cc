@@ -75,25 +75,26 @@ DagMemory::allocateChunk()
 void*
 DagMemory::scanArea(Cell* from)
 {
-  for (Cell* c = from; c != endCell; ++c)
+  // Survivors first, in a loop of their own: a scan passes many of them in
+  // a row.
+  Cell* const end = endCell;
+  Cell* c = from;
+  for (; c != end; ++c)
     {
-      unsigned char& flags = flagsOf(c);
-      if ((flags & (MARKED | CALL_DTOR)) == 0)
-        {
-          nextCell = c + 1;
-          return c;
-        }
-      if (flags & MARKED)
-        flags &= ~MARKED;
-      else
-        {
-          runDestructor(c);
-          nextCell = c + 1;
-          return c;
-        }
+      unsigned char f = flagsOf(c);
+      if (!(f & MARKED))
+        break;
+      flagsOf(c) = static_cast<unsigned char>(f & ~MARKED);
     }
-  nextCell = endCell;
-  return nullptr;
+  if (c == end)
+    {
+      nextCell = end;
+      return nullptr;
+    }
+  if (flagsOf(c) & CALL_DTOR)
+    runDestructor(c);
+  nextCell = c + 1;
+  return c;
 }
 
 void*

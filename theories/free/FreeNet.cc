@@ -146,6 +146,7 @@ FreeNet::buildRange(const Vector<Triple>& triples,
   const Triple& t = triples[chosen];
   node.symbolIndex = t.symbol->getIndexWithinModule();
   node.slot = t.slot;
+  node.inlineArguments = t.symbol->getArity() <= FreeDagNode::MAX_INLINE_ARITY;
   node.equal = t.subnet;
   node.position = position;
   node.argIndex = argIndex;

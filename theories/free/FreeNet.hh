@@ -47,7 +47,10 @@ public:
     REWRITTEN,
     // Rewritten, and the subject's cell is now a free node over reduced
     // arguments.
-    REWRITTEN_OVER_REDUCED
+    REWRITTEN_OVER_REDUCED,
+    // Rewritten, and the subject's cell is now a free node with its
+    // arguments in the cell, not reduced, over some unreduced argument.
+    REWRITTEN_FREE_NOT_REDUCED
   };
 
   // Run time: each answers whether the subject was rewritten in place.
@@ -103,11 +106,14 @@ private:
     // Where the subterm to test is; -1 in every node but a tree's root.
     std::int32_t position;
     std::int32_t argIndex;
-    std::int64_t symbolIndex;
+    std::int32_t symbolIndex;
     // Stack entry that receives the matched subterm's arguments, or -1.
     std::int32_t slot;
     // Link taken when the symbol indices are equal.
     std::int32_t equal;
+    // Whether the symbol's nodes keep their arguments in the cell, so that
+    // filling the slot needs no look at the symbol's arity.
+    std::int32_t inlineArguments;
   };
 
   struct Triple
@@ -157,14 +163,15 @@ FreeNet::findLeaf(DagNode** subjectArguments)
   const TestNode* nodes = net.begin();
   const TestNode* n = nodes;
   DagNode* d = subjectArguments[n->argIndex];
-  std::int64_t symbolIndex = d->symbol()->getIndexWithinModule();
+  int symbolIndex = d->symbol()->getIndexWithinModule();
   int link;
   for (;;)
     {
       if (symbolIndex == n->symbolIndex)
         {
           if (n->slot >= 0)
-            s[n->slot] = FreeDagNode::argumentArrayOf(d);
+            s[n->slot] = n->inlineArguments ? static_cast<FreeDagNode*>(d)->inlineArguments()
+                                            : FreeDagNode::argumentArrayOf(d);
           link = n->equal;
           if (link <= 0)
             break;
@@ -196,7 +203,17 @@ FreeNet::tryRemainders(int leaf, DagNode* subject, RewritingContext& context)
 {
   const FreeRemainder* first = superFastFirst[leaf];
   if (first != nullptr && !RewritingContext::traceNeeded)
-    return first->superFastMatchReplace(subject, context, stack.begin()) ? REWRITTEN_OVER_REDUCED : REWRITTEN;
+    {
+      switch (first->superFastMatchReplace(subject, context, stack.begin()))
+        {
+        case FreeRemainder::FREE_OVER_REDUCED:
+          return REWRITTEN_OVER_REDUCED;
+        case FreeRemainder::FREE_NOT_REDUCED:
+          return REWRITTEN_FREE_NOT_REDUCED;
+        default:
+          return REWRITTEN;
+        }
+    }
   return tryEveryRemainder(remainderLists[leaf].begin(), subject, context) ? REWRITTEN : NOT_REWRITTEN;
 }
 

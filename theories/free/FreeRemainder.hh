@@ -66,7 +66,18 @@ public:
   // The application of a super-fast remainder, which cannot fail; answers
   // whether the subject's cell now holds a free node over reduced
   // arguments.
-  bool superFastMatchReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const;
+  // What a rewrite by a super-fast remainder leaves in the subject's cell.
+  enum CellAfter
+  {
+    // Any node.
+    ANY_NODE,
+    // A free node, with its arguments in the cell, of which some are not
+    // reduced (so neither is the node).
+    FREE_NOT_REDUCED,
+    // A free node whose arguments are all reduced.
+    FREE_OVER_REDUCED
+  };
+  CellAfter superFastMatchReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const;
   bool slowMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
   bool slowMatchReplace2(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
   // The checks of the slow path that need neither a condition nor
@@ -94,11 +105,10 @@ private:
   static bool sortCheckFast(const DagNode* d, const Sort* sort);
   // Builds the right-hand side over the subject and counts the rewrite;
   // the answer is that of replaceByRhs.
-  bool applyRhs(DagNode* subject, RewritingContext& context) const;
-  // Builds the right-hand side over the subject; answers true when it is
-  // known that the subject's cell now holds a free node whose arguments
-  // are all reduced.
-  bool replaceByRhs(DagNode* subject, RewritingContext& context) const;
+  CellAfter applyRhs(DagNode* subject, RewritingContext& context) const;
+  // Builds the right-hand side over the subject; answers what is known of
+  // the subject's cell afterwards.
+  CellAfter replaceByRhs(DagNode* subject, RewritingContext& context) const;
   void findRhsShortcut();
   void refuse();
   // What the slot equalities say of the condition over these bindings:
@@ -178,11 +188,11 @@ FreeRemainder::fastBind(DagNode** bindings, DagNode** const* stack) const
 
 // Always inlined: the compiler otherwise leaves it out of line in the net
 // walks of the arity classes, and the call costs as much as the binding.
-[[gnu::always_inline]] inline bool
+[[gnu::always_inline]] inline FreeRemainder::CellAfter
 FreeRemainder::replaceByRhs(DagNode* subject, RewritingContext& context) const
 {
   if (flatRhs != nullptr)
-    return flatRhs->replaceFlat(subject, context);
+    return flatRhs->replaceFlat(subject, context) ? FREE_OVER_REDUCED : FREE_NOT_REDUCED;
   if (rhsSlot >= 0)
     {
       DagNode* value = context.value(rhsSlot);
@@ -193,20 +203,20 @@ FreeRemainder::replaceByRhs(DagNode* subject, RewritingContext& context) const
     }
   else
     equation->getRhsBuilder().replace(subject, context);
-  return false;
+  return ANY_NODE;
 }
 
-[[gnu::always_inline]] inline bool
+[[gnu::always_inline]] inline FreeRemainder::CellAfter
 FreeRemainder::applyRhs(DagNode* subject, RewritingContext& context) const
 {
-  bool overReduced = replaceByRhs(subject, context);
+  CellAfter after = replaceByRhs(subject, context);
   context.incrementEqCount();
   if (DagMemory::needToCollect())
     DagMemory::collectGarbage();
-  return overReduced;
+  return after;
 }
 
-[[gnu::always_inline]] inline bool
+[[gnu::always_inline]] inline FreeRemainder::CellAfter
 FreeRemainder::superFastMatchReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const
 {
   superFastBind(context.bindingArray(), stack);

@@ -75,7 +75,7 @@ FreeRhsAutomaton::construct(Substitution& matcher)
         {
           FreeDagNode* d = new FreeDagNode(i->symbol, FreeDagNode::InlineArity());
           DagNode** bindings = matcher.bindingArray();
-          fillFlat(d, i, bindings);
+          fillFlatInner(d, i, bindings);
           bindings[i->destination] = d;
           if (i == last)
             return d;

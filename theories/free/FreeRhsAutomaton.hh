@@ -74,6 +74,10 @@ private:
   static DagNode* build(const Instruction& instruction, const Substitution& matcher);
   void makeFlat();
   static bool fillFlat(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings);
+  static void fillFlatInner(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings);
+  static void copyFlatArguments(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings);
+  static bool flatArgumentsReduced(FreeDagNode* d, int nrArgs);
+  static void setReducedFromFlat(FreeDagNode* d, const FlatInstruction* i);
   [[gnu::noinline]] void replaceGeneral(DagNode* old, Substitution& matcher);
 
   Vector<Instruction> instructions;
@@ -88,50 +92,82 @@ private:
 inline bool
 FreeRhsAutomaton::fillFlat(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings)
 {
+  copyFlatArguments(d, i, bindings);
+  bool allReduced = flatArgumentsReduced(d, i->nrArgs);
+  if (allReduced && *i->builtReduced)
+    setReducedFromFlat(d, i);
+  return allReduced;
+}
+
+// fillFlat when the answer is not needed: the arguments' flags are only
+// read for a symbol that may be built reduced.
+inline void
+FreeRhsAutomaton::fillFlatInner(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings)
+{
+  copyFlatArguments(d, i, bindings);
+  if (*i->builtReduced && flatArgumentsReduced(d, i->nrArgs))
+    setReducedFromFlat(d, i);
+}
+
+// Tests rather than a switch: a jump through a table costs more than the
+// two or three compares.
+inline void
+FreeRhsAutomaton::copyFlatArguments(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings)
+{
   DagNode** args = d->inlineArguments();
   const int* sources = i->sources;
   int nrArgs = i->nrArgs;
-  bool allReduced = true;
-  // Tests rather than a switch: a jump through a table costs more than the
-  // two or three compares.
   if (nrArgs > 0)
     {
-      DagNode* a = bindings[sources[0]];
-      args[0] = a;
-      allReduced = a->isReduced();
+      args[0] = bindings[sources[0]];
       if (nrArgs > 1)
         {
-          a = bindings[sources[1]];
-          args[1] = a;
-          allReduced &= a->isReduced();
+          args[1] = bindings[sources[1]];
           if (nrArgs > 2)
-            {
-              a = bindings[sources[2]];
-              args[2] = a;
-              allReduced &= a->isReduced();
-            }
+            args[2] = bindings[sources[2]];
         }
     }
-  if (allReduced && *i->builtReduced)
+}
+
+inline bool
+FreeRhsAutomaton::flatArgumentsReduced(FreeDagNode* d, int nrArgs)
+{
+  DagNode* const* args = d->inlineArguments();
+  bool allReduced = true;
+  if (nrArgs > 0)
     {
-      Symbol* s = i->symbol;
-      int sort = s->getUniqueSortIndex();
-      if (sort == Symbol::SORT_FROM_DIAGRAM)
+      allReduced = args[0]->isReduced();
+      if (nrArgs > 1)
         {
-          const int* diagram = s->getSortDiagram().begin();
-          if (nrArgs == 0)
-            sort = diagram[0];
-          else
-            {
-              sort = 0;
-              for (int j = 0; j < nrArgs; ++j)
-                sort = diagram[sort + args[j]->getSortIndex()];
-            }
+          allReduced &= args[1]->isReduced();
+          if (nrArgs > 2)
+            allReduced &= args[2]->isReduced();
         }
-      d->setSortIndex(sort);
-      d->setReduced();
     }
   return allReduced;
+}
+
+inline void
+FreeRhsAutomaton::setReducedFromFlat(FreeDagNode* d, const FlatInstruction* i)
+{
+  Symbol* s = i->symbol;
+  int sort = s->getUniqueSortIndex();
+  if (sort == Symbol::SORT_FROM_DIAGRAM)
+    {
+      const int* diagram = s->getSortDiagram().begin();
+      int nrArgs = i->nrArgs;
+      if (nrArgs == 0)
+        sort = diagram[0];
+      else
+        {
+          DagNode* const* args = d->inlineArguments();
+          sort = 0;
+          for (int j = 0; j < nrArgs; ++j)
+            sort = diagram[sort + args[j]->getSortIndex()];
+        }
+    }
+  d->setSortIndex(sort);
+  d->setReduced();
 }
 
 // The usual right-hand side is one free node over bound subterms: over a
@@ -145,7 +181,7 @@ FreeRhsAutomaton::replaceFlat(DagNode* old, Substitution& matcher) const
   for (const FlatInstruction* i = flat.begin(); i != last; ++i)
     {
       FreeDagNode* d = new FreeDagNode(i->symbol, FreeDagNode::InlineArity());
-      fillFlat(d, i, bindings);
+      fillFlatInner(d, i, bindings);
       bindings[i->destination] = d;
     }
   FreeDagNode* d = FreeDagNode::overwriteInline(old, last->symbol);

@@ -436,22 +436,28 @@ pushUnreducedInline(DagNode* const* args, int arity)
 {
   DagNode** top = pending.top;
   DagNode** first = top;
-  switch (arity)
+  // Unary symbols first: they are the commonest (constructors of numbers
+  // and lists, and functions of one argument).
+  if (arity == 1)
     {
-    case 3:
-      if (DagNode* a = args[2]; !a->isReduced())
-        *top++ = a;
-      [[fallthrough]];
-    case 2:
-      if (DagNode* a = args[1]; !a->isReduced())
-        *top++ = a;
-      [[fallthrough]];
-    case 1:
       if (DagNode* a = args[0]; !a->isReduced())
         *top++ = a;
-      [[fallthrough]];
-    default:
-      break;
+    }
+  else if (arity == 2)
+    {
+      if (DagNode* a = args[1]; !a->isReduced())
+        *top++ = a;
+      if (DagNode* a = args[0]; !a->isReduced())
+        *top++ = a;
+    }
+  else if (arity == 3)
+    {
+      if (DagNode* a = args[2]; !a->isReduced())
+        *top++ = a;
+      if (DagNode* a = args[1]; !a->isReduced())
+        *top++ = a;
+      if (DagNode* a = args[0]; !a->isReduced())
+        *top++ = a;
     }
   pending.top = top;
   return top != first;
@@ -498,6 +504,7 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
               ReductionKind kind = s->reductionKind;
               if (kind == STANDARD_INLINE)
                 {
+                inlineArguments:
                   DagNode** args = static_cast<FreeDagNode*>(d)->inlineArguments();
                   int arity = s->getArity();
                   DagNode** entry = pending.top - 1;
@@ -523,6 +530,15 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                         {
                           setReducedFromDiagram(d, s, args, context);
                           break;
+                        }
+                      if (outcome == FreeNet::REWRITTEN_FREE_NOT_REDUCED)
+                        {
+                          // Known to be an unreduced free node: only its
+                          // symbol's kind is still to be looked at.
+                          s = static_cast<FreeSymbol*>(d->symbol());
+                          if (s->reductionKind == STANDARD_INLINE)
+                            goto inlineArguments;
+                          goto lookAgain;
                         }
                       if (outcome == FreeNet::REWRITTEN || d->isReduced())
                         goto lookAgain;
