@@ -103,8 +103,20 @@ FreeRemainder::FreeRemainder(Equation* equation,
     }
   if (!repeatedVariables.empty() || !groundAliens.empty() || !alienAutomata.empty())
     fast = SLOW;
-  firstFreeVariable = freeVariables.begin();
-  endFreeVariables = freeVariables.end();
+  int nrBindings = freeVariables.length();
+  Binding* bindings = inlineBindings;
+  if (nrBindings > NR_INLINE_BINDINGS)
+    {
+      bindList.expandTo(nrBindings);
+      bindings = bindList.begin();
+    }
+  for (int i = 0; i < nrBindings; ++i)
+    {
+      const FreeVariable& v = freeVariables[i];
+      bindings[i] = Binding{v.position, v.argIndex, v.varIndex};
+    }
+  firstBinding = bindings;
+  endBinding = bindings + nrBindings;
   for (ConditionFragment* c : equation->getCondition())
     {
       if (!c->isEquality() || !static_cast<EqualityConditionFragment*>(c)->comparesSlots())
@@ -126,8 +138,8 @@ FreeRemainder::findRhsShortcut()
   const RhsBuilder& builder = equation->getRhsBuilder();
   if (FreeRhsAutomaton* f = dynamic_cast<FreeRhsAutomaton*>(builder.getSoleAutomaton()))
     {
-      if (f->isFlat())
-        flatRhs = f;
+      flatFirst = f->getFlatFirst();
+      flatLast = f->getFlatLast();
     }
   else
     rhsSlot = builder.getBareVariableSlot();

@@ -63,10 +63,8 @@ public:
 
   // The inline paths; a slow remainder passes to slowMatchReplace.
   bool fastMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
-  // The application of a super-fast remainder, which cannot fail; answers
-  // whether the subject's cell now holds a free node over reduced
-  // arguments.
-  // What a rewrite by a super-fast remainder leaves in the subject's cell.
+  // What a rewrite by a super-fast remainder, which cannot fail, leaves in
+  // the subject's cell.
   enum CellAfter
   {
     // Any node.
@@ -133,18 +131,31 @@ private:
   // sort of an error-free kind (what makes an unconditional remainder
   // super-fast; a conditional one is slow for its condition alone).
   bool bindsWithoutChecks = true;
+  // What the super-fast path reads, kept together so that a rewrite
+  // touches few cache lines: the bindings to make, as bounds into the
+  // records held here (or in `bindList` when there are more), and the
+  // instructions of a flat right-hand side.
+  struct Binding
+  {
+    std::int16_t position;
+    std::int16_t argIndex;
+    std::int32_t varIndex;
+  };
+  static constexpr int NR_INLINE_BINDINGS = 4;
+  const Binding* firstBinding = nullptr;
+  const Binding* endBinding = nullptr;
+  const FreeRhsAutomaton::FlatInstruction* flatFirst = nullptr;
+  // Null when the right-hand side is not flat.
+  const FreeRhsAutomaton::FlatInstruction* flatLast = nullptr;
+  // The slot of the dag a bare-variable right-hand side copies, else -1.
+  int rhsSlot = -1;
+  Binding inlineBindings[NR_INLINE_BINDINGS];
+  Vector<Binding> bindList;
   Vector<FreeVariable> freeVariables;
-  // The same records as bounds, for the super-fast binding loop: one load
-  // each, where the vector's end needs its block header as well.
-  const FreeVariable* firstFreeVariable = nullptr;
-  const FreeVariable* endFreeVariables = nullptr;
   Equation* equation;
   Vector<RepeatedVariable> repeatedVariables;
   Vector<GroundAlienCheck> groundAliens;
   Vector<AlienAutomaton> alienAutomata;
-  // Shortcuts past the equation's rhs builder: its one automaton when that
-  // is a flat free automaton, or the slot of the dag it copies when it is a
-  // bare variable (-1 otherwise).
   // A condition made only of equalities between bound variables, as
   // pairs of slots: checked here, with no call, when the bound dags are
   // reduced (empty otherwise).
@@ -154,8 +165,6 @@ private:
     int second;
   };
   Vector<SlotPair> slotEqualities;
-  const FreeRhsAutomaton* flatRhs = nullptr;
-  int rhsSlot = -1;
   Instruction* conditionSequence = nullptr;
 };
 
@@ -169,8 +178,8 @@ FreeRemainder::sortCheckFast(const DagNode* d, const Sort* sort)
 inline void
 FreeRemainder::superFastBind(DagNode** bindings, DagNode** const* stack) const
 {
-  for (const FreeVariable* v = firstFreeVariable; v != endFreeVariables; ++v)
-    bindings[v->varIndex] = stack[v->position][v->argIndex];
+  for (const Binding* b = firstBinding; b != endBinding; ++b)
+    bindings[b->varIndex] = stack[b->position][b->argIndex];
 }
 
 inline bool
@@ -191,8 +200,9 @@ FreeRemainder::fastBind(DagNode** bindings, DagNode** const* stack) const
 [[gnu::always_inline]] inline FreeRemainder::CellAfter
 FreeRemainder::replaceByRhs(DagNode* subject, RewritingContext& context) const
 {
-  if (flatRhs != nullptr)
-    return flatRhs->replaceFlat(subject, context) ? FREE_OVER_REDUCED : FREE_NOT_REDUCED;
+  if (flatLast != nullptr)
+    return FreeRhsAutomaton::replaceFlat(flatFirst, flatLast, subject, context.bindingArray()) ? FREE_OVER_REDUCED
+                                                                                              : FREE_NOT_REDUCED;
   if (rhsSlot >= 0)
     {
       DagNode* value = context.value(rhsSlot);

@@ -55,9 +55,7 @@ public:
   // argument of the node left in the redex's cell is reduced.
   bool replaceFlat(DagNode* old, Substitution& matcher) const;
 
-private:
   static constexpr int MAX_FLAT_ARITY = 3;
-
   struct FlatInstruction
   {
     Symbol* symbol;
@@ -71,6 +69,14 @@ private:
     int sources[MAX_FLAT_ARITY];
   };
 
+  // The flat copy, first to last instruction (both null when there is
+  // none), for a caller that keeps them by its own data.
+  const FlatInstruction* getFlatFirst() const { return flatLast == nullptr ? nullptr : flat.begin(); }
+  const FlatInstruction* getFlatLast() const { return flatLast; }
+  // replaceFlat over instructions first to last.
+  static bool replaceFlat(const FlatInstruction* first, const FlatInstruction* last, DagNode* old, DagNode** bindings);
+
+private:
   static DagNode* build(const Instruction& instruction, const Substitution& matcher);
   void makeFlat();
   static bool fillFlat(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings);
@@ -176,9 +182,16 @@ FreeRhsAutomaton::setReducedFromFlat(FreeDagNode* d, const FlatInstruction* i)
 [[gnu::always_inline]] inline bool
 FreeRhsAutomaton::replaceFlat(DagNode* old, Substitution& matcher) const
 {
-  DagNode** bindings = matcher.bindingArray();
-  const FlatInstruction* last = flatLast;
-  for (const FlatInstruction* i = flat.begin(); i != last; ++i)
+  return replaceFlat(flat.begin(), flatLast, old, matcher.bindingArray());
+}
+
+[[gnu::always_inline]] inline bool
+FreeRhsAutomaton::replaceFlat(const FlatInstruction* first,
+                              const FlatInstruction* last,
+                              DagNode* old,
+                              DagNode** bindings)
+{
+  for (const FlatInstruction* i = first; i != last; ++i)
     {
       FreeDagNode* d = new FreeDagNode(i->symbol, FreeDagNode::InlineArity());
       fillFlatInner(d, i, bindings);

@@ -64,7 +64,8 @@ FreeSymbol::createSymbol(int id, int arity, const Vector<int>& strategy, bool me
 FreeSymbol::FreeSymbol(int id, int arity, const Vector<int>& strategy, bool memoFlag)
   : Symbol(id, arity, memoFlag),
     reductionKind(BY_EQREWRITE),
-    stackMachineSupport(SUPPORT_UNKNOWN)
+    stackMachineSupport(SUPPORT_UNKNOWN),
+    nearArity(static_cast<std::int8_t>(arity <= FreeDagNode::MAX_INLINE_ARITY ? arity : -1))
 {
   setStrategy(strategy, arity, memoFlag);
 }
@@ -506,7 +507,7 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                 {
                 inlineArguments:
                   DagNode** args = static_cast<FreeDagNode*>(d)->inlineArguments();
-                  int arity = s->getArity();
+                  int arity = s->nearArity;
                   DagNode** entry = pending.top - 1;
                   if (pushUnreducedInline(args, arity))
                     {

@@ -199,6 +199,9 @@ private:
   ReductionKind reductionKind;
   Support stackMachineSupport;
   bool builtReduced = false;
+  // The arity (at most 3 where the reduction loop reads it), kept beside
+  // the fields the loop reads with it.
+  std::int8_t nearArity;
   // Where a stack-machine frame for one of this symbol's conditional
   // equations keeps the subject's arguments: past every slot that any of
   // its equations uses.
