@@ -25,6 +25,8 @@ FreeRemainder::FreeRemainder(Equation* equation,
   : fast(equation->hasCondition() ? SLOW : SUPER_FAST),
     foreign(false),
     unusable(false),
+    hasCondition(equation->hasCondition()),
+    nrProtectedVariables(equation->getNrProtectedVariables()),
     equation(equation)
 {
   // The real stack slot that holds the arguments of the occurrence's parent.
@@ -149,6 +151,8 @@ FreeRemainder::FreeRemainder(Equation* equation)
   : fast(SLOW),
     foreign(true),
     unusable(false),
+    hasCondition(equation->hasCondition()),
+    nrProtectedVariables(equation->getNrProtectedVariables()),
     equation(equation)
 {
 }
@@ -229,7 +233,7 @@ FreeRemainder::checkConditionKeepingStack(DagNode* subject,
 bool
 FreeRemainder::slowMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const
 {
-  int nrVariables = equation->getNrProtectedVariables();
+  int nrVariables = nrProtectedVariables;
   context.clear(nrVariables);
   if (nrVariables == 0)
     context.bind(0, nullptr);
@@ -284,7 +288,7 @@ FreeRemainder::slowMatchReplace2(DagNode* subject, RewritingContext& context, Ve
           return false;
         }
     }
-  if (equation->hasCondition())
+  if (hasCondition)
     {
       Verdict verdict = subproblem == nullptr && !RewritingContext::traceNeeded
                           ? slotEqualitiesVerdict(context.bindingArray())

@@ -131,6 +131,9 @@ private:
   // sort of an error-free kind (what makes an unconditional remainder
   // super-fast; a conditional one is slow for its condition alone).
   bool bindsWithoutChecks = true;
+  // The equation's, kept here for the slow path's first looks.
+  bool hasCondition;
+  int nrProtectedVariables;
   // What the super-fast path reads, kept together so that a rewrite
   // touches few cache lines: the bindings to make, as bounds into the
   // records held here (or in `bindList` when there are more), and the
