@@ -41,17 +41,8 @@ public:
   ~FreeNet();
 
   // What rewriteInline answers.
-  enum Outcome
-  {
-    NOT_REWRITTEN,
-    REWRITTEN,
-    // Rewritten, and the subject's cell is now a free node over reduced
-    // arguments.
-    REWRITTEN_OVER_REDUCED,
-    // Rewritten, and the subject's cell is now a free node with its
-    // arguments in the cell, not reduced, over some unreduced argument.
-    REWRITTEN_FREE_NOT_REDUCED
-  };
+  using Outcome = FreeRemainder::Outcome;
+  using enum FreeRemainder::Outcome;
 
   // Run time: each answers whether the subject was rewritten in place.
   bool matchAndRewrite(DagNode* subject, RewritingContext& context);
@@ -203,17 +194,7 @@ FreeNet::tryRemainders(int leaf, DagNode* subject, RewritingContext& context)
 {
   const FreeRemainder* first = superFastFirst[leaf];
   if (first != nullptr && !RewritingContext::traceNeeded)
-    {
-      switch (first->superFastMatchReplace(subject, context, stack.begin()))
-        {
-        case FreeRemainder::FREE_OVER_REDUCED:
-          return REWRITTEN_OVER_REDUCED;
-        case FreeRemainder::FREE_NOT_REDUCED:
-          return REWRITTEN_FREE_NOT_REDUCED;
-        default:
-          return REWRITTEN;
-        }
-    }
+    return first->superFastMatchReplace(subject, context, stack.begin());
   return tryEveryRemainder(remainderLists[leaf].begin(), subject, context) ? REWRITTEN : NOT_REWRITTEN;
 }
 

@@ -63,19 +63,22 @@ public:
 
   // The inline paths; a slow remainder passes to slowMatchReplace.
   bool fastMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
-  // What a rewrite by a super-fast remainder, which cannot fail, leaves in
-  // the subject's cell.
-  enum CellAfter
+  // What an attempt to rewrite answers (the net's walks pass it on to the
+  // reduction loop): whether the subject was rewritten in place, and what
+  // is known of its cell then.
+  enum Outcome
   {
-    // Any node.
-    ANY_NODE,
-    // A free node, with its arguments in the cell, of which some are not
-    // reduced (so neither is the node).
-    FREE_NOT_REDUCED,
-    // A free node whose arguments are all reduced.
-    FREE_OVER_REDUCED
+    NOT_REWRITTEN,
+    // Rewritten into any node.
+    REWRITTEN,
+    // Rewritten into a free node over reduced arguments.
+    REWRITTEN_OVER_REDUCED,
+    // Rewritten into a free node with its arguments in the cell, not
+    // reduced, over some unreduced argument.
+    REWRITTEN_FREE_NOT_REDUCED
   };
-  CellAfter superFastMatchReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const;
+  // A super-fast remainder cannot fail.
+  Outcome superFastMatchReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const;
   bool slowMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
   bool slowMatchReplace2(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
   // The checks of the slow path that need neither a condition nor
@@ -103,10 +106,10 @@ private:
   static bool sortCheckFast(const DagNode* d, const Sort* sort);
   // Builds the right-hand side over the subject and counts the rewrite;
   // the answer is that of replaceByRhs.
-  CellAfter applyRhs(DagNode* subject, RewritingContext& context) const;
+  Outcome applyRhs(DagNode* subject, RewritingContext& context) const;
   // Builds the right-hand side over the subject; answers what is known of
   // the subject's cell afterwards.
-  CellAfter replaceByRhs(DagNode* subject, RewritingContext& context) const;
+  Outcome replaceByRhs(DagNode* subject, RewritingContext& context) const;
   void findRhsShortcut();
   void refuse();
   // What the slot equalities say of the condition over these bindings:
@@ -200,12 +203,13 @@ FreeRemainder::fastBind(DagNode** bindings, DagNode** const* stack) const
 
 // Always inlined: the compiler otherwise leaves it out of line in the net
 // walks of the arity classes, and the call costs as much as the binding.
-[[gnu::always_inline]] inline FreeRemainder::CellAfter
+[[gnu::always_inline]] inline FreeRemainder::Outcome
 FreeRemainder::replaceByRhs(DagNode* subject, RewritingContext& context) const
 {
   if (flatLast != nullptr)
-    return FreeRhsAutomaton::replaceFlat(flatFirst, flatLast, subject, context.bindingArray()) ? FREE_OVER_REDUCED
-                                                                                              : FREE_NOT_REDUCED;
+    return FreeRhsAutomaton::replaceFlat(flatFirst, flatLast, subject, context.bindingArray())
+             ? REWRITTEN_OVER_REDUCED
+             : REWRITTEN_FREE_NOT_REDUCED;
   if (rhsSlot >= 0)
     {
       DagNode* value = context.value(rhsSlot);
@@ -216,20 +220,20 @@ FreeRemainder::replaceByRhs(DagNode* subject, RewritingContext& context) const
     }
   else
     equation->getRhsBuilder().replace(subject, context);
-  return ANY_NODE;
+  return REWRITTEN;
 }
 
-[[gnu::always_inline]] inline FreeRemainder::CellAfter
+[[gnu::always_inline]] inline FreeRemainder::Outcome
 FreeRemainder::applyRhs(DagNode* subject, RewritingContext& context) const
 {
-  CellAfter after = replaceByRhs(subject, context);
+  Outcome after = replaceByRhs(subject, context);
   context.incrementEqCount();
   if (DagMemory::needToCollect())
     DagMemory::collectGarbage();
   return after;
 }
 
-[[gnu::always_inline]] inline FreeRemainder::CellAfter
+[[gnu::always_inline]] inline FreeRemainder::Outcome
 FreeRemainder::superFastMatchReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const
 {
   superFastBind(context.bindingArray(), stack);
@@ -241,19 +245,11 @@ FreeRemainder::fastMatchReplace(DagNode* subject, RewritingContext& context, Vec
 {
   DagNode** const* s = stack.begin();
   if (fast == SUPER_FAST)
-    {
-      for (const FreeVariable& v : freeVariables)
-        context.bind(v.varIndex, s[v.position][v.argIndex]);
-    }
+    superFastBind(context.bindingArray(), s);
   else if (fast == FAST)
     {
-      for (const FreeVariable& v : freeVariables)
-        {
-          DagNode* d = s[v.position][v.argIndex];
-          if (!sortCheckFast(d, v.sort))
-            return false;
-          context.bind(v.varIndex, d);
-        }
+      if (!fastBind(context.bindingArray(), s))
+        return false;
     }
   else
     return slowMatchReplace(subject, context, stack);
