@@ -5,11 +5,13 @@
 // Frames are laid out one above the other in one frame area, from its start
 // upward; the frame at the start of the area is the bottom frame of a run,
 // with no slots, whose resume instruction is the shared NullInstruction.
-// topFrame equals the start of the area while the machine is idle. A frame
-// never holds more than MAX_NR_SLOTS slots (compilation refuses chains that
-// would need more), and a frame is only opened where a whole frame of that
-// size fits in the area; otherwise the run is abandoned and execute answers
-// null. The area is address space reserved at construction; its pages are
+// topFrame equals the start of the area while the machine is idle. The
+// first frame of a run, which evaluates the command's term, has one slot
+// per distinct subterm, at most MAX_NR_TERM_SLOTS; every frame opened above
+// it, for an equation, holds at most MAX_NR_SLOTS slots (compilation refuses
+// chains that would need more), and is only opened where a whole frame of
+// that size fits in the area; otherwise the run is abandoned and execute
+// answers null. The area is address space reserved at construction; its pages are
 // only committed as frames reach them.
 #ifndef QUIVE_CORE_STACK_MACHINE_HH
 #define QUIVE_CORE_STACK_MACHINE_HH
@@ -46,8 +48,11 @@ class StackMachine : public SimpleRootContainer
 public:
   static constexpr std::int64_t FRAME_AREA_SIZE = 1000000000;
   static constexpr int ARGUMENT_ARRAY_SIZE = 10000;
-  // The live-slot mask of an instruction has one bit per slot.
+  // Slots of an equation's frame.
   static constexpr int MAX_NR_SLOTS = 64;
+  // Slots of a run's first frame: a tenth of the area at most, so that the
+  // frames above it keep nearly all of it.
+  static constexpr int MAX_NR_TERM_SLOTS = static_cast<int>(FRAME_AREA_SIZE / 10 / sizeof(DagNode*));
   // Loop turns or rewrites between two looks at the stop switch (a power
   // of two).
   static constexpr int STOP_CHECK_INTERVAL = 4096;

@@ -29,12 +29,9 @@ resolve(const Vector<Copy>& copies, int slot)
   return slot;
 }
 
-bool
-slotFits(int slot)
-{
-  return slot >= 0 && slot < StackMachine::MAX_NR_SLOTS;
-}
 }  // namespace
+
+static_assert(StackMachineRhsCompiler::MAX_EQUATION_SLOTS == StackMachine::MAX_NR_SLOTS);
 
 // An evaluation without a symbol either returns a slot (destination -1: the
 // rhs is a bare variable) or copies one slot to another for an eager
@@ -47,12 +44,13 @@ slotFits(int slot)
 // from the last to the first, checks included. The live set given to an
 // instruction holds the slots it or any later instruction reads and that
 // are not written in between. Chains that the machine could not run safely
-// (slots beyond its slot mask, more arguments than its argument array) are
+// (slots beyond its frame, more arguments than its argument array) are
 // refused like chains with an unsupported symbol, but without a warning. On
 // any refusal nothing of the partial chain remains.
 Instruction*
-StackMachineRhsCompiler::compileRhsInstructions()
+StackMachineRhsCompiler::compileRhsInstructions(int nrSlots)
 {
+  auto slotFits = [nrSlots](int slot) { return slot >= 0 && slot < nrSlots; };
   struct Step
   {
     int entry;

@@ -11,6 +11,7 @@
 #include "core/DagNode.hh"
 #include "core/Module.hh"
 #include "core/RhsBuilder.hh"
+#include "core/StackMachine.hh"
 #include "core/StackMachineRhsCompiler.hh"
 #include "core/SymbolMap.hh"
 #include "core/TermBag.hh"
@@ -380,7 +381,7 @@ Term::compileInstructionSequence()
   TermSet visited;
   StackMachineRhsCompiler compiler;
   recordFunctionEvals(compiler, visited);
-  return compiler.compileRhsInstructions();
+  return compiler.compileRhsInstructions(StackMachine::MAX_NR_TERM_SLOTS);
 }
 
 int

@@ -193,20 +193,56 @@ TEST_F(StackMachineTest, LiveSlotsAndFrameSize)
   low.setActiveSlots(live);
   EXPECT_EQ(low.getFrameLift(), static_cast<std::int64_t>(3 * sizeof(void*) + 41 * sizeof(void*)));
 
-  // A fake frame: only the live slots are marked.
-  alignas(StackMachineFrame) char storage[sizeof(StackMachineFrame) + 40 * sizeof(DagNode*)];
+  // A fake frame: only the live slots are marked, those past the mask's
+  // word (a run's first frame can have many) included; setting the live
+  // slots again forgets the old ones.
+  constexpr int nrSlots = 101;
+  alignas(StackMachineFrame) char storage[sizeof(StackMachineFrame) + nrSlots * sizeof(DagNode*)];
   StackMachineFrame* frame = reinterpret_cast<StackMachineFrame*>(storage);
-  DagNode* d30 = m.dag(m.term(a));
-  DagNode* d31 = m.dag(m.term(a));
-  DagNode* d32 = m.dag(m.term(b));
-  frame->getSlots()[30] = d30;
-  frame->getSlots()[31] = d31;
-  frame->getSlots()[32] = d32;
-  extor.markActiveSlots(frame);
-  EXPECT_FALSE(d30->isMarked());
-  EXPECT_TRUE(d31->isMarked());
-  EXPECT_TRUE(d32->isMarked());
+  const int liveSlots[] = {31, 32, 63, 100};
+  NatSet wide;
+  for (int s : liveSlots)
+    wide.insert(s);
+  IdleExtor marker(0);
+  marker.setActiveSlots(live);
+  marker.setActiveSlots(wide);
+  const int filled[] = {30, 31, 32, 62, 63, 64, 100};
+  auto fill = [&] {
+    for (int s : filled)
+      frame->getSlots()[s] = m.dag(m.term(s % 2 == 0 ? a : b));
+  };
+  fill();
+  marker.markActiveSlots(frame);
+  for (int s : filled)
+    EXPECT_EQ(frame->getSlots()[s]->isMarked(), wide.contains(s)) << "slot " << s;
   DagMemory::collectGarbage();  // tidies the marks again
+
+  NatSet narrow;
+  narrow.insert(30);
+  marker.setActiveSlots(narrow);
+  fill();
+  marker.markActiveSlots(frame);
+  for (int s : filled)
+    EXPECT_EQ(frame->getSlots()[s]->isMarked(), s == 30) << "slot " << s;
+  DagMemory::collectGarbage();
+}
+
+// A command's term has a slot per distinct subterm, far more than an
+// equation's frame: it runs in the first frame all the same.
+TEST_F(StackMachineTest, ATermWithManyDistinctSubtermsRuns)
+{
+  Term* t = m.term(a);
+  std::string expected = "a";
+  for (int i = 0; i < 200; ++i)
+    {
+      t = m.term(f, {m.term(b), t});
+      expected = "f(b, " + expected + ")";
+    }
+  Instruction* code = compile(t);
+  ASSERT_NE(code, nullptr);
+  StackMachine machine;
+  EXPECT_EQ(MiniModule::text(machine.execute(code)), expected);
+  delete code;
 }
 
 TEST_F(StackMachineTest, ACollectionDuringARunKeepsTheLiveSlots)
