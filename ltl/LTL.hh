@@ -33,7 +33,7 @@
 // Public: ModelCheckerSymbol, SatSolverSymbol, TemporalSymbol,
 // LogicFormula, GenBuchiAutomaton, BuchiAutomaton2, ModelChecker2.
 //
-// Private to this folder: BddOrder, TransitionSet,
+// Private to this folder: BddOrder, TemporalOperatorSymbol, TransitionSet,
 // VeryWeakAlternatingAutomaton.
 #ifndef QUIVE_LTL_LTL_HH
 #define QUIVE_LTL_LTL_HH

@@ -7,29 +7,16 @@
 
 #include "builtins/BuiltInReplacement.hh"
 #include "builtins/QuotedIdentifierDagNode.hh"
-#include "builtins/TermHooks.hh"
 #include "core/DagRoot.hh"
 #include "core/RewritingContext.hh"
 #include "core/Rule.hh"
-#include "core/SymbolMap.hh"
 #include "foundation/Diagnostics.hh"
 #include "ltl/LogicFormula.hh"
 #include "search/StateTransitionGraph.hh"
 #include "theories/free/FreeDagNode.hh"
 
-const ModelCheckerSymbol::ResultHook ModelCheckerSymbol::resultHooks[] = {
-  {"satisfiesSymbol", &ModelCheckerSymbol::satisfiesSymbol},
-  {"qidSymbol", &ModelCheckerSymbol::qidSymbol},
-  {"unlabeledSymbol", &ModelCheckerSymbol::unlabeledSymbol},
-  {"deadlockSymbol", &ModelCheckerSymbol::deadlockSymbol},
-  {"transitionSymbol", &ModelCheckerSymbol::transitionSymbol},
-  {"transitionListSymbol", &ModelCheckerSymbol::transitionListSymbol},
-  {"nilTransitionListSymbol", &ModelCheckerSymbol::nilTransitionListSymbol},
-  {"counterexampleSymbol", &ModelCheckerSymbol::counterexampleSymbol},
-};
-
 ModelCheckerSymbol::ModelCheckerSymbol(int id)
-  : TemporalSymbol(id, 2),
+  : TemporalOperatorSymbol(id, 2),
     satisfiesSymbol(nullptr),
     qidSymbol(nullptr),
     unlabeledSymbol(nullptr),
@@ -42,106 +29,12 @@ ModelCheckerSymbol::ModelCheckerSymbol(int id)
 }
 
 bool
-ModelCheckerSymbol::attachIdHook(const char* purpose, const Vector<const char*>& data)
-{
-  if (std::strcmp(purpose, "ModelCheckerSymbol") == 0)
-    return data.empty();
-  return TemporalSymbol::attachIdHook(purpose, data);
-}
-
-bool
 ModelCheckerSymbol::attachOpHook(const char* purpose, Symbol* op)
 {
-  for (const ResultHook& h : resultHooks)
-    {
-      if (std::strcmp(purpose, h.purpose) == 0)
-        {
-          if (h.member == &ModelCheckerSymbol::qidSymbol && qidSymbol == nullptr &&
-              dynamic_cast<QuotedIdentifierSymbol*>(op) == nullptr)
-            return false;
-          return bindHook(this->*h.member, op);
-        }
-    }
-  return TemporalSymbol::attachOpHook(purpose, op);
-}
-
-bool
-ModelCheckerSymbol::attachTermHook(const char* purpose, Term* term)
-{
-  if (std::strcmp(purpose, "trueTerm") == 0)
-    return attachCachedTerm(trueTerm, term);
-  return TemporalSymbol::attachTermHook(purpose, term);
-}
-
-void
-ModelCheckerSymbol::copyHooks(Symbol* original, SymbolMap* map)
-{
-  if (ModelCheckerSymbol* o = dynamic_cast<ModelCheckerSymbol*>(original))
-    {
-      for (const ResultHook& h : resultHooks)
-        copyHook(this->*h.member, o->*h.member, map);
-      copyCachedTerm(trueTerm, o->trueTerm, map);
-    }
-  TemporalSymbol::copyHooks(original, map);
-}
-
-bool
-ModelCheckerSymbol::listIdHooks(Vector<const char*>& purposes, Vector<Vector<const char*>>& data)
-{
-  purposes.append("ModelCheckerSymbol");
-  data.expandTo(data.length() + 1);
-  TemporalSymbol::listIdHooks(purposes, data);
-  return true;
-}
-
-void
-ModelCheckerSymbol::listOpHooks(Vector<const char*>& purposes, Vector<Symbol*>& symbols)
-{
-  for (const ResultHook& h : resultHooks)
-    {
-      if (Symbol* s = this->*h.member)
-        {
-          purposes.append(h.purpose);
-          symbols.append(s);
-        }
-    }
-  TemporalSymbol::listOpHooks(purposes, symbols);
-}
-
-void
-ModelCheckerSymbol::listTermHooks(Vector<const char*>& purposes, Vector<Term*>& terms)
-{
-  if (Term* t = trueTerm.getTerm())
-    {
-      purposes.append("trueTerm");
-      terms.append(t);
-    }
-  TemporalSymbol::listTermHooks(purposes, terms);
-}
-
-void
-ModelCheckerSymbol::postInterSymbolPass()
-{
-  prepareCachedTerm(trueTerm);
-  TemporalSymbol::postInterSymbolPass();
-}
-
-void
-ModelCheckerSymbol::reset()
-{
-  trueTerm.reset();
-  TemporalSymbol::reset();
-}
-
-bool
-ModelCheckerSymbol::hooksBound() const
-{
-  for (const ResultHook& h : resultHooks)
-    {
-      if (this->*h.member == nullptr)
-        return false;
-    }
-  return trueTerm.getTerm() != nullptr && connectivesBound();
+  if (std::strcmp(purpose, "qidSymbol") == 0 && qidSymbol == nullptr &&
+      dynamic_cast<QuotedIdentifierSymbol*>(op) == nullptr)
+    return false;
+  return TemporalOperatorSymbol::attachOpHook(purpose, op);
 }
 
 int

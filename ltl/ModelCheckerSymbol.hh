@@ -16,25 +16,19 @@
 #include "core/CachedDag.hh"
 #include "core/DagNodeSet.hh"
 #include "ltl/ModelChecker2.hh"
-#include "ltl/TemporalSymbol.hh"
+#include "ltl/TemporalOperatorSymbol.hh"
 
 class StateTransitionGraph;
 
-class ModelCheckerSymbol : public TemporalSymbol
+class ModelCheckerSymbol : public TemporalOperatorSymbol<ModelCheckerSymbol>
 {
 public:
   explicit ModelCheckerSymbol(int id);
 
   bool eqRewrite(DagNode* subject, RewritingContext& context) override;
-  void postInterSymbolPass() override;
-  void reset() override;
-  bool attachIdHook(const char* purpose, const Vector<const char*>& data) override;
+  // The qidSymbol hook takes only a quoted-identifier symbol, since rule
+  // labels are made with it.
   bool attachOpHook(const char* purpose, Symbol* op) override;
-  bool attachTermHook(const char* purpose, Term* term) override;
-  void copyHooks(Symbol* original, SymbolMap* map) override;
-  bool listIdHooks(Vector<const char*>& purposes, Vector<Vector<const char*>>& data) override;
-  void listOpHooks(Vector<const char*>& purposes, Vector<Symbol*>& symbols) override;
-  void listTermHooks(Vector<const char*>& purposes, Vector<Term*>& terms) override;
 
   // Debugging: the dags of a list of states, one per line.
   static void dumpStateList(StateTransitionGraph& graph, const Vector<int>& states);
@@ -53,14 +47,6 @@ private:
     StateTransitionGraph* graph;
   };
 
-  struct ResultHook
-  {
-    const char* purpose;
-    Symbol* ModelCheckerSymbol::* member;
-  };
-  static const ResultHook resultHooks[];
-
-  bool hooksBound() const;
   DagNode* makeTransition(StateTransitionGraph& graph, int stateNr, int target);
   DagNode* makeTransitionList(StateTransitionGraph& graph, const Vector<int>& states, int finalTarget);
   DagNode* makeCounterexample(StateTransitionGraph& graph, const ModelChecker2& modelChecker);
@@ -74,6 +60,20 @@ private:
   Symbol* nilTransitionListSymbol;
   Symbol* counterexampleSymbol;
   CachedDag trueTerm;
+
+  friend class TemporalOperatorSymbol<ModelCheckerSymbol>;
+  static constexpr const char* idHookPurpose = "ModelCheckerSymbol";
+  static constexpr ResultHook resultHooks[] = {
+    {"satisfiesSymbol", &ModelCheckerSymbol::satisfiesSymbol},
+    {"qidSymbol", &ModelCheckerSymbol::qidSymbol},
+    {"unlabeledSymbol", &ModelCheckerSymbol::unlabeledSymbol},
+    {"deadlockSymbol", &ModelCheckerSymbol::deadlockSymbol},
+    {"transitionSymbol", &ModelCheckerSymbol::transitionSymbol},
+    {"transitionListSymbol", &ModelCheckerSymbol::transitionListSymbol},
+    {"nilTransitionListSymbol", &ModelCheckerSymbol::nilTransitionListSymbol},
+    {"counterexampleSymbol", &ModelCheckerSymbol::counterexampleSymbol},
+  };
+  static constexpr TermHook termHook = {"trueTerm", &ModelCheckerSymbol::trueTerm};
 };
 
 #endif

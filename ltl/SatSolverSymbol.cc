@@ -1,12 +1,9 @@
-// The LTL satisfiability operator: hooks, the lasso search and the model
-// term.
+// The LTL satisfiability operator: the lasso search and the model term.
 #include "ltl/SatSolverSymbol.hh"
 
-#include <cstring>
 #include <iostream>
 
 #include "builtins/BuiltInReplacement.hh"
-#include "builtins/TermHooks.hh"
 #include "core/DagNodeSet.hh"
 #include "core/DagRoot.hh"
 #include "core/RewritingContext.hh"
@@ -15,116 +12,12 @@
 #include "ltl/LogicFormula.hh"
 #include "theories/free/FreeDagNode.hh"
 
-const SatSolverSymbol::ResultHook SatSolverSymbol::resultHooks[] = {
-  {"formulaListSymbol", &SatSolverSymbol::formulaListSymbol},
-  {"nilFormulaListSymbol", &SatSolverSymbol::nilFormulaListSymbol},
-  {"modelSymbol", &SatSolverSymbol::modelSymbol},
-};
-
 SatSolverSymbol::SatSolverSymbol(int id)
-  : TemporalSymbol(id, 1),
+  : TemporalOperatorSymbol(id, 1),
     formulaListSymbol(nullptr),
     nilFormulaListSymbol(nullptr),
     modelSymbol(nullptr)
 {
-}
-
-bool
-SatSolverSymbol::attachIdHook(const char* purpose, const Vector<const char*>& data)
-{
-  if (std::strcmp(purpose, "SatSolverSymbol") == 0)
-    return data.empty();
-  return TemporalSymbol::attachIdHook(purpose, data);
-}
-
-bool
-SatSolverSymbol::attachOpHook(const char* purpose, Symbol* op)
-{
-  for (const ResultHook& h : resultHooks)
-    {
-      if (std::strcmp(purpose, h.purpose) == 0)
-        return bindHook(this->*h.member, op);
-    }
-  return TemporalSymbol::attachOpHook(purpose, op);
-}
-
-bool
-SatSolverSymbol::attachTermHook(const char* purpose, Term* term)
-{
-  if (std::strcmp(purpose, "falseTerm") == 0)
-    return attachCachedTerm(falseTerm, term);
-  return TemporalSymbol::attachTermHook(purpose, term);
-}
-
-void
-SatSolverSymbol::copyHooks(Symbol* original, SymbolMap* map)
-{
-  if (SatSolverSymbol* o = dynamic_cast<SatSolverSymbol*>(original))
-    {
-      for (const ResultHook& h : resultHooks)
-        copyHook(this->*h.member, o->*h.member, map);
-      copyCachedTerm(falseTerm, o->falseTerm, map);
-    }
-  TemporalSymbol::copyHooks(original, map);
-}
-
-bool
-SatSolverSymbol::listIdHooks(Vector<const char*>& purposes, Vector<Vector<const char*>>& data)
-{
-  purposes.append("SatSolverSymbol");
-  data.expandTo(data.length() + 1);
-  TemporalSymbol::listIdHooks(purposes, data);
-  return true;
-}
-
-void
-SatSolverSymbol::listOpHooks(Vector<const char*>& purposes, Vector<Symbol*>& symbols)
-{
-  for (const ResultHook& h : resultHooks)
-    {
-      if (Symbol* s = this->*h.member)
-        {
-          purposes.append(h.purpose);
-          symbols.append(s);
-        }
-    }
-  TemporalSymbol::listOpHooks(purposes, symbols);
-}
-
-void
-SatSolverSymbol::listTermHooks(Vector<const char*>& purposes, Vector<Term*>& terms)
-{
-  if (Term* t = falseTerm.getTerm())
-    {
-      purposes.append("falseTerm");
-      terms.append(t);
-    }
-  TemporalSymbol::listTermHooks(purposes, terms);
-}
-
-void
-SatSolverSymbol::postInterSymbolPass()
-{
-  prepareCachedTerm(falseTerm);
-  TemporalSymbol::postInterSymbolPass();
-}
-
-void
-SatSolverSymbol::reset()
-{
-  falseTerm.reset();
-  TemporalSymbol::reset();
-}
-
-bool
-SatSolverSymbol::hooksBound() const
-{
-  for (const ResultHook& h : resultHooks)
-    {
-      if (this->*h.member == nullptr)
-        return false;
-    }
-  return falseTerm.getTerm() != nullptr && connectivesBound();
 }
 
 bool

@@ -14,35 +14,18 @@
 
 #include "core/CachedDag.hh"
 #include "foundation/Bdd.hh"
-#include "ltl/TemporalSymbol.hh"
+#include "ltl/TemporalOperatorSymbol.hh"
 
 class DagNodeSet;
 
-class SatSolverSymbol : public TemporalSymbol
+class SatSolverSymbol : public TemporalOperatorSymbol<SatSolverSymbol>
 {
 public:
   explicit SatSolverSymbol(int id);
 
   bool eqRewrite(DagNode* subject, RewritingContext& context) override;
-  void postInterSymbolPass() override;
-  void reset() override;
-  bool attachIdHook(const char* purpose, const Vector<const char*>& data) override;
-  bool attachOpHook(const char* purpose, Symbol* op) override;
-  bool attachTermHook(const char* purpose, Term* term) override;
-  void copyHooks(Symbol* original, SymbolMap* map) override;
-  bool listIdHooks(Vector<const char*>& purposes, Vector<Vector<const char*>>& data) override;
-  void listOpHooks(Vector<const char*>& purposes, Vector<Symbol*>& symbols) override;
-  void listTermHooks(Vector<const char*>& purposes, Vector<Term*>& terms) override;
 
 private:
-  struct ResultHook
-  {
-    const char* purpose;
-    Symbol* SatSolverSymbol::* member;
-  };
-  static const ResultHook resultHooks[];
-
-  bool hooksBound() const;
   DagNode* makeModel(const DagNodeSet& propositions, const std::list<Bdd>& prefix, const std::list<Bdd>& cycle);
   DagNode* makeFormulaList(const DagNodeSet& propositions, const std::list<Bdd>& labels);
   // A conjunction of literals whose valuations all satisfy the label.
@@ -52,6 +35,15 @@ private:
   Symbol* nilFormulaListSymbol;
   Symbol* modelSymbol;
   CachedDag falseTerm;
+
+  friend class TemporalOperatorSymbol<SatSolverSymbol>;
+  static constexpr const char* idHookPurpose = "SatSolverSymbol";
+  static constexpr ResultHook resultHooks[] = {
+    {"formulaListSymbol", &SatSolverSymbol::formulaListSymbol},
+    {"nilFormulaListSymbol", &SatSolverSymbol::nilFormulaListSymbol},
+    {"modelSymbol", &SatSolverSymbol::modelSymbol},
+  };
+  static constexpr TermHook termHook = {"falseTerm", &SatSolverSymbol::falseTerm};
 };
 
 #endif
