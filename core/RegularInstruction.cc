@@ -10,11 +10,13 @@
 namespace
 {
 // The live slots from HIGH_SLOTS upward of the instructions that have any.
+// Never destroyed, so that instructions destroyed late in the process's
+// exit still find it.
 std::unordered_map<const RegularInstruction*, Vector<int>>&
 highSlotTable()
 {
-  static std::unordered_map<const RegularInstruction*, Vector<int>> table;
-  return table;
+  static auto* table = new std::unordered_map<const RegularInstruction*, Vector<int>>;
+  return *table;
 }
 }  // namespace
 
