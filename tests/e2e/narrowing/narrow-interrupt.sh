@@ -10,42 +10,16 @@ set -u
 quive=$(realpath "$1")
 command -v tmux > /dev/null || exit 77
 
-socket=$(mktemp -u /tmp/quive-tmux-XXXXXX)
-scratch=$(mktemp -d)
-cleanup() {
-  tmux -S "$socket" kill-server 2> /dev/null
-  rm -rf "$scratch" "$socket"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
-
-screen() { tmux -S "$socket" capture-pane -p -S - -t "narrow:"; }
-# The last line of the screen that is not empty.
-lastLine() { tmux -S "$socket" capture-pane -p -t "narrow:" | grep -v '^$' | tail -1; }
-keys() { tmux -S "$socket" send-keys -t "narrow:" "$@"; }
-
-# waitFor PATTERN [COUNT]: until COUNT lines of the screen hold PATTERN.
-waitFor() {
-  local count=${2:-1}
-  for _ in $(seq 1200); do
-    [ "$(screen | grep -c -F -- "$1")" -ge "$count" ] && return 0
-    sleep 0.05
-  done
-  fail "no ${count} line(s) with '$1' on the screen:"
-  screen | tail -20
-  return 1
-}
+session=narrow
+source "$(dirname "$0")/../terminal-session.sh"
+# Under load a narrowing or variant step can be slow to show its output.
+waitSteps=1200
 
 # waitForVariants: until the variants have got to two-digit numbers. Each
 # later variant is longer, so under load an early number may already have
 # scrolled out of the short history when the screen is looked at.
 waitForVariants() {
-  for _ in $(seq 1200); do
+  for _ in $(seq "$waitSteps"); do
     screen | grep -q -E '^Variant #[0-9]{2,}$' && return 0
     sleep 0.05
   done
@@ -59,7 +33,7 @@ waitForVariants() {
 # in the debugger, as in any reduction: abort ends the command.
 waitForPrompt() {
   local aborted=0
-  for _ in $(seq 1200); do
+  for _ in $(seq "$waitSteps"); do
     [ "$(lastLine)" = "Quive>" ] && return 0
     if [ "$aborted" = 0 ] && [ "$(lastLine)" = "Debug(1)>" ]; then
       keys 'abort .' Enter
@@ -86,9 +60,9 @@ mod ENDLESS is
 endm
 END
 
-tmux -S "$socket" -f /dev/null start-server \; set-option -g history-limit 500 \; \
-  new-session -d -s narrow -x 100 -y 50 \
-  "trap true INT; cd $scratch && env TERM=xterm $quive -no-banner endless.quive; sleep 600"
+# A short history keeps every look at the screen quick while the variants
+# stream past.
+startSession "cd $scratch && env TERM=xterm $quive -no-banner endless.quive" 500
 
 waitFor "Quive>"
 keys 'narrow f(X) =>* g(Y) .' Enter
@@ -104,7 +78,7 @@ waitForVariants
 keys C-c
 waitForPrompt
 screen | grep -q -F "No more variants." && fail "the interrupted variant search printed its end"
-tmux -S "$socket" clear-history -t "narrow:"
+tmux -S "$socket" clear-history -t "$session:"
 keys 'get irredundant variants X + Y .' Enter
 waitFor "get irredundant variants in ENDLESS : X + Y ."
 sleep 0.5

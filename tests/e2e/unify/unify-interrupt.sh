@@ -9,36 +9,8 @@ set -u
 quive=$(realpath "$1")
 command -v tmux > /dev/null || exit 77
 
-socket=$(mktemp -u /tmp/quive-tmux-XXXXXX)
-scratch=$(mktemp -d)
-cleanup() {
-  tmux -S "$socket" kill-server 2> /dev/null
-  rm -rf "$scratch" "$socket"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
-
-screen() { tmux -S "$socket" capture-pane -p -S - -t "unify:"; }
-# The last line of the screen that is not empty.
-lastLine() { tmux -S "$socket" capture-pane -p -t "unify:" | grep -v '^$' | tail -1; }
-keys() { tmux -S "$socket" send-keys -t "unify:" "$@"; }
-
-# waitFor PATTERN [COUNT]: until COUNT lines of the screen hold PATTERN.
-waitFor() {
-  local count=${2:-1}
-  for _ in $(seq 600); do
-    [ "$(screen | grep -c -F -- "$1")" -ge "$count" ] && return 0
-    sleep 0.05
-  done
-  fail "no ${count} line(s) with '$1' on the screen:"
-  screen | tail -20
-  return 1
-}
+session=unify
+source "$(dirname "$0")/../terminal-session.sh"
 
 # Millions of unifiers: every way of sharing the sums between two sides
 # of six variables each.
@@ -52,9 +24,7 @@ END
 
 # A short history keeps every look at the screen quick while the
 # unifiers stream past.
-tmux -S "$socket" -f /dev/null start-server \; set-option -g history-limit 500 \; \
-  new-session -d -s unify -x 100 -y 50 \
-  "trap true INT; cd $scratch && env TERM=xterm $quive -no-banner sums.quive; sleep 600"
+startSession "cd $scratch && env TERM=xterm $quive -no-banner sums.quive" 500
 
 waitFor "Quive>"
 keys 'unify X1 + X2 + X3 + X4 + X5 + X6 =? Y1 + Y2 + Y3 + Y4 + Y5 + Y6 .' Enter
@@ -74,7 +44,7 @@ for _ in $(seq 600); do
   sleep 0.05
 done
 [ "$(lastLine)" = "Quive>" ] || fail "no prompt after the interrupt: $(lastLine)"
-tmux -S "$socket" clear-history -t "unify:"
+tmux -S "$socket" clear-history -t "$session:"
 keys 'continue .' Enter
 waitFor "Warning: can't continue."
 keys 'unify X1 =? Y1 + Y2 .' Enter
