@@ -11,6 +11,9 @@ class RegularInstruction : public Instruction
 {
 public:
   explicit RegularInstruction(std::int64_t opCode = OTHER) : Instruction(opCode), activeSlots(0) {}
+  // A copy would share the original's entry in the table of high slots.
+  RegularInstruction(const RegularInstruction&) = delete;
+  RegularInstruction& operator=(const RegularInstruction&) = delete;
   ~RegularInstruction() override;
 
   void setActiveSlots(const NatSet& slots) override;
