@@ -8,11 +8,11 @@
 // topFrame equals the start of the area while the machine is idle. The
 // first frame of a run, which evaluates the command's term, has one slot
 // per distinct subterm, at most MAX_NR_TERM_SLOTS; every frame opened above
-// it, for an equation, holds at most MAX_NR_SLOTS slots (compilation refuses
-// chains that would need more), and is only opened where a whole frame of
-// that size fits in the area; otherwise the run is abandoned and execute
-// answers null. The area is address space reserved at construction; its pages are
-// only committed as frames reach them.
+// it, for an equation, holds at most MAX_NR_SLOTS slots (compilation
+// refuses chains that would need more), and is only opened where a whole
+// frame of that size fits in the area; otherwise the run is abandoned and
+// execute answers null. The area is address space reserved at
+// construction; its pages are only committed as frames reach them.
 #ifndef QUIVE_CORE_STACK_MACHINE_HH
 #define QUIVE_CORE_STACK_MACHINE_HH
 

@@ -28,10 +28,7 @@ resolve(const Vector<Copy>& copies, int slot)
     }
   return slot;
 }
-
 }  // namespace
-
-static_assert(StackMachineRhsCompiler::MAX_EQUATION_SLOTS == StackMachine::MAX_NR_SLOTS);
 
 // An evaluation without a symbol either returns a slot (destination -1: the
 // rhs is a bare variable) or copies one slot to another for an eager

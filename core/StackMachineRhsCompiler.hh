@@ -5,6 +5,7 @@
 #include <functional>
 #include <iosfwd>
 
+#include "core/StackMachine.hh"
 #include "foundation/Vector.hh"
 
 class Instruction;
@@ -13,9 +14,6 @@ class Symbol;
 class StackMachineRhsCompiler
 {
 public:
-  // The slots of an equation's frame (StackMachine::MAX_NR_SLOTS).
-  static constexpr int MAX_EQUATION_SLOTS = 64;
-
   // Makes an instruction that goes on with the given instruction (the rest
   // of the chain) or leaves the chain.
   typedef std::function<Instruction*(Instruction* next)> CheckMaker;
@@ -58,7 +56,7 @@ public:
   // Null, after a warning, when some symbol cannot be compiled; null
   // without a warning when a slot is not below `nrSlots` (the frame the
   // chain runs in has no more).
-  Instruction* compileRhsInstructions(int nrSlots = MAX_EQUATION_SLOTS);
+  Instruction* compileRhsInstructions(int nrSlots = StackMachine::MAX_NR_SLOTS);
   // The largest slot written or read by what was recorded, -1 for none.
   int getMaxSlot() const;
   void dump(std::ostream& s, int indentLevel) const;
