@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "core/DagMemory.hh"
+#include "core/memory/DagMemory.hh"
 #include "core/Module.hh"
-#include "core/Sort.hh"
-#include "core/VariableSymbol.hh"
-#include "core/VariableTerm.hh"
+#include "core/sorts/Sort.hh"
+#include "core/variable/VariableSymbol.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Token.hh"
 #include "search/FreshVariableSource.hh"
 #include "search/UnificationProblem.hh"

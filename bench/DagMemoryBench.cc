@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/DagMemory.hh"
+#include "core/memory/DagMemory.hh"
 #include "core/DagNode.hh"
-#include "core/DagRoot.hh"
+#include "core/memory/DagRoot.hh"
 #include "core/Symbol.hh"
 
 namespace

@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "core/Equation.hh"
-#include "core/Instruction.hh"
+#include "core/statements/Equation.hh"
+#include "core/stackmachine/Instruction.hh"
 #include "core/Module.hh"
 #include "core/RewritingContext.hh"
-#include "core/Sort.hh"
-#include "core/StackMachine.hh"
+#include "core/sorts/Sort.hh"
+#include "core/stackmachine/StackMachine.hh"
 #include "core/Term.hh"
-#include "core/VariableSymbol.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableSymbol.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Token.hh"
 #include "theories/free/FreeSymbol.hh"
 

@@ -12,13 +12,13 @@
 #include <gmpxx.h>
 
 #include "core/DagNode.hh"
-#include "core/DagRoot.hh"
-#include "core/Equation.hh"
+#include "core/memory/DagRoot.hh"
+#include "core/statements/Equation.hh"
 #include "core/Module.hh"
 #include "core/RewritingContext.hh"
-#include "core/Sort.hh"
-#include "core/VariableSymbol.hh"
-#include "core/VariableTerm.hh"
+#include "core/sorts/Sort.hh"
+#include "core/variable/VariableSymbol.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Token.hh"
 #include "theories/free/FreeSymbol.hh"
 #include "theories/s/S.hh"

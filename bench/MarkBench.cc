@@ -18,9 +18,9 @@
 #include <random>
 #include <vector>
 
-#include "core/DagMemory.hh"
+#include "core/memory/DagMemory.hh"
 #include "core/DagNode.hh"
-#include "core/DagRoot.hh"
+#include "core/memory/DagRoot.hh"
 #include "foundation/Token.hh"
 #include "theories/free/FreeDagNode.hh"
 #include "theories/free/FreeSymbol.hh"

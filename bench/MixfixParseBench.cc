@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Term.hh"
 #include "foundation/NatSet.hh"
 #include "foundation/Token.hh"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "core/DagNode.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
 #include "foundation/Token.hh"
 #include "mixfix/MixfixModule.hh"

@@ -9,7 +9,7 @@
 #include <streambuf>
 
 #include "core/DagNode.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
 #include "foundation/Token.hh"
 #include "interpreter/XmlCommandLog.hh"

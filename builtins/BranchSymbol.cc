@@ -6,10 +6,10 @@
 #include <string>
 
 #include "builtins/BuiltInReplacement.hh"
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/RedexPosition.hh"
 #include "core/RewritingContext.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/SymbolMap.hh"
 #include "core/Term.hh"
 #include "theories/free/FreeDagNode.hh"

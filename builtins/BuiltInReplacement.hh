@@ -7,7 +7,7 @@
 #define QUIVE_BUILTINS_BUILT_IN_REPLACEMENT_HH
 
 #include "core/DagNode.hh"
-#include "core/DagRoot.hh"
+#include "core/memory/DagRoot.hh"
 #include "core/RewritingContext.hh"
 
 // The general form: `rebuild(subject)` turns the redex cell into the

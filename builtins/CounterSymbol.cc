@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "builtins/SuccSymbol.hh"
-#include "core/DagRoot.hh"
+#include "core/memory/DagRoot.hh"
 #include "core/RewritingContext.hh"
 
 CounterSymbol::CounterSymbol(int id)

@@ -3,7 +3,7 @@
 
 #include "builtins/EqualitySymbol.hh"
 #include "core/DagNode.hh"
-#include "core/StackMachine.hh"
+#include "core/stackmachine/StackMachine.hh"
 
 namespace
 {

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "core/FinalInstruction.hh"
-#include "core/NonFinalExtor.hh"
+#include "core/stackmachine/FinalInstruction.hh"
+#include "core/stackmachine/NonFinalExtor.hh"
 
 class DagNode;
 class EqualitySymbol;

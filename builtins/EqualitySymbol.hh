@@ -13,7 +13,7 @@
 #ifndef QUIVE_BUILTINS_EQUALITY_SYMBOL_HH
 #define QUIVE_BUILTINS_EQUALITY_SYMBOL_HH
 
-#include "core/CachedDag.hh"
+#include "core/memory/CachedDag.hh"
 #include "theories/free/FreeSymbol.hh"
 
 class EqualitySymbol : public FreeSymbol

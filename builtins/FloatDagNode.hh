@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/NA_DagNode.hh"
+#include "core/na/NA_DagNode.hh"
 
 class FloatSymbol;
 

@@ -18,7 +18,7 @@
 #define QUIVE_BUILTINS_FLOAT_OP_SYMBOL_HH
 
 #include "builtins/NumberHooks.hh"
-#include "core/CachedDag.hh"
+#include "core/memory/CachedDag.hh"
 #include "theories/free/FreeSymbol.hh"
 
 class DivisionSymbol;

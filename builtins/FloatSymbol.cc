@@ -4,7 +4,7 @@
 #include "builtins/BuiltInReplacement.hh"
 #include "builtins/FloatDagNode.hh"
 #include "builtins/FloatTerm.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 
 FloatSymbol::FloatSymbol(int id)
   : NA_Symbol(id),

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-#include "core/NA_Symbol.hh"
+#include "core/na/NA_Symbol.hh"
 
 class RewritingContext;
 class Sort;

@@ -4,7 +4,7 @@
 #define QUIVE_BUILTINS_FLOAT_TERM_HH
 
 #include "builtins/FloatSymbol.hh"
-#include "core/NA_Term.hh"
+#include "core/na/NA_Term.hh"
 
 class FloatTerm : public NA_Term
 {

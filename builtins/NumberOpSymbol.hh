@@ -23,7 +23,7 @@
 #include <gmpxx.h>
 
 #include "builtins/NumberHooks.hh"
-#include "core/CachedDag.hh"
+#include "core/memory/CachedDag.hh"
 #include "theories/free/FreeSymbol.hh"
 
 class NumberOpSymbol : public FreeSymbol

@@ -5,7 +5,7 @@
 #define QUIVE_BUILTINS_QUOTED_IDENTIFIER_DAG_NODE_HH
 
 #include "builtins/QuotedIdentifierSymbol.hh"
-#include "core/NA_DagNode.hh"
+#include "core/na/NA_DagNode.hh"
 
 class QuotedIdentifierDagNode : public NA_DagNode
 {

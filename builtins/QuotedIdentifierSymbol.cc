@@ -5,7 +5,7 @@
 
 #include "builtins/QuotedIdentifierDagNode.hh"
 #include "builtins/QuotedIdentifierTerm.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/SymbolMap.hh"
 #include "foundation/Token.hh"
 

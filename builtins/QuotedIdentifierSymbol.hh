@@ -13,8 +13,8 @@
 #ifndef QUIVE_BUILTINS_QUOTED_IDENTIFIER_SYMBOL_HH
 #define QUIVE_BUILTINS_QUOTED_IDENTIFIER_SYMBOL_HH
 
-#include "core/NA_Symbol.hh"
-#include "core/SortTable.hh"
+#include "core/na/NA_Symbol.hh"
+#include "core/sorts/SortTable.hh"
 
 class Sort;
 

@@ -4,7 +4,7 @@
 #define QUIVE_BUILTINS_QUOTED_IDENTIFIER_TERM_HH
 
 #include "builtins/QuotedIdentifierSymbol.hh"
-#include "core/NA_Term.hh"
+#include "core/na/NA_Term.hh"
 
 class QuotedIdentifierTerm : public NA_Term
 {

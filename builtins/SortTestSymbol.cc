@@ -3,9 +3,9 @@
 
 #include "builtins/BuiltInReplacement.hh"
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/RewritingContext.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "theories/free/FreeDagNode.hh"
 
 const Vector<int>&

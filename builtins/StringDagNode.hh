@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/NA_DagNode.hh"
+#include "core/na/NA_DagNode.hh"
 #include "foundation/Rope.hh"
 
 class StringSymbol;

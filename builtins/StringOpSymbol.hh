@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "builtins/NumberHooks.hh"
-#include "core/CachedDag.hh"
+#include "core/memory/CachedDag.hh"
 #include "foundation/Rope.hh"
 #include "theories/free/FreeSymbol.hh"
 

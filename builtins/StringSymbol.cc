@@ -6,7 +6,7 @@
 #include "builtins/BuiltInReplacement.hh"
 #include "builtins/StringDagNode.hh"
 #include "builtins/StringTerm.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 
 StringSymbol::StringSymbol(int id)
   : NA_Symbol(id),

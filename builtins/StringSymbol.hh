@@ -8,7 +8,7 @@
 #ifndef QUIVE_BUILTINS_STRING_SYMBOL_HH
 #define QUIVE_BUILTINS_STRING_SYMBOL_HH
 
-#include "core/NA_Symbol.hh"
+#include "core/na/NA_Symbol.hh"
 #include "foundation/Rope.hh"
 
 class RewritingContext;

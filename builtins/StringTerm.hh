@@ -4,7 +4,7 @@
 #define QUIVE_BUILTINS_STRING_TERM_HH
 
 #include "builtins/StringSymbol.hh"
-#include "core/NA_Term.hh"
+#include "core/na/NA_Term.hh"
 #include "foundation/Rope.hh"
 
 class StringTerm : public NA_Term

@@ -14,7 +14,7 @@
 
 #include <gmpxx.h>
 
-#include "core/CachedDag.hh"
+#include "core/memory/CachedDag.hh"
 #include "core/Term.hh"
 #include "theories/s/S_DagNode.hh"
 #include "theories/s/S_Symbol.hh"

@@ -1,7 +1,7 @@
 // Term-hooks kept as cached dags.
 #include "builtins/TermHooks.hh"
 
-#include "core/CachedDag.hh"
+#include "core/memory/CachedDag.hh"
 #include "core/Term.hh"
 
 bool

@@ -1,9 +1,14 @@
-# quive_library(<name> [DEPENDS <lib>...]): one static library per folder,
-# built from every .cc file in it. The folder's parent is on the include
-# path, so headers are included as "folder/Header.hh".
+# quive_library(<name> [DEPENDS <lib>...] [SUBFOLDERS <dir>...]): one static
+# library per folder, built from every .cc file in it and in the subfolders
+# named. The folder's parent is on the include path, so headers are included
+# as "folder/Header.hh" or "folder/subfolder/Header.hh".
 function(quive_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;SUBFOLDERS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  foreach(subfolder ${ARG_SUBFOLDERS})
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${subfolder}/*.cc)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})

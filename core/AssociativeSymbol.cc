@@ -6,11 +6,11 @@
 
 #include <gmpxx.h>
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/DagNode.hh"
-#include "core/SortConstraint.hh"
+#include "core/statements/SortConstraint.hh"
 #include "core/Term.hh"
-#include "core/VariableSymbol.hh"
+#include "core/variable/VariableSymbol.hh"
 #include "foundation/Diagnostics.hh"
 
 AssociativeSymbol::AssociativeSymbol(int id, const Vector<int>& strategy, bool memoFlag, Term* identity)

@@ -5,7 +5,7 @@
 #define QUIVE_CORE_ASSOCIATIVE_SYMBOL_HH
 
 #include "core/BinarySymbol.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 
 class AssociativeSymbol : public BinarySymbol
 {

@@ -4,12 +4,12 @@
 
 #include <ostream>
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/Module.hh"
 #include "core/Term.hh"
 #include "core/VariableInfo.hh"
-#include "core/VariableSymbol.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableSymbol.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Diagnostics.hh"
 
 BinarySymbol::BinarySymbol(int id, bool memoFlag, Term* identity)

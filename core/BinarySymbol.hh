@@ -5,7 +5,7 @@
 #ifndef QUIVE_CORE_BINARY_SYMBOL_HH
 #define QUIVE_CORE_BINARY_SYMBOL_HH
 
-#include "core/CachedDag.hh"
+#include "core/memory/CachedDag.hh"
 #include "core/Symbol.hh"
 
 class BinarySymbol : public Symbol

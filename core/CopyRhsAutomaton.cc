@@ -2,7 +2,7 @@
 #include "core/CopyRhsAutomaton.hh"
 
 #include "core/DagNode.hh"
-#include "core/StackMachineRhsCompiler.hh"
+#include "core/stackmachine/StackMachineRhsCompiler.hh"
 #include "core/Substitution.hh"
 #include "core/VariableInfo.hh"
 

@@ -33,17 +33,17 @@
 #ifndef QUIVE_CORE_CORE_HH
 #define QUIVE_CORE_CORE_HH
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/DagNode.hh"
-#include "core/Equation.hh"
+#include "core/statements/Equation.hh"
 #include "core/Module.hh"
 #include "core/RewritingContext.hh"
-#include "core/Rule.hh"
-#include "core/Sort.hh"
-#include "core/SortConstraint.hh"
+#include "core/statements/Rule.hh"
+#include "core/sorts/Sort.hh"
+#include "core/statements/SortConstraint.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
-#include "core/VariableSymbol.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableSymbol.hh"
+#include "core/variable/VariableTerm.hh"
 
 #endif

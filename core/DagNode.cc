@@ -5,18 +5,18 @@
 #include <cstddef>
 #include <ostream>
 
-#include "core/ConnectedComponent.hh"
-#include "core/Equation.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/statements/Equation.hh"
 #include "core/ExtensionInfo.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/Module.hh"
 #include "core/RewritingContext.hh"
-#include "core/SortBdds.hh"
-#include "core/SortCheckSubproblem.hh"
-#include "core/Subproblem.hh"
+#include "core/sorts/SortBdds.hh"
+#include "core/subproblems/SortCheckSubproblem.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "core/Substitution.hh"
-#include "core/UnificationContext.hh"
-#include "core/VariableDagNode.hh"
+#include "core/unification/UnificationContext.hh"
+#include "core/variable/VariableDagNode.hh"
 #include "foundation/Diagnostics.hh"
 
 Sort*

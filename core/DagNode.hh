@@ -16,9 +16,9 @@
 #include <iosfwd>
 #include <new>
 
-#include "core/DagMemory.hh"
+#include "core/memory/DagMemory.hh"
 #include "core/RawDagArgumentIterator.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
 #include "foundation/NatSet.hh"
 #include "foundation/Vector.hh"

@@ -26,7 +26,7 @@
 
 #include "core/DagNode.hh"
 #include "core/RedexPosition.hh"
-#include "core/RootContainer.hh"
+#include "core/memory/RootContainer.hh"
 #include "core/Substitution.hh"
 #include "foundation/Vector.hh"
 

@@ -1,7 +1,7 @@
 // Copying substitutions and recording how one differs from another.
 #include "core/Substitution.hh"
 
-#include "core/LocalBinding.hh"
+#include "core/subproblems/LocalBinding.hh"
 
 void
 Substitution::copyFrom(const Substitution& original)

@@ -4,13 +4,13 @@
 
 #include <ostream>
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/DagNode.hh"
-#include "core/Equation.hh"
-#include "core/Rule.hh"
-#include "core/SortConstraint.hh"
+#include "core/statements/Equation.hh"
+#include "core/statements/Rule.hh"
+#include "core/statements/SortConstraint.hh"
 #include "core/Term.hh"
-#include "core/VariableSymbol.hh"
+#include "core/variable/VariableSymbol.hh"
 #include "foundation/Diagnostics.hh"
 
 std::uint32_t Symbol::symbolCount = 0;

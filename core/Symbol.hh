@@ -14,12 +14,12 @@
 
 #include <cstdint>
 
-#include "core/EquationTable.hh"
-#include "core/MemoTable.hh"
+#include "core/statements/EquationTable.hh"
+#include "core/memory/MemoTable.hh"
 #include "core/NamedEntity.hh"
-#include "core/RuleTable.hh"
-#include "core/SortConstraintTable.hh"
-#include "core/SortTable.hh"
+#include "core/statements/RuleTable.hh"
+#include "core/statements/SortConstraintTable.hh"
+#include "core/sorts/SortTable.hh"
 #include "core/Strategy.hh"
 #include "foundation/LineNumber.hh"
 #include "foundation/NatSet.hh"

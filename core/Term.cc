@@ -6,19 +6,19 @@
 #include <ostream>
 
 #include "core/BindingLhsAutomaton.hh"
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/CopyRhsAutomaton.hh"
 #include "core/DagNode.hh"
 #include "core/Module.hh"
 #include "core/RhsBuilder.hh"
-#include "core/StackMachine.hh"
-#include "core/StackMachineRhsCompiler.hh"
+#include "core/stackmachine/StackMachine.hh"
+#include "core/stackmachine/StackMachineRhsCompiler.hh"
 #include "core/SymbolMap.hh"
 #include "core/TermBag.hh"
 #include "core/TermSet.hh"
 #include "core/TrivialRhsAutomaton.hh"
 #include "core/VariableInfo.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // Variable numbering and the allocation of construction slots.
 #include "core/VariableInfo.hh"
 
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/AdjacencyGraph.hh"
 
 int

@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "core/DagMemory.hh"
+#include "core/memory/DagMemory.hh"
 #include "foundation/Diagnostics.hh"
 #include "foundation/LineNumber.hh"
 #include "interpreter/CommandParser.hh"

@@ -1,7 +1,7 @@
 // The engine switches set by the interpreter, and where they live.
 #include "interpreter/EngineSwitches.hh"
 
-#include "core/DagMemory.hh"
+#include "core/memory/DagMemory.hh"
 #include "core/RewritingContext.hh"
 #include "foundation/Diagnostics.hh"
 

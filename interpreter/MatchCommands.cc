@@ -7,7 +7,7 @@
 // with one protection on the module, for continue.
 #include <iostream>
 
-#include "core/DagMemory.hh"
+#include "core/memory/DagMemory.hh"
 #include "core/DagNode.hh"
 #include "core/ExtensionInfo.hh"
 #include "core/Symbol.hh"

@@ -10,8 +10,8 @@
 #include <climits>
 #include <iostream>
 
-#include "core/ConditionFragment.hh"
-#include "core/DagMemory.hh"
+#include "core/statements/ConditionFragment.hh"
+#include "core/memory/DagMemory.hh"
 #include "core/Term.hh"
 #include "foundation/Diagnostics.hh"
 #include "interpreter/CommandLoop.hh"

@@ -17,10 +17,10 @@
 #include <iostream>
 
 #include "core/DagNode.hh"
-#include "core/Instruction.hh"
+#include "core/stackmachine/Instruction.hh"
 #include "core/RawDagArgumentIterator.hh"
-#include "core/Sort.hh"
-#include "core/StackMachine.hh"
+#include "core/sorts/Sort.hh"
+#include "core/stackmachine/StackMachine.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
 #include "foundation/Diagnostics.hh"

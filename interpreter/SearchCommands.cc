@@ -9,9 +9,9 @@
 #include <climits>
 #include <iostream>
 
-#include "core/ConditionFragment.hh"
+#include "core/statements/ConditionFragment.hh"
 #include "core/DagNode.hh"
-#include "core/Rule.hh"
+#include "core/statements/Rule.hh"
 #include "core/Term.hh"
 #include "foundation/Diagnostics.hh"
 #include "foundation/IntervalTimer.hh"

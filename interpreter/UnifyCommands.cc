@@ -10,7 +10,7 @@
 // for the next one, and then nothing more is said.
 #include <iostream>
 
-#include "core/DagMemory.hh"
+#include "core/memory/DagMemory.hh"
 #include "core/Term.hh"
 #include "foundation/Diagnostics.hh"
 #include "foundation/IntervalTimer.hh"

@@ -3,16 +3,16 @@
 
 #include <iostream>
 
-#include "core/ConditionFragment.hh"
-#include "core/Equation.hh"
+#include "core/statements/ConditionFragment.hh"
+#include "core/statements/Equation.hh"
 #include "core/Module.hh"
-#include "core/NarrowingVariableInfo.hh"
-#include "core/Rule.hh"
-#include "core/Sort.hh"
-#include "core/SortConstraint.hh"
+#include "core/unification/NarrowingVariableInfo.hh"
+#include "core/statements/Rule.hh"
+#include "core/sorts/Sort.hh"
+#include "core/statements/SortConstraint.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
-#include "core/VariableDagNode.hh"
+#include "core/variable/VariableDagNode.hh"
 #include "foundation/TermAttribute.hh"
 #include "foundation/Token.hh"
 #include "interpreter/CommandLineOptions.hh"

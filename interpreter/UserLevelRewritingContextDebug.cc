@@ -7,9 +7,9 @@
 // where prints the chain of contexts and loops again.
 #include <iostream>
 
-#include "core/Equation.hh"
-#include "core/Rule.hh"
-#include "core/SortConstraint.hh"
+#include "core/statements/Equation.hh"
+#include "core/statements/Rule.hh"
+#include "core/statements/SortConstraint.hh"
 #include "core/Symbol.hh"
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"

@@ -9,10 +9,10 @@
 // one, and then nothing more is said.
 #include <iostream>
 
-#include "core/DagMemory.hh"
+#include "core/memory/DagMemory.hh"
 #include "core/DagNode.hh"
 #include "core/Term.hh"
-#include "core/VariableDagNode.hh"
+#include "core/variable/VariableDagNode.hh"
 #include "foundation/Diagnostics.hh"
 #include "foundation/IntervalTimer.hh"
 #include "interpreter/CommandLoop.hh"

@@ -7,9 +7,9 @@
 
 #include "builtins/BuiltInReplacement.hh"
 #include "builtins/QuotedIdentifierDagNode.hh"
-#include "core/DagRoot.hh"
+#include "core/memory/DagRoot.hh"
 #include "core/RewritingContext.hh"
-#include "core/Rule.hh"
+#include "core/statements/Rule.hh"
 #include "foundation/Diagnostics.hh"
 #include "ltl/LogicFormula.hh"
 #include "search/StateTransitionGraph.hh"

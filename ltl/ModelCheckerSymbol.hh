@@ -13,8 +13,8 @@
 #ifndef QUIVE_LTL_MODEL_CHECKER_SYMBOL_HH
 #define QUIVE_LTL_MODEL_CHECKER_SYMBOL_HH
 
-#include "core/CachedDag.hh"
-#include "core/DagNodeSet.hh"
+#include "core/memory/CachedDag.hh"
+#include "core/memory/DagNodeSet.hh"
 #include "ltl/ModelChecker2.hh"
 #include "ltl/TemporalOperatorSymbol.hh"
 

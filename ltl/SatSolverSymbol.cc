@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "builtins/BuiltInReplacement.hh"
-#include "core/DagNodeSet.hh"
-#include "core/DagRoot.hh"
+#include "core/memory/DagNodeSet.hh"
+#include "core/memory/DagRoot.hh"
 #include "core/RewritingContext.hh"
 #include "foundation/Diagnostics.hh"
 #include "ltl/GenBuchiAutomaton.hh"

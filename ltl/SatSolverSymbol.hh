@@ -12,7 +12,7 @@
 
 #include <list>
 
-#include "core/CachedDag.hh"
+#include "core/memory/CachedDag.hh"
 #include "foundation/Bdd.hh"
 #include "ltl/TemporalOperatorSymbol.hh"
 

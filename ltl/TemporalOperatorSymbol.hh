@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "builtins/TermHooks.hh"
-#include "core/CachedDag.hh"
+#include "core/memory/CachedDag.hh"
 #include "ltl/TemporalSymbol.hh"
 
 template<class Derived>

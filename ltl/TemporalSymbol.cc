@@ -5,7 +5,7 @@
 
 #include "core/AssociativeSymbol.hh"
 #include "core/DagNode.hh"
-#include "core/DagNodeSet.hh"
+#include "core/memory/DagNodeSet.hh"
 #include "core/SymbolMap.hh"
 #include "ltl/LogicFormula.hh"
 

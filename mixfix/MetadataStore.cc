@@ -2,7 +2,7 @@
 #include "mixfix/MetadataStore.hh"
 
 #include "core/ModuleItem.hh"
-#include "core/PreEquation.hh"
+#include "core/statements/PreEquation.hh"
 #include "core/Symbol.hh"
 
 std::int64_t

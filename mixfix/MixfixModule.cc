@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <ostream>
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/NamedEntity.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
 #include "mixfix/MixfixParser.hh"

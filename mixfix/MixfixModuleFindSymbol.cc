@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "core/ConnectedComponent.hh"
-#include "core/Sort.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
 
 Symbol*

@@ -8,9 +8,9 @@
 // first.
 #include <string>
 
-#include "core/ConnectedComponent.hh"
-#include "core/Rule.hh"
-#include "core/Sort.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/statements/Rule.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
 #include "foundation/Diagnostics.hh"
 #include "foundation/LineNumber.hh"

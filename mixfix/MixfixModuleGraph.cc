@@ -15,8 +15,8 @@
 
 #include "core/DagNode.hh"
 #include "core/Symbol.hh"
-#include "core/VariableDagNode.hh"
-#include "core/VariableSymbol.hh"
+#include "core/variable/VariableDagNode.hh"
+#include "core/variable/VariableSymbol.hh"
 #include "foundation/NumberText.hh"
 #include "foundation/PointerSet.hh"
 #include "foundation/Token.hh"

@@ -3,9 +3,9 @@
 // and the check that a module can be rewritten modulo SMT.
 #include "mixfix/MixfixModule.hh"
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/NamedEntity.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
 #include "core/SymbolMap.hh"
 #include "core/Term.hh"

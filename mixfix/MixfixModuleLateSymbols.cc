@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/DagNode.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Term.hh"
-#include "core/VariableSymbol.hh"
+#include "core/variable/VariableSymbol.hh"
 #include "mixfix/SymbolFactory.hh"
 #include "theories/free/FreeSymbol.hh"
 

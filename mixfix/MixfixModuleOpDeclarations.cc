@@ -6,9 +6,9 @@
 // still be built; only disagreeing attributes make the module bad.
 #include "mixfix/MixfixModule.hh"
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/NamedEntity.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
 #include "foundation/Assert.hh"
 #include "foundation/Diagnostics.hh"

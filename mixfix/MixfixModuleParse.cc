@@ -2,7 +2,7 @@
 // terms, statements and the bodies of the match, unify, search, variant and
 // strategy-rewriting commands, with the messages about bad tokens, failed
 // parses and ambiguity.
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
 #include "foundation/Diagnostics.hh"

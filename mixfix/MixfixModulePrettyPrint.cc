@@ -18,14 +18,14 @@
 #include <typeinfo>
 #include <vector>
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/DagNode.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
-#include "core/VariableDagNode.hh"
-#include "core/VariableSymbol.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableDagNode.hh"
+#include "core/variable/VariableSymbol.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/NumberText.hh"
 #include "foundation/TermAttribute.hh"
 #include "foundation/Token.hh"

@@ -3,13 +3,13 @@
 // Terms go through their modules' printers, so the print flags apply.
 #include <ostream>
 
-#include "core/AssignmentConditionFragment.hh"
-#include "core/EqualityConditionFragment.hh"
-#include "core/Equation.hh"
-#include "core/RewriteConditionFragment.hh"
-#include "core/Rule.hh"
-#include "core/SortConstraint.hh"
-#include "core/SortTestConditionFragment.hh"
+#include "core/statements/AssignmentConditionFragment.hh"
+#include "core/statements/EqualityConditionFragment.hh"
+#include "core/statements/Equation.hh"
+#include "core/statements/RewriteConditionFragment.hh"
+#include "core/statements/Rule.hh"
+#include "core/statements/SortConstraint.hh"
+#include "core/statements/SortTestConditionFragment.hh"
 #include "core/Term.hh"
 #include "foundation/Token.hh"
 #include "mixfix/MixfixModule.hh"

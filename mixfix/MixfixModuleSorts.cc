@@ -1,8 +1,8 @@
 // MixfixModule: sorts by name and the module's SMT sort information.
 #include "mixfix/MixfixModule.hh"
 
-#include "core/ConnectedComponent.hh"
-#include "core/Sort.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
 #include "foundation/Diagnostics.hh"
 #include "smt/SMT_Base.hh"

@@ -7,9 +7,9 @@
 // registered is reported as missing and also leaves a free symbol.
 #include "mixfix/MixfixModule.hh"
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/NamedEntity.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
 #include "foundation/Diagnostics.hh"
 #include "mixfix/SymbolFactory.hh"

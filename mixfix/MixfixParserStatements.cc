@@ -1,13 +1,13 @@
 // Building statements, conditions and the bodies of commands from the
 // current parse. Lists in the grammar nest to the right, so each is read by
 // a loop down its right spine; the terms themselves come from makeTerm.
-#include "core/AssignmentConditionFragment.hh"
-#include "core/EqualityConditionFragment.hh"
-#include "core/Equation.hh"
-#include "core/RewriteConditionFragment.hh"
-#include "core/Rule.hh"
-#include "core/SortConstraint.hh"
-#include "core/SortTestConditionFragment.hh"
+#include "core/statements/AssignmentConditionFragment.hh"
+#include "core/statements/EqualityConditionFragment.hh"
+#include "core/statements/Equation.hh"
+#include "core/statements/RewriteConditionFragment.hh"
+#include "core/statements/Rule.hh"
+#include "core/statements/SortConstraint.hh"
+#include "core/statements/SortTestConditionFragment.hh"
 #include "core/Term.hh"
 #include "foundation/Diagnostics.hh"
 #include "foundation/LineNumber.hh"

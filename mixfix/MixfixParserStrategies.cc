@@ -7,9 +7,9 @@
 //
 // A strategy of which some part cannot be built is not made at all: what
 // was built of it is deleted and the answer is null.
-#include "core/ConditionFragment.hh"
+#include "core/statements/ConditionFragment.hh"
 #include "core/Term.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Diagnostics.hh"
 #include "foundation/LineNumber.hh"
 #include "mixfix/MixfixParser.hh"

@@ -7,11 +7,11 @@
 // term.
 #include <gmpxx.h>
 
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
-#include "core/VariableSymbol.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableSymbol.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Diagnostics.hh"
 #include "foundation/LineNumber.hh"
 #include "mixfix/MixfixModule.hh"

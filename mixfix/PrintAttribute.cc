@@ -1,8 +1,8 @@
 // Building print attributes from the parsed items.
 #include "mixfix/PrintAttribute.hh"
 
-#include "core/PreEquation.hh"
-#include "core/VariableTerm.hh"
+#include "core/statements/PreEquation.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Diagnostics.hh"
 
 void

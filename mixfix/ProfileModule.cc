@@ -2,9 +2,9 @@
 #include "mixfix/ProfileModule.hh"
 
 #include "core/DagNode.hh"
-#include "core/Equation.hh"
-#include "core/Rule.hh"
-#include "core/SortConstraint.hh"
+#include "core/statements/Equation.hh"
+#include "core/statements/Rule.hh"
+#include "core/statements/SortConstraint.hh"
 #include "core/Symbol.hh"
 
 ProfileModule::ProfileModule(int name) : Module(name)

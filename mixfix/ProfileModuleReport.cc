@@ -1,11 +1,11 @@
 // The profile report of the show profile command.
 #include <ostream>
 
-#include "core/ConnectedComponent.hh"
-#include "core/Equation.hh"
-#include "core/Rule.hh"
-#include "core/Sort.hh"
-#include "core/SortConstraint.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/statements/Equation.hh"
+#include "core/statements/Rule.hh"
+#include "core/sorts/Sort.hh"
+#include "core/statements/SortConstraint.hh"
 #include "core/Symbol.hh"
 #include "mixfix/MixfixModule.hh"
 #include "mixfix/ProfileModule.hh"

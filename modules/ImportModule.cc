@@ -3,11 +3,11 @@
 
 #include <unordered_set>
 
-#include "core/PreEquation.hh"
-#include "core/Equation.hh"
-#include "core/Rule.hh"
-#include "core/Sort.hh"
-#include "core/SortConstraint.hh"
+#include "core/statements/PreEquation.hh"
+#include "core/statements/Equation.hh"
+#include "core/statements/Rule.hh"
+#include "core/sorts/Sort.hh"
+#include "core/statements/SortConstraint.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
 #include "foundation/Diagnostics.hh"

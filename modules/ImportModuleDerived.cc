@@ -9,8 +9,8 @@
 #include <map>
 #include <set>
 
-#include "core/ConnectedComponent.hh"
-#include "core/Sort.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
 #include "foundation/Diagnostics.hh"
 #include "core/Term.hh"

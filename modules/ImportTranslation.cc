@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/RawArgumentIterator.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
-#include "core/VariableSymbol.hh"
+#include "core/variable/VariableSymbol.hh"
 #include "foundation/Diagnostics.hh"
 #include "modules/ImportModule.hh"
 #include "modules/Renaming.hh"

@@ -5,7 +5,7 @@
 
 #include "core/RawArgumentIterator.hh"
 #include "core/Term.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Vector.hh"
 
 // Calls visit on every variable occurrence of the term while it answers

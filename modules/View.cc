@@ -4,8 +4,8 @@
 
 #include <ostream>
 
-#include "core/ConnectedComponent.hh"
-#include "core/Sort.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
 #include "foundation/Diagnostics.hh"

@@ -3,12 +3,12 @@
 // on the two sides, and finding the term that represents an operator.
 #include "modules/View.hh"
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/RawArgumentIterator.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Diagnostics.hh"
 #include "modules/ImportModule.hh"
 #include "modules/TermVariables.hh"

@@ -4,11 +4,11 @@
 #include <ostream>
 
 #include "core/BinarySymbol.hh"
-#include "core/ConnectedComponent.hh"
-#include "core/Equation.hh"
-#include "core/Rule.hh"
-#include "core/Sort.hh"
-#include "core/SortConstraint.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/statements/Equation.hh"
+#include "core/statements/Rule.hh"
+#include "core/sorts/Sort.hh"
+#include "core/statements/SortConstraint.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
 #include "foundation/TermAttribute.hh"

@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "core/LhsAutomaton.hh"
-#include "core/Rule.hh"
-#include "core/Subproblem.hh"
+#include "core/statements/Rule.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "core/Term.hh"
 #include "foundation/Diagnostics.hh"
 #include "objects/ObjectSystemRewritingContext.hh"

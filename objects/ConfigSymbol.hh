@@ -25,7 +25,7 @@
 #include <list>
 #include <map>
 
-#include "core/RootContainer.hh"
+#include "core/memory/RootContainer.hh"
 #include "foundation/NatSet.hh"
 #include "theories/acu/ACU_Symbol.hh"
 

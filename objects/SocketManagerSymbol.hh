@@ -30,7 +30,7 @@
 #include <map>
 #include <string>
 
-#include "core/DagRoot.hh"
+#include "core/memory/DagRoot.hh"
 #include "objects/ExternalObjectManagerSymbol.hh"
 #include "objects/PseudoThread.hh"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/Module.hh"
-#include "core/Sort.hh"
-#include "core/VariableSymbol.hh"
+#include "core/sorts/Sort.hh"
+#include "core/variable/VariableSymbol.hh"
 #include "foundation/Token.hh"
 
 FreshVariableSource::FreshVariableSource(Module* module)

@@ -15,7 +15,7 @@
 
 #include <gmpxx.h>
 
-#include "core/FreshVariableGenerator.hh"
+#include "core/unification/FreshVariableGenerator.hh"
 #include "foundation/Vector.hh"
 
 class Module;

@@ -4,7 +4,7 @@
 #include "core/DagNode.hh"
 #include "core/Module.hh"
 #include "core/RewritingContext.hh"
-#include "core/Rule.hh"
+#include "core/statements/Rule.hh"
 #include "core/Symbol.hh"
 #include "search/NarrowingUnificationProblem.hh"
 

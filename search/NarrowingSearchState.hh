@@ -15,7 +15,7 @@
 #define QUIVE_SEARCH_NARROWING_SEARCH_STATE_HH
 
 #include "core/CacheableState.hh"
-#include "core/NarrowingVariableInfo.hh"
+#include "core/unification/NarrowingVariableInfo.hh"
 #include "search/PositionState.hh"
 
 class FreshVariableGenerator;

@@ -18,7 +18,7 @@
 #ifndef QUIVE_SEARCH_NARROWING_SEQUENCE_SEARCH_HH
 #define QUIVE_SEARCH_NARROWING_SEQUENCE_SEARCH_HH
 
-#include "core/ProtectedDagNodeSet.hh"
+#include "core/memory/ProtectedDagNodeSet.hh"
 #include "foundation/Vector.hh"
 #include "search/SequenceSearch.hh"
 

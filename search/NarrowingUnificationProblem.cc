@@ -4,14 +4,14 @@
 
 #include "core/DagNode.hh"
 #include "core/Module.hh"
-#include "core/NarrowingVariableInfo.hh"
-#include "core/PreEquation.hh"
-#include "core/Sort.hh"
-#include "core/SortBdds.hh"
+#include "core/unification/NarrowingVariableInfo.hh"
+#include "core/statements/PreEquation.hh"
+#include "core/sorts/Sort.hh"
+#include "core/sorts/SortBdds.hh"
 #include "core/Symbol.hh"
-#include "core/UnificationContext.hh"
-#include "core/VariableDagNode.hh"
-#include "core/VariableTerm.hh"
+#include "core/unification/UnificationContext.hh"
+#include "core/variable/VariableDagNode.hh"
+#include "core/variable/VariableTerm.hh"
 #include "search/UnifierSortAssignments.hh"
 
 NarrowingUnificationProblem::NarrowingUnificationProblem(PreEquation* statement,

@@ -15,8 +15,8 @@
 #ifndef QUIVE_SEARCH_NARROWING_UNIFICATION_PROBLEM_HH
 #define QUIVE_SEARCH_NARROWING_UNIFICATION_PROBLEM_HH
 
-#include "core/PendingUnificationStack.hh"
-#include "core/RootContainer.hh"
+#include "core/unification/PendingUnificationStack.hh"
+#include "core/memory/RootContainer.hh"
 #include "foundation/Vector.hh"
 
 class DagNode;

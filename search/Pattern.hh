@@ -8,7 +8,7 @@
 #ifndef QUIVE_SEARCH_PATTERN_HH
 #define QUIVE_SEARCH_PATTERN_HH
 
-#include "core/PreEquation.hh"
+#include "core/statements/PreEquation.hh"
 
 class Pattern : public PreEquation
 {

@@ -3,7 +3,7 @@
 
 #include "core/DagNode.hh"
 #include "core/RewritingContext.hh"
-#include "core/Rule.hh"
+#include "core/statements/Rule.hh"
 #include "core/Symbol.hh"
 
 RewriteSearchState::RewriteSearchState(RewritingContext* context, int label, int flags, int minDepth, int maxDepth)

@@ -1,15 +1,15 @@
 // Matching a statement at the current position, with its condition.
 #include "search/SearchState.hh"
 
-#include "core/ConditionState.hh"
+#include "core/statements/ConditionState.hh"
 #include "core/DagNode.hh"
-#include "core/DagRoot.hh"
+#include "core/memory/DagRoot.hh"
 #include "core/LhsAutomaton.hh"
-#include "core/PreEquation.hh"
+#include "core/statements/PreEquation.hh"
 #include "core/RewritingContext.hh"
-#include "core/Subproblem.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "core/Term.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 
 SearchState::SearchState(RewritingContext* context, int flags, int minDepth, int maxDepth)
   : PositionState(context->root(), flags, minDepth, maxDepth),

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/DagMemory.hh"
+#include "core/memory/DagMemory.hh"
 #include "core/DagNode.hh"
 #include "core/Module.hh"
-#include "core/RewriteConditionState.hh"
+#include "core/statements/RewriteConditionState.hh"
 #include "core/RewritingContext.hh"
-#include "core/Rule.hh"
+#include "core/statements/Rule.hh"
 #include "search/RewriteSearchState.hh"
 
 Rule*

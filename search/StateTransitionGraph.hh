@@ -25,7 +25,7 @@
 #ifndef QUIVE_SEARCH_STATE_TRANSITION_GRAPH_HH
 #define QUIVE_SEARCH_STATE_TRANSITION_GRAPH_HH
 
-#include "core/HashConsSet.hh"
+#include "core/memory/HashConsSet.hh"
 #include "foundation/Vector.hh"
 
 class DagNode;

@@ -2,12 +2,12 @@
 // one shared substitution.
 #include "search/SubsumptionPatterns.hh"
 
-#include "core/DagMemory.hh"
+#include "core/memory/DagMemory.hh"
 #include "core/DagNode.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/RewritingContext.hh"
-#include "core/Subproblem.hh"
-#include "core/SubproblemCollector.hh"
+#include "core/subproblems/Subproblem.hh"
+#include "core/subproblems/SubproblemCollector.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
 #include "core/VariableInfo.hh"

@@ -21,8 +21,8 @@
 #define QUIVE_SEARCH_UNIFICATION_PROBLEM_HH
 
 #include "core/CacheableState.hh"
-#include "core/PendingUnificationStack.hh"
-#include "core/RootContainer.hh"
+#include "core/unification/PendingUnificationStack.hh"
+#include "core/memory/RootContainer.hh"
 #include "core/Substitution.hh"
 #include "core/VariableInfo.hh"
 #include "foundation/Vector.hh"

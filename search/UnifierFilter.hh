@@ -12,7 +12,7 @@
 
 #include <list>
 
-#include "core/RootContainer.hh"
+#include "core/memory/RootContainer.hh"
 #include "core/Substitution.hh"
 #include "foundation/Vector.hh"
 

@@ -1,13 +1,13 @@
 // The sort BDD of an unsorted solution and the unifiers of its assignments.
 #include "search/UnifierSortAssignments.hh"
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/DagNode.hh"
-#include "core/FreshVariableGenerator.hh"
-#include "core/Sort.hh"
-#include "core/SortBdds.hh"
-#include "core/UnificationContext.hh"
-#include "core/VariableDagNode.hh"
+#include "core/unification/FreshVariableGenerator.hh"
+#include "core/sorts/Sort.hh"
+#include "core/sorts/SortBdds.hh"
+#include "core/unification/UnificationContext.hh"
+#include "core/variable/VariableDagNode.hh"
 #include "foundation/Bdd.hh"
 #include "foundation/BddAssignmentIterator.hh"
 

@@ -14,7 +14,7 @@
 
 #include <map>
 
-#include "core/RootContainer.hh"
+#include "core/memory/RootContainer.hh"
 #include "foundation/Vector.hh"
 
 class DagNode;

@@ -2,13 +2,13 @@
 #include "search/VariantNarrowingSearchState.hh"
 
 #include "core/DagNode.hh"
-#include "core/Equation.hh"
+#include "core/statements/Equation.hh"
 #include "core/Module.hh"
-#include "core/RootContainer.hh"
+#include "core/memory/RootContainer.hh"
 #include "core/RewritingContext.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
-#include "core/VariableSymbol.hh"
+#include "core/variable/VariableSymbol.hh"
 #include "search/NarrowingUnificationProblem.hh"
 #include "search/UnifierFilter.hh"
 

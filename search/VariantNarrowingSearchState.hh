@@ -18,7 +18,7 @@
 #define QUIVE_SEARCH_VARIANT_NARROWING_SEARCH_STATE_HH
 
 #include "core/CacheableState.hh"
-#include "core/NarrowingVariableInfo.hh"
+#include "core/unification/NarrowingVariableInfo.hh"
 #include "core/Substitution.hh"
 #include "foundation/Vector.hh"
 #include "search/PositionState.hh"

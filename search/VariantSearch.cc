@@ -2,11 +2,11 @@
 #include "search/VariantSearch.hh"
 
 #include "core/DagNode.hh"
-#include "core/FreshVariableGenerator.hh"
+#include "core/unification/FreshVariableGenerator.hh"
 #include "core/RewritingContext.hh"
 #include "core/Substitution.hh"
 #include "core/Symbol.hh"
-#include "core/VariableDagNode.hh"
+#include "core/variable/VariableDagNode.hh"
 #include "foundation/Diagnostics.hh"
 #include "search/FreshVariableSource.hh"
 #include "search/VariantNarrowingSearchState.hh"

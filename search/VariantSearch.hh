@@ -24,8 +24,8 @@
 #include <map>
 
 #include "core/CacheableState.hh"
-#include "core/NarrowingVariableInfo.hh"
-#include "core/RootContainer.hh"
+#include "core/unification/NarrowingVariableInfo.hh"
+#include "core/memory/RootContainer.hh"
 #include "foundation/Vector.hh"
 #include "search/VariantFolder.hh"
 

@@ -1,9 +1,9 @@
 // SMT sort information: recording and look-ups.
 #include "smt/SMT_Info.hh"
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/DagNode.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
 
 void

@@ -10,7 +10,7 @@
 
 #include <gmpxx.h>
 
-#include "core/NA_DagNode.hh"
+#include "core/na/NA_DagNode.hh"
 
 class SMT_NumberSymbol;
 

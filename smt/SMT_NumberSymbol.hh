@@ -5,7 +5,7 @@
 #ifndef QUIVE_SMT_SMT_NUMBER_SYMBOL_HH
 #define QUIVE_SMT_SMT_NUMBER_SYMBOL_HH
 
-#include "core/NA_Symbol.hh"
+#include "core/na/NA_Symbol.hh"
 #include "smt/SMT_Base.hh"
 
 class SMT_NumberSymbol : public NA_Symbol, public SMT_Base

@@ -5,7 +5,7 @@
 
 #include <gmpxx.h>
 
-#include "core/NA_Term.hh"
+#include "core/na/NA_Term.hh"
 
 class SMT_NumberSymbol;
 

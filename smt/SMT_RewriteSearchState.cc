@@ -1,13 +1,13 @@
 // Enumerating the rewrites of one state modulo SMT.
 #include "smt/SMT_RewriteSearchState.hh"
 
-#include "core/DagMemory.hh"
+#include "core/memory/DagMemory.hh"
 #include "core/DagNode.hh"
-#include "core/EqualityConditionFragment.hh"
+#include "core/statements/EqualityConditionFragment.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/RewritingContext.hh"
-#include "core/Rule.hh"
-#include "core/Subproblem.hh"
+#include "core/statements/Rule.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "core/Symbol.hh"
 #include "foundation/Diagnostics.hh"
 #include "smt/SMT_Constraint.hh"

@@ -20,7 +20,7 @@
 #include <gmpxx.h>
 
 #include "core/CacheableState.hh"
-#include "core/RootContainer.hh"
+#include "core/memory/RootContainer.hh"
 #include "foundation/NatSet.hh"
 
 class DagNode;

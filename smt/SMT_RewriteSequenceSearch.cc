@@ -5,12 +5,12 @@
 #include <string>
 
 #include "core/DagNode.hh"
-#include "core/EqualityConditionFragment.hh"
+#include "core/statements/EqualityConditionFragment.hh"
 #include "core/Module.hh"
 #include "core/RewritingContext.hh"
 #include "core/Term.hh"
-#include "core/VariableDagNode.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableDagNode.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Diagnostics.hh"
 #include "search/MatchSearchState.hh"
 #include "smt/SMT_Constraint.hh"

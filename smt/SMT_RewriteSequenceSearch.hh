@@ -29,7 +29,7 @@
 
 #include <gmpxx.h>
 
-#include "core/RootContainer.hh"
+#include "core/memory/RootContainer.hh"
 #include "foundation/NatSet.hh"
 #include "foundation/Vector.hh"
 #include "search/Pattern.hh"

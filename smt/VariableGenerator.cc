@@ -6,9 +6,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/Sort.hh"
-#include "core/VariableDagNode.hh"
-#include "core/VariableTerm.hh"
+#include "core/sorts/Sort.hh"
+#include "core/variable/VariableDagNode.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Diagnostics.hh"
 #include "foundation/Token.hh"
 #include "smt/SMT_Info.hh"

@@ -2,12 +2,12 @@
 // the rewritten terms.
 #include "strategies/ApplicationProcess.hh"
 
-#include "core/AssignmentConditionFragment.hh"
-#include "core/ConditionState.hh"
-#include "core/RewriteConditionFragment.hh"
+#include "core/statements/AssignmentConditionFragment.hh"
+#include "core/statements/ConditionState.hh"
+#include "core/statements/RewriteConditionFragment.hh"
 #include "core/RewritingContext.hh"
-#include "core/Rule.hh"
-#include "core/Subproblem.hh"
+#include "core/statements/Rule.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "strategies/ApplicationStrategy.hh"
 #include "strategies/DecompositionProcess.hh"
 #include "strategies/MatchProcess.hh"

@@ -1,8 +1,8 @@
 // Rule applications: each is carried out by an application process.
 #include "strategies/ApplicationStrategy.hh"
 
-#include "core/CachedDag.hh"
-#include "core/DagRoot.hh"
+#include "core/memory/CachedDag.hh"
+#include "core/memory/DagRoot.hh"
 #include "core/Term.hh"
 #include "strategies/ApplicationProcess.hh"
 #include "strategies/DecompositionProcess.hh"

@@ -2,7 +2,7 @@
 #include "strategies/MatchProcess.hh"
 
 #include "core/RewritingContext.hh"
-#include "core/Subproblem.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "strategies/ApplicationProcess.hh"
 #include "strategies/StrategicSearch.hh"
 

@@ -1,10 +1,10 @@
 // Rewrite fragments solved by a strategic subsearch.
 #include "strategies/RewriteTask.hh"
 
-#include "core/RewriteConditionFragment.hh"
+#include "core/statements/RewriteConditionFragment.hh"
 #include "core/RewritingContext.hh"
-#include "core/Rule.hh"
-#include "core/Subproblem.hh"
+#include "core/statements/Rule.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "strategies/DecompositionProcess.hh"
 #include "strategies/MatchProcess.hh"
 #include "strategies/StrategicSearch.hh"

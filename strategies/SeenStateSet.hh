@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "core/HashMixing.hh"
+#include "core/memory/HashMixing.hh"
 #include "foundation/Vector.hh"
 
 class SeenStateSet

@@ -1,7 +1,7 @@
 // The scheduler of the strategic search.
 #include "strategies/StrategicSearch.hh"
 
-#include "core/DagMemory.hh"
+#include "core/memory/DagMemory.hh"
 #include "core/RewritingContext.hh"
 #include "strategies/DecompositionProcess.hh"
 #include "strategies/StrategyExpression.hh"

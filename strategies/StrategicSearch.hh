@@ -18,7 +18,7 @@
 #define QUIVE_STRATEGIES_STRATEGIC_SEARCH_HH
 
 #include "core/CacheableState.hh"
-#include "core/HashConsSet.hh"
+#include "core/memory/HashConsSet.hh"
 #include "strategies/StrategicTask.hh"
 #include "strategies/StrategyStackManager.hh"
 

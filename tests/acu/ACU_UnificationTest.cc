@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "AcuModule.hh"
-#include "core/DagMemory.hh"
+#include "core/memory/DagMemory.hh"
 #include "support/UnificationChecker.hh"
 
 namespace

@@ -4,12 +4,12 @@
 #include <sstream>
 
 #include "core/DagNode.hh"
-#include "core/Equation.hh"
+#include "core/statements/Equation.hh"
 #include "core/RewritingContext.hh"
-#include "core/Rule.hh"
-#include "core/SortConstraint.hh"
-#include "core/VariableSymbol.hh"
-#include "core/VariableTerm.hh"
+#include "core/statements/Rule.hh"
+#include "core/statements/SortConstraint.hh"
+#include "core/variable/VariableSymbol.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Token.hh"
 
 AcuModule::AcuModule()

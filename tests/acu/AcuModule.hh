@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ConditionFragment.hh"
+#include "core/statements/ConditionFragment.hh"
 #include "core/Module.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Term.hh"
 #include "theories/acu/ACU.hh"
 #include "theories/free/FreeSymbol.hh"

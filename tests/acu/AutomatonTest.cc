@@ -3,7 +3,7 @@
 #include "BagFixture.hh"
 
 #include "PatternCompiler.hh"
-#include "core/SortConstraint.hh"
+#include "core/statements/SortConstraint.hh"
 #include "theories/acu/ACU_CollectorLhsAutomaton.hh"
 #include "theories/acu/ACU_LazySubproblem.hh"
 #include "theories/acu/ACU_NonLinearLhsAutomaton.hh"

@@ -3,12 +3,12 @@
 // makes, redex stacking, conversion, and the extension record.
 #include "BagFixture.hh"
 
-#include "core/HashConsSet.hh"
+#include "core/memory/HashConsSet.hh"
 #include "core/RedexPosition.hh"
-#include "core/Subproblem.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "core/Substitution.hh"
-#include "core/VariableDagNode.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableDagNode.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/NatSet.hh"
 #include "foundation/Token.hh"
 

@@ -11,9 +11,9 @@
 
 #include "core/LhsAutomaton.hh"
 #include "core/RewritingContext.hh"
-#include "core/Subproblem.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "core/VariableInfo.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 #include "theories/acu/ACU.hh"
 
 class PatternCompiler

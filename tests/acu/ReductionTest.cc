@@ -8,8 +8,8 @@
 #include <random>
 
 #include "AcuModule.hh"
-#include "core/DagMemory.hh"
-#include "core/EqualityConditionFragment.hh"
+#include "core/memory/DagMemory.hh"
+#include "core/statements/EqualityConditionFragment.hh"
 #include "core/RewritingContext.hh"
 
 namespace

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "TestModule.hh"
-#include "core/VariableSymbol.hh"
+#include "core/variable/VariableSymbol.hh"
 #include "foundation/Token.hh"
 #include "support/UnificationChecker.hh"
 #include "theories/au/AU.hh"

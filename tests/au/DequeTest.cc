@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "ListModule.hh"
-#include "core/DagMemory.hh"
-#include "core/DagRoot.hh"
+#include "core/memory/DagMemory.hh"
+#include "core/memory/DagRoot.hh"
 #include "core/LhsAutomaton.hh"
-#include "core/Subproblem.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "core/RewritingContext.hh"
 #include "theories/au/AU_StackDeque.hh"
 #include "theories/au/AU_StackNode.hh"

@@ -11,8 +11,8 @@
 
 #include "ListModule.hh"
 #include "core/Substitution.hh"
-#include "core/VariableDagNode.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableDagNode.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/NatSet.hh"
 #include "foundation/Token.hh"
 #include "theories/au/AU_DequeDagNode.hh"

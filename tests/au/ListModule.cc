@@ -3,13 +3,13 @@
 
 #include <sstream>
 
-#include "core/EqualityConditionFragment.hh"
-#include "core/Equation.hh"
+#include "core/statements/EqualityConditionFragment.hh"
+#include "core/statements/Equation.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/RewritingContext.hh"
-#include "core/Subproblem.hh"
-#include "core/VariableSymbol.hh"
-#include "core/VariableTerm.hh"
+#include "core/subproblems/Subproblem.hh"
+#include "core/variable/VariableSymbol.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Token.hh"
 #include "theories/au/AU_ExtensionInfo.hh"
 #include "theories/au/AU_LhsAutomaton.hh"

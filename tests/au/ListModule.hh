@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/Module.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Term.hh"
 #include "core/VariableInfo.hh"
 #include "theories/au/AU.hh"

@@ -5,7 +5,7 @@
 
 #include "TestModule.hh"
 #include "builtins/Builtins.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "foundation/Token.hh"
 #include "theories/au/AU_Symbol.hh"
 #include "theories/free/FreeDagNode.hh"

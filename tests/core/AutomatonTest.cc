@@ -9,13 +9,13 @@
 #include "core/BindingLhsAutomaton.hh"
 #include "core/CopyRhsAutomaton.hh"
 #include "core/RhsBuilder.hh"
-#include "core/StackMachineRhsCompiler.hh"
+#include "core/stackmachine/StackMachineRhsCompiler.hh"
 #include "core/Substitution.hh"
 #include "core/TermBag.hh"
 #include "core/TrivialRhsAutomaton.hh"
 #include "core/VariableInfo.hh"
-#include "core/VariableSymbol.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableSymbol.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Token.hh"
 
 namespace

@@ -8,9 +8,9 @@
 #include "MiniTheory.hh"
 #include "core/AssociativeSymbol.hh"
 #include "core/BinarySymbol.hh"
-#include "core/ConnectedComponent.hh"
-#include "core/VariableSymbol.hh"
-#include "core/VariableTerm.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/variable/VariableSymbol.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Token.hh"
 
 namespace

@@ -9,7 +9,7 @@
 
 #include "UnificationFixture.hh"
 #include "core/BinarySymbol.hh"
-#include "core/CompoundCycleSubproblem.hh"
+#include "core/unification/CompoundCycleSubproblem.hh"
 
 namespace
 {

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "MiniTheory.hh"
-#include "core/DagMemory.hh"
-#include "core/DagRoot.hh"
-#include "core/RootContainer.hh"
+#include "core/memory/DagMemory.hh"
+#include "core/memory/DagRoot.hh"
+#include "core/memory/RootContainer.hh"
 #include "foundation/Token.hh"
 
 namespace

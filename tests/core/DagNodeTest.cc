@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "MiniTheory.hh"
-#include "core/NarrowingVariableInfo.hh"
-#include "core/VariableDagNode.hh"
-#include "core/VariableSymbol.hh"
+#include "core/unification/NarrowingVariableInfo.hh"
+#include "core/variable/VariableDagNode.hh"
+#include "core/variable/VariableSymbol.hh"
 #include "foundation/Token.hh"
 
 TEST(DagNode, CellLayout)

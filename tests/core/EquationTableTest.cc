@@ -4,7 +4,7 @@
 
 #include "MiniTheory.hh"
 #include "RecordingContext.hh"
-#include "core/Equation.hh"
+#include "core/statements/Equation.hh"
 
 namespace
 {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "MiniTheory.hh"
-#include "core/DagMemory.hh"
-#include "core/DagNodeSet.hh"
-#include "core/HashConsSet.hh"
-#include "core/ProtectedDagNodeSet.hh"
+#include "core/memory/DagMemory.hh"
+#include "core/memory/DagNodeSet.hh"
+#include "core/memory/HashConsSet.hh"
+#include "core/memory/ProtectedDagNodeSet.hh"
 
 namespace
 {

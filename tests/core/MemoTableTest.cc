@@ -4,7 +4,7 @@
 
 #include "MiniTheory.hh"
 #include "RecordingContext.hh"
-#include "core/ModuleMemoMap.hh"
+#include "core/memory/ModuleMemoMap.hh"
 
 namespace
 {

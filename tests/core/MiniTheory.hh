@@ -21,20 +21,20 @@
 #include <gtest/gtest.h>
 
 #include "core/DagNode.hh"
-#include "core/FinalInstruction.hh"
+#include "core/stackmachine/FinalInstruction.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/Module.hh"
-#include "core/NA_DagNode.hh"
-#include "core/NA_Symbol.hh"
-#include "core/NA_Term.hh"
-#include "core/NonFinalCtor.hh"
+#include "core/na/NA_DagNode.hh"
+#include "core/na/NA_Symbol.hh"
+#include "core/na/NA_Term.hh"
+#include "core/stackmachine/NonFinalCtor.hh"
 #include "core/RhsAutomaton.hh"
-#include "core/Sort.hh"
-#include "core/Subproblem.hh"
+#include "core/sorts/Sort.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
-#include "core/VariableSymbol.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableSymbol.hh"
+#include "core/variable/VariableTerm.hh"
 
 class ConditionFragment;
 class Equation;

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "MiniTheory.hh"
-#include "core/Equation.hh"
-#include "core/Instruction.hh"
-#include "core/Rule.hh"
-#include "core/SortConstraint.hh"
+#include "core/statements/Equation.hh"
+#include "core/stackmachine/Instruction.hh"
+#include "core/statements/Rule.hh"
+#include "core/statements/SortConstraint.hh"
 #include "foundation/Diagnostics.hh"
 #include "foundation/Token.hh"
 

@@ -4,7 +4,7 @@
 
 #include "MiniTheory.hh"
 #include "RecordingContext.hh"
-#include "core/DagMemory.hh"
+#include "core/memory/DagMemory.hh"
 #include "core/RewritingContext.hh"
 
 namespace

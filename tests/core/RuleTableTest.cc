@@ -4,7 +4,7 @@
 
 #include "MiniTheory.hh"
 #include "RecordingContext.hh"
-#include "core/Rule.hh"
+#include "core/statements/Rule.hh"
 
 namespace
 {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "MiniTheory.hh"
-#include "core/ConnectedComponent.hh"
-#include "core/SortBdds.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/sorts/SortBdds.hh"
 #include "foundation/BddSession.hh"
 
 namespace

@@ -3,8 +3,8 @@
 
 #include "MiniTheory.hh"
 #include "RecordingContext.hh"
-#include "core/EqualityConditionFragment.hh"
-#include "core/SortConstraint.hh"
+#include "core/statements/EqualityConditionFragment.hh"
+#include "core/statements/SortConstraint.hh"
 #include "foundation/Token.hh"
 
 namespace

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MiniTheory.hh"
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "foundation/TermAttribute.hh"
 
 namespace

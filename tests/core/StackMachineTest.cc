@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "MiniTheory.hh"
-#include "core/DagMemory.hh"
-#include "core/NonFinalExtor.hh"
-#include "core/NullInstruction.hh"
-#include "core/ReturnInstruction.hh"
-#include "core/StackMachine.hh"
-#include "core/StackMachineRhsCompiler.hh"
+#include "core/memory/DagMemory.hh"
+#include "core/stackmachine/NonFinalExtor.hh"
+#include "core/stackmachine/NullInstruction.hh"
+#include "core/stackmachine/ReturnInstruction.hh"
+#include "core/stackmachine/StackMachine.hh"
+#include "core/stackmachine/StackMachineRhsCompiler.hh"
 
 namespace
 {

@@ -4,16 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "MiniTheory.hh"
-#include "core/ConnectedComponent.hh"
-#include "core/DisjunctionBuilder.hh"
-#include "core/EqualitySubproblem.hh"
-#include "core/LocalBinding.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/subproblems/DisjunctionBuilder.hh"
+#include "core/subproblems/EqualitySubproblem.hh"
+#include "core/subproblems/LocalBinding.hh"
 #include "core/RewritingContext.hh"
-#include "core/SortCheckSubproblem.hh"
-#include "core/SubproblemCollector.hh"
-#include "core/SubproblemDisjunction.hh"
-#include "core/SubproblemSequence.hh"
-#include "core/VariableAbstractionSubproblem.hh"
+#include "core/subproblems/SortCheckSubproblem.hh"
+#include "core/subproblems/SubproblemCollector.hh"
+#include "core/subproblems/SubproblemDisjunction.hh"
+#include "core/subproblems/SubproblemSequence.hh"
+#include "core/subproblems/VariableAbstractionSubproblem.hh"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MiniTheory.hh"
-#include "core/LocalBinding.hh"
+#include "core/subproblems/LocalBinding.hh"
 #include "core/Substitution.hh"
 
 namespace

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "MiniTheory.hh"
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/TermSet.hh"
-#include "core/VariableDagNode.hh"
+#include "core/variable/VariableDagNode.hh"
 #include "core/VariableInfo.hh"
-#include "core/VariableSymbol.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableSymbol.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Token.hh"
 
 namespace

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "MiniTheory.hh"
-#include "core/ConnectedComponent.hh"
-#include "core/FreshVariableGenerator.hh"
-#include "core/PendingUnificationStack.hh"
-#include "core/UnificationContext.hh"
-#include "core/UnificationSubproblem.hh"
-#include "core/VariableDagNode.hh"
-#include "core/VariableSymbol.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/unification/FreshVariableGenerator.hh"
+#include "core/unification/PendingUnificationStack.hh"
+#include "core/unification/UnificationContext.hh"
+#include "core/unification/UnificationSubproblem.hh"
+#include "core/variable/VariableDagNode.hh"
+#include "core/variable/VariableSymbol.hh"
 #include "foundation/Token.hh"
 
 // A theory whose symbols can resolve clashes (or not) and whose solver has

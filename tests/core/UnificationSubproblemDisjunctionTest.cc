@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UnificationFixture.hh"
-#include "core/UnificationSubproblemDisjunction.hh"
+#include "core/unification/UnificationSubproblemDisjunction.hh"
 
 TEST(UnificationSubproblemDisjunction, TriesEveryCombinationOfSidesInOrder)
 {

@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "MiniTheory.hh"
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/Substitution.hh"
 #include "core/TermBag.hh"
-#include "core/VariableDagNode.hh"
+#include "core/variable/VariableDagNode.hh"
 #include "core/VariableInfo.hh"
-#include "core/VariableSymbol.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableSymbol.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Token.hh"
 
 namespace

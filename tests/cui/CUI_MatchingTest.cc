@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/EqualityConditionFragment.hh"
-#include "core/Equation.hh"
+#include "core/statements/EqualityConditionFragment.hh"
+#include "core/statements/Equation.hh"
 #include "core/RewritingContext.hh"
-#include "core/Subproblem.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "theories/cui/CUI_LhsAutomaton.hh"
 #include "TheorySupport.hh"
 

@@ -1,9 +1,9 @@
 // The alien theory of the free theory's unification tests.
 #include "AlienTheory.hh"
 
-#include "core/PendingUnificationStack.hh"
-#include "core/UnificationContext.hh"
-#include "core/VariableDagNode.hh"
+#include "core/unification/PendingUnificationStack.hh"
+#include "core/unification/UnificationContext.hh"
+#include "core/variable/VariableDagNode.hh"
 #include "foundation/Token.hh"
 
 namespace

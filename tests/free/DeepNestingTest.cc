@@ -7,16 +7,16 @@
 // shallow dags where the two could differ.
 #include <gtest/gtest.h>
 
-#include "core/DagMemory.hh"
-#include "core/DagRoot.hh"
-#include "core/HashConsSet.hh"
-#include "core/NarrowingVariableInfo.hh"
+#include "core/memory/DagMemory.hh"
+#include "core/memory/DagRoot.hh"
+#include "core/memory/HashConsSet.hh"
+#include "core/unification/NarrowingVariableInfo.hh"
 #include "core/RewritingContext.hh"
 #include "core/Substitution.hh"
 #include "core/TermSet.hh"
-#include "core/VariableDagNode.hh"
+#include "core/variable/VariableDagNode.hh"
 #include "core/VariableInfo.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Token.hh"
 #include "theories/free/FreeTerm.hh"
 #include "TestModule.hh"

@@ -2,7 +2,7 @@
 // copies with replacements and overwriting in place.
 #include <gtest/gtest.h>
 
-#include "core/DagRoot.hh"
+#include "core/memory/DagRoot.hh"
 #include "core/RedexPosition.hh"
 #include "TestModule.hh"
 

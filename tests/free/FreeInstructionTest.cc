@@ -8,13 +8,13 @@
 #include <random>
 #include <set>
 
-#include "core/EqualityConditionFragment.hh"
-#include "core/Equation.hh"
-#include "core/NonFinalCtor.hh"
+#include "core/statements/EqualityConditionFragment.hh"
+#include "core/statements/Equation.hh"
+#include "core/stackmachine/NonFinalCtor.hh"
 #include "core/RewritingContext.hh"
-#include "core/SortTestConditionFragment.hh"
-#include "core/StackMachine.hh"
-#include "core/VariableTerm.hh"
+#include "core/statements/SortTestConditionFragment.hh"
+#include "core/stackmachine/StackMachine.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Token.hh"
 #include "theories/free/FreeTerm.hh"
 #include "theories/free/FreeUnarySymbol.hh"

@@ -2,10 +2,10 @@
 // variables, variables bound by the caller, constants and sort checks.
 #include <gtest/gtest.h>
 
-#include "core/Equation.hh"
+#include "core/statements/Equation.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/RewritingContext.hh"
-#include "core/Subproblem.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "TestModule.hh"
 
 namespace

@@ -7,13 +7,13 @@
 #include <map>
 #include <random>
 
-#include "core/DagRoot.hh"
-#include "core/EqualityConditionFragment.hh"
-#include "core/Equation.hh"
+#include "core/memory/DagRoot.hh"
+#include "core/statements/EqualityConditionFragment.hh"
+#include "core/statements/Equation.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/RewritingContext.hh"
-#include "core/Subproblem.hh"
-#include "core/VariableTerm.hh"
+#include "core/subproblems/Subproblem.hh"
+#include "core/variable/VariableTerm.hh"
 #include "theories/free/FreeTerm.hh"
 #include "TestModule.hh"
 

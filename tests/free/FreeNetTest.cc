@@ -3,7 +3,7 @@
 // the slow path under tracing.
 #include <gtest/gtest.h>
 
-#include "core/EqualityConditionFragment.hh"
+#include "core/statements/EqualityConditionFragment.hh"
 #include "core/RewritingContext.hh"
 #include "theories/free/FreePreNet.hh"
 #include "theories/free/FreeRemainder.hh"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "core/EqualityConditionFragment.hh"
+#include "core/statements/EqualityConditionFragment.hh"
 #include "core/RewritingContext.hh"
-#include "core/SortTestConditionFragment.hh"
+#include "core/statements/SortTestConditionFragment.hh"
 #include "TestModule.hh"
 
 namespace

@@ -5,7 +5,7 @@
 
 #include <typeinfo>
 
-#include "core/HashConsSet.hh"
+#include "core/memory/HashConsSet.hh"
 #include "core/RedexPosition.hh"
 #include "foundation/Token.hh"
 #include "theories/free/FreeBinarySymbol.hh"

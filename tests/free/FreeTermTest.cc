@@ -6,10 +6,10 @@
 #include <regex>
 #include <sstream>
 
-#include "core/Equation.hh"
-#include "core/StackMachineRhsCompiler.hh"
+#include "core/statements/Equation.hh"
+#include "core/stackmachine/StackMachineRhsCompiler.hh"
 #include "core/Substitution.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Token.hh"
 #include "theories/free/FreeTerm.hh"
 #include "TestModule.hh"

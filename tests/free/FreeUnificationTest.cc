@@ -13,11 +13,11 @@
 #include "AlienTheory.hh"
 #include "TestModule.hh"
 #include "UnificationDriver.hh"
-#include "core/ConnectedComponent.hh"
-#include "core/NarrowingVariableInfo.hh"
-#include "core/UnificationSubproblem.hh"
-#include "core/VariableDagNode.hh"
-#include "core/VariableSymbol.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/unification/NarrowingVariableInfo.hh"
+#include "core/unification/UnificationSubproblem.hh"
+#include "core/variable/VariableDagNode.hh"
+#include "core/variable/VariableSymbol.hh"
 #include "foundation/Token.hh"
 
 namespace

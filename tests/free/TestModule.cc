@@ -4,11 +4,11 @@
 #include <sstream>
 
 #include "core/DagNode.hh"
-#include "core/Equation.hh"
+#include "core/statements/Equation.hh"
 #include "core/RewritingContext.hh"
-#include "core/SortConstraint.hh"
-#include "core/VariableSymbol.hh"
-#include "core/VariableTerm.hh"
+#include "core/statements/SortConstraint.hh"
+#include "core/variable/VariableSymbol.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Token.hh"
 
 TestModule::TestModule()

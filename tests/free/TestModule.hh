@@ -9,9 +9,9 @@
 #include <map>
 #include <string>
 
-#include "core/ConditionFragment.hh"
+#include "core/statements/ConditionFragment.hh"
 #include "core/Module.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Term.hh"
 #include "foundation/Vector.hh"
 #include "theories/free/FreeSymbol.hh"

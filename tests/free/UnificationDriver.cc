@@ -5,13 +5,13 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/DagNode.hh"
 #include "core/Module.hh"
-#include "core/Sort.hh"
-#include "core/SortBdds.hh"
-#include "core/VariableDagNode.hh"
-#include "core/VariableSymbol.hh"
+#include "core/sorts/Sort.hh"
+#include "core/sorts/SortBdds.hh"
+#include "core/variable/VariableDagNode.hh"
+#include "core/variable/VariableSymbol.hh"
 #include "foundation/Token.hh"
 
 UnificationDriver::UnificationDriver(Module* module)

@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/PendingUnificationStack.hh"
-#include "core/RootContainer.hh"
+#include "core/unification/PendingUnificationStack.hh"
+#include "core/memory/RootContainer.hh"
 #include "core/Substitution.hh"
-#include "core/UnificationContext.hh"
+#include "core/unification/UnificationContext.hh"
 #include "search/FreshVariableSource.hh"
 #include "search/UnifierSortAssignments.hh"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TestModule.hh"
-#include "core/DagNodeSet.hh"
+#include "core/memory/DagNodeSet.hh"
 #include "foundation/Token.hh"
 #include "ltl/LogicFormula.hh"
 #include "ltl/SatSolverSymbol.hh"

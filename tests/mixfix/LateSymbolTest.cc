@@ -2,7 +2,7 @@
 // unification problem.
 #include "core/DagNode.hh"
 #include "core/Term.hh"
-#include "core/VariableSymbol.hh"
+#include "core/variable/VariableSymbol.hh"
 #include "ModuleFixture.hh"
 
 class LateSymbolTest : public ModuleFixture

@@ -1,10 +1,10 @@
 // Parsing the bodies of the match, search, unify, variant and
 // strategy-rewriting commands with the full grammar, and what the full
 // grammar changes for terms and statements.
-#include "core/ConditionFragment.hh"
-#include "core/EqualityConditionFragment.hh"
-#include "core/RewriteConditionFragment.hh"
-#include "core/Rule.hh"
+#include "core/statements/ConditionFragment.hh"
+#include "core/statements/EqualityConditionFragment.hh"
+#include "core/statements/RewriteConditionFragment.hh"
+#include "core/statements/Rule.hh"
 #include "ParseFixture.hh"
 #include "mixfix/MixfixModule.hh"
 #include "strategies/Strategies.hh"

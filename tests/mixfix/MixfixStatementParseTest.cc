@@ -1,13 +1,13 @@
 // Parsing statements into the module: kinds of statement, labels,
 // conditions, attributes with their warnings, and statements that do not
 // parse or parse more than once.
-#include "core/AssignmentConditionFragment.hh"
-#include "core/EqualityConditionFragment.hh"
-#include "core/Equation.hh"
-#include "core/RewriteConditionFragment.hh"
-#include "core/Rule.hh"
-#include "core/SortConstraint.hh"
-#include "core/SortTestConditionFragment.hh"
+#include "core/statements/AssignmentConditionFragment.hh"
+#include "core/statements/EqualityConditionFragment.hh"
+#include "core/statements/Equation.hh"
+#include "core/statements/RewriteConditionFragment.hh"
+#include "core/statements/Rule.hh"
+#include "core/statements/SortConstraint.hh"
+#include "core/statements/SortTestConditionFragment.hh"
 #include "mixfix/PrintAttribute.hh"
 #include "ParseFixture.hh"
 

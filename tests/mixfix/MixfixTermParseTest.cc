@@ -1,7 +1,7 @@
 // Parsing terms in a module's own mixfix syntax: precedence and gathering,
 // prefix forms, on-the-fly variables, qualifications, literals, and the
 // messages for bad tokens, failed parses and ambiguity.
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "mixfix/MixfixParser.hh"
 #include "ParseFixture.hh"
 

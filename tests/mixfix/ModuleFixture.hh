@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ConnectedComponent.hh"
-#include "core/Sort.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/sorts/Sort.hh"
 #include "foundation/Token.hh"
 #include "mixfix/MixfixModule.hh"
 #include "mixfix/SymbolFactory.hh"

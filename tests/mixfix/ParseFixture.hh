@@ -12,7 +12,7 @@
 
 #include "core/RawArgumentIterator.hh"
 #include "core/Term.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Rope.hh"
 #include "ModuleFixture.hh"
 

@@ -5,7 +5,7 @@
 #include <csignal>
 #include <sstream>
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "mixfix/MixfixModule.hh"
 #include "PrintFixture.hh"
 

@@ -1,7 +1,7 @@
 // Print attributes and metadata kept beside a module's statements.
-#include "core/Equation.hh"
+#include "core/statements/Equation.hh"
 #include "core/Term.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 #include "ModuleFixture.hh"
 
 TEST_F(ModuleFixture, PrintAttributesKeepLiteralsAndBoundVariables)

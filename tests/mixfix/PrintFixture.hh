@@ -17,9 +17,9 @@
 
 #include "core/DagNode.hh"
 #include "core/Term.hh"
-#include "core/VariableDagNode.hh"
-#include "core/VariableSymbol.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableDagNode.hh"
+#include "core/variable/VariableSymbol.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Rope.hh"
 #include "mixfix/LiteralReaders.hh"
 #include "mixfix/PrintState.hh"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <random>
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "mixfix/MixfixModule.hh"
 #include "PrintFixture.hh"
 

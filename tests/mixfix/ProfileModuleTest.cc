@@ -1,7 +1,7 @@
 // Profile counters of symbols, statements and condition fragments.
 #include "core/DagNode.hh"
-#include "core/Equation.hh"
-#include "core/Rule.hh"
+#include "core/statements/Equation.hh"
+#include "core/statements/Rule.hh"
 #include "core/Term.hh"
 #include "ModuleFixture.hh"
 

@@ -1,13 +1,13 @@
 // Statements written as in a module: keyword, sides, condition fragments,
 // the attribute list in its fixed order, and print attributes both as
 // written and as applied.
-#include "core/AssignmentConditionFragment.hh"
-#include "core/EqualityConditionFragment.hh"
-#include "core/Equation.hh"
-#include "core/RewriteConditionFragment.hh"
-#include "core/Rule.hh"
-#include "core/SortConstraint.hh"
-#include "core/SortTestConditionFragment.hh"
+#include "core/statements/AssignmentConditionFragment.hh"
+#include "core/statements/EqualityConditionFragment.hh"
+#include "core/statements/Equation.hh"
+#include "core/statements/RewriteConditionFragment.hh"
+#include "core/statements/Rule.hh"
+#include "core/statements/SortConstraint.hh"
+#include "core/statements/SortTestConditionFragment.hh"
 #include "core/Substitution.hh"
 #include "mixfix/MixfixModule.hh"
 #include "PrintFixture.hh"

@@ -3,7 +3,7 @@
 // dependents under protection.
 #include <string>
 
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "FlatModuleFixture.hh"
 
 namespace

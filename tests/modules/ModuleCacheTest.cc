@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "modules/ModuleCache.hh"
 #include "FlatModuleFixture.hh"
 

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/ConnectedComponent.hh"
-#include "core/Sort.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
 #include "foundation/Diagnostics.hh"
 #include "modules/ModuleCache.hh"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "TestModule.hh"
-#include "core/DagMemory.hh"
+#include "core/memory/DagMemory.hh"
 #include "foundation/Token.hh"
 #include "objects/ExternalObjectManagerSymbol.hh"
 #include "objects/ObjectSystemRewritingContext.hh"

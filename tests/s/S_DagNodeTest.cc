@@ -3,11 +3,11 @@
 // conversions between terms and dags.
 #include <gtest/gtest.h>
 
-#include "core/DagRoot.hh"
+#include "core/memory/DagRoot.hh"
 #include "core/Substitution.hh"
 #include "core/SymbolMap.hh"
-#include "core/VariableDagNode.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableDagNode.hh"
+#include "core/variable/VariableTerm.hh"
 #include "TheorySupport.hh"
 
 namespace

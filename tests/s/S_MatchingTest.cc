@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Equation.hh"
+#include "core/statements/Equation.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/RewritingContext.hh"
-#include "core/Subproblem.hh"
-#include "core/VariableLhsAutomaton.hh"
+#include "core/subproblems/Subproblem.hh"
+#include "core/variable/VariableLhsAutomaton.hh"
 #include "theories/s/S_ExtensionInfo.hh"
 #include "TheorySupport.hh"
 

@@ -2,9 +2,9 @@
 // prefix and a cycle, and the constructor status of towers.
 #include <gtest/gtest.h>
 
-#include "core/ConnectedComponent.hh"
-#include "core/SortBdds.hh"
-#include "core/VariableTerm.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/sorts/SortBdds.hh"
+#include "core/variable/VariableTerm.hh"
 #include "TheorySupport.hh"
 
 namespace

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "MiniTheory.hh"
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "search/FreshVariableSource.hh"
 #include "foundation/Token.hh"
 

@@ -9,10 +9,10 @@
 
 #include "MiniTheory.hh"
 #include "RecordingContext.hh"
-#include "core/Equation.hh"
-#include "core/RewriteConditionFragment.hh"
+#include "core/statements/Equation.hh"
+#include "core/statements/RewriteConditionFragment.hh"
 #include "core/RewritingContext.hh"
-#include "core/Rule.hh"
+#include "core/statements/Rule.hh"
 #include "foundation/Token.hh"
 #include "search/Pattern.hh"
 #include "search/RewriteSequenceSearch.hh"

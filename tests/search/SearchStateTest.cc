@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "MiniTheory.hh"
-#include "core/DagRoot.hh"
-#include "core/EqualityConditionFragment.hh"
+#include "core/memory/DagRoot.hh"
+#include "core/statements/EqualityConditionFragment.hh"
 #include "core/ExtensionInfo.hh"
 #include "core/RewritingContext.hh"
-#include "core/Rule.hh"
+#include "core/statements/Rule.hh"
 #include "foundation/Token.hh"
 #include "search/MatchSearchState.hh"
 #include "search/Pattern.hh"

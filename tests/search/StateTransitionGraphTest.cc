@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "MiniTheory.hh"
-#include "core/ConditionState.hh"
+#include "core/statements/ConditionState.hh"
 #include "core/LhsAutomaton.hh"
-#include "core/RewriteConditionFragment.hh"
+#include "core/statements/RewriteConditionFragment.hh"
 #include "core/RewritingContext.hh"
-#include "core/Rule.hh"
-#include "core/SortTestConditionFragment.hh"
+#include "core/statements/Rule.hh"
+#include "core/statements/SortTestConditionFragment.hh"
 #include "search/StateTransitionGraph.hh"
 
 namespace

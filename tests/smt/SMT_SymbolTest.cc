@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/DagNode.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "foundation/Token.hh"
 #include "smt/SMT.hh"
 #include "SmtFixture.hh"

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/VariableDagNode.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableDagNode.hh"
+#include "core/variable/VariableTerm.hh"
 #include "smt/SMT.hh"
 #include "SmtFixture.hh"
 

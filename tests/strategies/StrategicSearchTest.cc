@@ -11,11 +11,11 @@
 
 #include "MiniTheory.hh"
 #include "RecordingContext.hh"
-#include "core/DagMemory.hh"
-#include "core/EqualityConditionFragment.hh"
-#include "core/RewriteConditionFragment.hh"
+#include "core/memory/DagMemory.hh"
+#include "core/statements/EqualityConditionFragment.hh"
+#include "core/statements/RewriteConditionFragment.hh"
 #include "core/RewritingContext.hh"
-#include "core/Rule.hh"
+#include "core/statements/Rule.hh"
 #include "foundation/Token.hh"
 #include "strategies/Strategies.hh"
 

@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "core/DagNode.hh"
-#include "core/HashConsSet.hh"
+#include "core/memory/HashConsSet.hh"
 #include "core/Term.hh"
 #include "foundation/Indentation.hh"
 #include "theories/acu/ACU_BaseDagNode.hh"

@@ -4,12 +4,12 @@
 // argument that can survive, its automaton matches the subject; otherwise
 // each top variable in turn may take the subject, which can need a
 // disjunction of options.
-#include "core/DisjunctionBuilder.hh"
+#include "core/subproblems/DisjunctionBuilder.hh"
 #include "core/ExtensionInfo.hh"
-#include "core/EqualitySubproblem.hh"
-#include "core/SubproblemCollector.hh"
-#include "core/SubproblemSequence.hh"
-#include "core/VariableAbstractionSubproblem.hh"
+#include "core/subproblems/EqualitySubproblem.hh"
+#include "core/subproblems/SubproblemCollector.hh"
+#include "core/subproblems/SubproblemSequence.hh"
+#include "core/subproblems/VariableAbstractionSubproblem.hh"
 #include "theories/acu/ACU_LhsAutomaton.hh"
 #include "theories/acu/ACU_Symbol.hh"
 

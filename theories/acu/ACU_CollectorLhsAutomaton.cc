@@ -2,10 +2,10 @@
 // the rest, and fall back to the general match when that cannot decide.
 #include "theories/acu/ACU_CollectorLhsAutomaton.hh"
 
-#include "core/ConnectedComponent.hh"
-#include "core/Subproblem.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "core/Term.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 #include "theories/acu/ACU_ExtensionInfo.hh"
 #include "theories/acu/ACU_Symbol.hh"
 #include "theories/acu/ACU_TreeDagNode.hh"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/RedexPosition.hh"
 #include "core/Substitution.hh"
 #include "core/Term.hh"

@@ -2,9 +2,9 @@
 // every equation of the theory for the operator's unification subproblem.
 // A tree-form node that is not ground is brought to array form first, so
 // that its variables are seen.
-#include "core/PendingUnificationStack.hh"
-#include "core/UnificationContext.hh"
-#include "core/VariableDagNode.hh"
+#include "core/unification/PendingUnificationStack.hh"
+#include "core/unification/UnificationContext.hh"
+#include "core/variable/VariableDagNode.hh"
 #include "theories/acu/ACU_DagNode.hh"
 #include "theories/acu/ACU_Symbol.hh"
 #include "theories/acu/ACU_TreeDagNode.hh"

@@ -11,7 +11,7 @@
 #ifndef QUIVE_THEORIES_ACU_ACU_EXTENSION_INFO_HH
 #define QUIVE_THEORIES_ACU_ACU_EXTENSION_INFO_HH
 
-#include "core/DagRoot.hh"
+#include "core/memory/DagRoot.hh"
 #include "core/ExtensionInfo.hh"
 #include "foundation/Vector.hh"
 

@@ -2,9 +2,9 @@
 // shortcuts cannot settle becomes an ACU_Subproblem. Aliens with exactly
 // one possible argument are settled while the graph is built, so that
 // their bindings narrow everything after them.
-#include "core/LocalBinding.hh"
-#include "core/SubproblemCollector.hh"
-#include "core/VariableAbstractionSubproblem.hh"
+#include "core/subproblems/LocalBinding.hh"
+#include "core/subproblems/SubproblemCollector.hh"
+#include "core/subproblems/VariableAbstractionSubproblem.hh"
 #include "theories/acu/ACU_ExtensionInfo.hh"
 #include "theories/acu/ACU_LhsAutomaton.hh"
 #include "theories/acu/ACU_Subproblem.hh"

@@ -6,7 +6,7 @@
 // variables out of remainingMultiplicity, with the unbound top variables
 // chained from lastUnbound. Neither greedy matcher changes the solution
 // before it answers true.
-#include "core/SubproblemCollector.hh"
+#include "core/subproblems/SubproblemCollector.hh"
 #include "theories/acu/ACU_ExtensionInfo.hh"
 #include "theories/acu/ACU_LhsAutomaton.hh"
 #include "theories/acu/ACU_Subproblem.hh"

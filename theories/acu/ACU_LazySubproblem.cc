@@ -3,7 +3,7 @@
 #include "theories/acu/ACU_LazySubproblem.hh"
 
 #include "core/LhsAutomaton.hh"
-#include "core/LocalBinding.hh"
+#include "core/subproblems/LocalBinding.hh"
 #include "core/RewritingContext.hh"
 #include "core/Term.hh"
 #include "theories/acu/ACU_LhsAutomaton.hh"

@@ -13,8 +13,8 @@
 #ifndef QUIVE_THEORIES_ACU_ACU_LAZY_SUBPROBLEM_HH
 #define QUIVE_THEORIES_ACU_ACU_LAZY_SUBPROBLEM_HH
 
-#include "core/RootContainer.hh"
-#include "core/Subproblem.hh"
+#include "core/memory/RootContainer.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "core/Substitution.hh"
 #include "foundation/Vector.hh"
 #include "theories/acu/ACU_ArgumentTree.hh"

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "core/Subproblem.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "core/Term.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 #include "theories/acu/ACU_ExtensionInfo.hh"
 #include "theories/acu/ACU_Symbol.hh"
 #include "theories/acu/ACU_TreeDagNode.hh"

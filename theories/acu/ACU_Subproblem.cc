@@ -2,7 +2,7 @@
 // associative-commutative matching.
 #include "theories/acu/ACU_Subproblem.hh"
 
-#include "core/LocalBinding.hh"
+#include "core/subproblems/LocalBinding.hh"
 #include "core/RewritingContext.hh"
 #include "foundation/DiophantineSystem.hh"
 #include "theories/acu/ACU_DagNode.hh"

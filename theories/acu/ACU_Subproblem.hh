@@ -14,7 +14,7 @@
 #ifndef QUIVE_THEORIES_ACU_ACU_SUBPROBLEM_HH
 #define QUIVE_THEORIES_ACU_ACU_SUBPROBLEM_HH
 
-#include "core/Subproblem.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "foundation/Vector.hh"
 
 class ACU_DagNode;

@@ -3,11 +3,11 @@
 // stacking, conversion to terms, canonical copies and generalized sorts.
 #include "theories/acu/ACU_Symbol.hh"
 
-#include "core/ConnectedComponent.hh"
-#include "core/HashConsSet.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/memory/HashConsSet.hh"
 #include "core/RedexPosition.hh"
 #include "core/RewritingContext.hh"
-#include "core/SortBdds.hh"
+#include "core/sorts/SortBdds.hh"
 #include "theories/acu/ACU_ExtensionInfo.hh"
 #include "theories/acu/ACU_Term.hh"
 #include "theories/acu/ACU_TreeDagNode.hh"

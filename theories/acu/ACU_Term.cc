@@ -9,7 +9,7 @@
 #include "core/SymbolMap.hh"
 #include "core/TermBag.hh"
 #include "core/VariableInfo.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 #include "theories/acu/ACU_RhsAutomaton.hh"
 #include "theories/acu/ACU_Symbol.hh"
 #include "theories/acu/ACU_TreeDagNode.hh"

@@ -4,9 +4,9 @@
 // and the analysis of which variables a match binds in exactly one way.
 #include <utility>
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/VariableInfo.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/AdjacencyGraph.hh"
 #include "foundation/MatrixGraph.hh"
 #include "theories/acu/ACU_CollectorLhsAutomaton.hh"

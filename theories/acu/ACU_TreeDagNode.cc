@@ -2,7 +2,7 @@
 // serves directly, and the conversion to array form for the rest.
 #include "theories/acu/ACU_TreeDagNode.hh"
 
-#include "core/HashConsSet.hh"
+#include "core/memory/HashConsSet.hh"
 #include "core/RedexPosition.hh"
 #include "theories/acu/ACU_ExtensionInfo.hh"
 #include "theories/acu/ACU_Symbol.hh"

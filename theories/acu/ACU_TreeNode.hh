@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <new>
 
-#include "core/DagMemory.hh"
-#include "core/Sort.hh"
+#include "core/memory/DagMemory.hh"
+#include "core/sorts/Sort.hh"
 
 class DagNode;
 

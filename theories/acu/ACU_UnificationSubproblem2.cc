@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <climits>
 
-#include "core/ConnectedComponent.hh"
-#include "core/PendingUnificationStack.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/unification/PendingUnificationStack.hh"
 #include "core/Term.hh"
-#include "core/UnificationContext.hh"
-#include "core/VariableDagNode.hh"
+#include "core/unification/UnificationContext.hh"
+#include "core/variable/VariableDagNode.hh"
 #include "foundation/BddAssignmentIterator.hh"
 #include "foundation/Diagnostics.hh"
 #include "foundation/IntSystem.hh"

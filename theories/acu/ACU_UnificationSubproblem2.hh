@@ -25,9 +25,9 @@
 #include <list>
 #include <vector>
 
-#include "core/RootContainer.hh"
+#include "core/memory/RootContainer.hh"
 #include "core/Substitution.hh"
-#include "core/UnificationSubproblem.hh"
+#include "core/unification/UnificationSubproblem.hh"
 #include "foundation/BddSession.hh"
 #include "foundation/NatSet.hh"
 #include "foundation/Vector.hh"

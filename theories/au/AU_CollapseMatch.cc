@@ -1,12 +1,12 @@
 // Matching an associative pattern against a subject of another symbol:
 // only possible when all but one of the pattern's arguments become the
 // identity.
-#include "core/DisjunctionBuilder.hh"
-#include "core/EqualitySubproblem.hh"
+#include "core/subproblems/DisjunctionBuilder.hh"
+#include "core/subproblems/EqualitySubproblem.hh"
 #include "core/ExtensionInfo.hh"
-#include "core/SubproblemCollector.hh"
-#include "core/SubproblemSequence.hh"
-#include "core/VariableAbstractionSubproblem.hh"
+#include "core/subproblems/SubproblemCollector.hh"
+#include "core/subproblems/SubproblemSequence.hh"
+#include "core/subproblems/VariableAbstractionSubproblem.hh"
 #include "theories/au/AU_LhsAutomaton.hh"
 #include "theories/au/AU_Symbol.hh"
 

@@ -5,12 +5,12 @@
 
 #include <climits>
 
-#include "core/HashMixing.hh"
-#include "core/PendingUnificationStack.hh"
+#include "core/memory/HashMixing.hh"
+#include "core/unification/PendingUnificationStack.hh"
 #include "core/RedexPosition.hh"
 #include "core/Substitution.hh"
-#include "core/UnificationContext.hh"
-#include "core/VariableDagNode.hh"
+#include "core/unification/UnificationContext.hh"
+#include "core/variable/VariableDagNode.hh"
 #include "theories/au/AU_DequeDagNode.hh"
 #include "theories/au/AU_ExtensionInfo.hh"
 #include "theories/au/AU_Subproblem.hh"

@@ -12,7 +12,7 @@
 #ifndef QUIVE_THEORIES_AU_AU_DAG_NODE_HH
 #define QUIVE_THEORIES_AU_AU_DAG_NODE_HH
 
-#include "core/DagMemory.hh"
+#include "core/memory/DagMemory.hh"
 #include "core/RawDagArgumentIterator.hh"
 #include "theories/au/AU_BaseDagNode.hh"
 #include "theories/au/AU_Symbol.hh"

@@ -3,7 +3,7 @@
 // that needs random access or may meet variables.
 #include "theories/au/AU_DequeDagNode.hh"
 
-#include "core/HashMixing.hh"
+#include "core/memory/HashMixing.hh"
 #include "core/RedexPosition.hh"
 #include "theories/au/AU_DagNode.hh"
 #include "theories/au/AU_Symbol.hh"

@@ -2,7 +2,7 @@
 // flex part is one variable: the rigid entries are taken from the ends of a
 // copy of the subject's deque value, and what is left becomes one dag for
 // the variable.
-#include "core/SubproblemCollector.hh"
+#include "core/subproblems/SubproblemCollector.hh"
 #include "core/Term.hh"
 #include "theories/au/AU_DequeDagNode.hh"
 #include "theories/au/AU_LhsAutomaton.hh"

@@ -3,10 +3,10 @@
 // AU_Subproblem, whose layers also hold the flex variables between blocks.
 #include <climits>
 
-#include "core/LocalBinding.hh"
-#include "core/SubproblemCollector.hh"
+#include "core/subproblems/LocalBinding.hh"
+#include "core/subproblems/SubproblemCollector.hh"
 #include "core/Term.hh"
-#include "core/VariableAbstractionSubproblem.hh"
+#include "core/subproblems/VariableAbstractionSubproblem.hh"
 #include "theories/au/AU_DagNode.hh"
 #include "theories/au/AU_ExtensionInfo.hh"
 #include "theories/au/AU_LhsAutomaton.hh"

@@ -2,7 +2,7 @@
 // variable taking subjects greedily, testing only argument sorts. It is
 // used only where one such match is as good as any; an answer it cannot
 // give (a placement it will not search for) is left to full matching.
-#include "core/SubproblemCollector.hh"
+#include "core/subproblems/SubproblemCollector.hh"
 #include "theories/au/AU_DagNode.hh"
 #include "theories/au/AU_ExtensionInfo.hh"
 #include "theories/au/AU_LhsAutomaton.hh"

@@ -4,9 +4,9 @@
 
 #include <climits>
 
-#include "core/LocalBinding.hh"
+#include "core/subproblems/LocalBinding.hh"
 #include "core/RewritingContext.hh"
-#include "core/Subproblem.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "foundation/SequencePartition.hh"
 #include "theories/au/AU_DagNode.hh"
 #include "theories/au/AU_ExtensionInfo.hh"

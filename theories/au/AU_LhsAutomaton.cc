@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 #include "theories/au/AU_Symbol.hh"
 
 AU_LhsAutomaton::AU_LhsAutomaton(AU_Symbol* symbol,

@@ -4,9 +4,9 @@
 // choice of matching strategy.
 #include <climits>
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/VariableInfo.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 #include "theories/au/AU_LhsAutomaton.hh"
 #include "theories/au/AU_Symbol.hh"
 #include "theories/au/AU_Term.hh"

@@ -4,7 +4,7 @@
 // matching.
 #include <climits>
 
-#include "core/SubproblemCollector.hh"
+#include "core/subproblems/SubproblemCollector.hh"
 #include "core/Term.hh"
 #include "theories/au/AU_DagNode.hh"
 #include "theories/au/AU_DequeDagNode.hh"

@@ -22,10 +22,10 @@
 // Memoisation records every level's normal form, so a memoised symbol's
 // levels are always reduced; the walk over the chain uses an explicit
 // stack either way, never the machine stack.
-#include "core/Equation.hh"
+#include "core/statements/Equation.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/RewritingContext.hh"
-#include "core/Subproblem.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "theories/au/AU_DagNode.hh"
 #include "theories/au/AU_ExtensionInfo.hh"
 

@@ -27,7 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/DagMemory.hh"
+#include "core/memory/DagMemory.hh"
 
 class AU_Symbol;
 class DagNode;

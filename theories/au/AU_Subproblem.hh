@@ -13,7 +13,7 @@
 #ifndef QUIVE_THEORIES_AU_AU_SUBPROBLEM_HH
 #define QUIVE_THEORIES_AU_AU_SUBPROBLEM_HH
 
-#include "core/Subproblem.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "theories/au/AU_Layer.hh"
 
 class AU_DagNode;

@@ -3,12 +3,12 @@
 // copies, generalized sorts and the count the matcher asks for.
 #include "theories/au/AU_Symbol.hh"
 
-#include "core/ConnectedComponent.hh"
-#include "core/Equation.hh"
-#include "core/HashConsSet.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/statements/Equation.hh"
+#include "core/memory/HashConsSet.hh"
 #include "core/RedexPosition.hh"
 #include "core/RewritingContext.hh"
-#include "core/SortBdds.hh"
+#include "core/sorts/SortBdds.hh"
 #include "theories/au/AU_DagNode.hh"
 #include "theories/au/AU_DequeDagNode.hh"
 #include "theories/au/AU_ExtensionInfo.hh"

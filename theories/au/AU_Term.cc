@@ -7,12 +7,12 @@
 #include <typeinfo>
 #include <utility>
 
-#include "core/HashMixing.hh"
+#include "core/memory/HashMixing.hh"
 #include "core/RhsBuilder.hh"
 #include "core/SymbolMap.hh"
 #include "core/TermBag.hh"
 #include "core/VariableInfo.hh"
-#include "core/VariableSymbol.hh"
+#include "core/variable/VariableSymbol.hh"
 #include "theories/au/AU_DagNode.hh"
 #include "theories/au/AU_DequeDagNode.hh"
 #include "theories/au/AU_RhsAutomaton.hh"

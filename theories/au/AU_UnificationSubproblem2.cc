@@ -3,10 +3,10 @@
 // unifiers built back from them.
 #include "theories/au/AU_UnificationSubproblem2.hh"
 
-#include "core/ConnectedComponent.hh"
-#include "core/PendingUnificationStack.hh"
-#include "core/UnificationContext.hh"
-#include "core/VariableDagNode.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/unification/PendingUnificationStack.hh"
+#include "core/unification/UnificationContext.hh"
+#include "core/variable/VariableDagNode.hh"
 #include "foundation/Diagnostics.hh"
 #include "theories/au/AU_DagNode.hh"
 #include "theories/au/AU_Symbol.hh"

@@ -19,9 +19,9 @@
 
 #include <list>
 
-#include "core/RootContainer.hh"
+#include "core/memory/RootContainer.hh"
 #include "core/Substitution.hh"
-#include "core/UnificationSubproblem.hh"
+#include "core/unification/UnificationSubproblem.hh"
 #include "foundation/Vector.hh"
 
 class AU_DagNode;

@@ -1,7 +1,7 @@
 // CUI dag nodes: normal form, hashing, ordering, copies and instantiation.
 #include "theories/cui/CUI_DagNode.hh"
 
-#include "core/HashMixing.hh"
+#include "core/memory/HashMixing.hh"
 #include "core/RedexPosition.hh"
 #include "core/Term.hh"
 #include "theories/cui/CUI_Symbol.hh"

@@ -11,9 +11,9 @@
 // their ground terms are unified, by equality.
 #include <utility>
 
-#include "core/PendingUnificationStack.hh"
-#include "core/UnificationContext.hh"
-#include "core/VariableDagNode.hh"
+#include "core/unification/PendingUnificationStack.hh"
+#include "core/unification/UnificationContext.hh"
+#include "core/variable/VariableDagNode.hh"
 #include "theories/cui/CUI_DagNode.hh"
 #include "theories/cui/CUI_Symbol.hh"
 

@@ -3,10 +3,10 @@
 // generalised sorts of unification.
 #include "theories/cui/CUI_Symbol.hh"
 
-#include "core/HashConsSet.hh"
+#include "core/memory/HashConsSet.hh"
 #include "core/RedexPosition.hh"
 #include "core/RewritingContext.hh"
-#include "core/SortBdds.hh"
+#include "core/sorts/SortBdds.hh"
 #include "theories/cui/CUI_DagNode.hh"
 #include "theories/cui/CUI_Term.hh"
 #include "theories/cui/CUI_UnificationSubproblem.hh"

@@ -13,7 +13,7 @@
 #define QUIVE_THEORIES_CUI_CUI_SYMBOL_HH
 
 #include "core/BinarySymbol.hh"
-#include "core/MemoTable.hh"
+#include "core/memory/MemoTable.hh"
 
 class CUI_DagNode;
 

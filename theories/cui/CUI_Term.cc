@@ -2,12 +2,12 @@
 // analyses, and the compilation of patterns and right-hand sides.
 #include "theories/cui/CUI_Term.hh"
 
-#include "core/HashMixing.hh"
+#include "core/memory/HashMixing.hh"
 #include "core/RhsBuilder.hh"
 #include "core/SymbolMap.hh"
 #include "core/TermBag.hh"
 #include "core/VariableInfo.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 #include "theories/cui/CUI_DagNode.hh"
 #include "theories/cui/CUI_LhsAutomaton.hh"
 #include "theories/cui/CUI_RhsAutomaton.hh"

@@ -3,8 +3,8 @@
 #include "theories/cui/CUI_UnificationSubproblem.hh"
 
 #include "core/DagNode.hh"
-#include "core/PendingUnificationStack.hh"
-#include "core/UnificationContext.hh"
+#include "core/unification/PendingUnificationStack.hh"
+#include "core/unification/UnificationContext.hh"
 #include "theories/cui/CUI_DagNode.hh"
 
 void

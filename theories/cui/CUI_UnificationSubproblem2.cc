@@ -3,9 +3,9 @@
 #include "theories/cui/CUI_UnificationSubproblem2.hh"
 
 #include "core/DagNode.hh"
-#include "core/PendingUnificationStack.hh"
-#include "core/UnificationContext.hh"
-#include "core/VariableDagNode.hh"
+#include "core/unification/PendingUnificationStack.hh"
+#include "core/unification/UnificationContext.hh"
+#include "core/variable/VariableDagNode.hh"
 #include "theories/cui/CUI_DagNode.hh"
 #include "theories/cui/CUI_Symbol.hh"
 

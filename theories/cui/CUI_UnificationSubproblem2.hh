@@ -17,9 +17,9 @@
 #ifndef QUIVE_THEORIES_CUI_CUI_UNIFICATION_SUBPROBLEM2_HH
 #define QUIVE_THEORIES_CUI_CUI_UNIFICATION_SUBPROBLEM2_HH
 
-#include "core/RootContainer.hh"
+#include "core/memory/RootContainer.hh"
 #include "core/Substitution.hh"
-#include "core/UnificationSubproblem.hh"
+#include "core/unification/UnificationSubproblem.hh"
 #include "foundation/Vector.hh"
 
 class CUI_DagNode;

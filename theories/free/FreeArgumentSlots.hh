@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/StackMachine.hh"
+#include "core/stackmachine/StackMachine.hh"
 #include "foundation/Vector.hh"
 
 class FreeArgumentSlots

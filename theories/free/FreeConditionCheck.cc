@@ -2,7 +2,7 @@
 #include "theories/free/FreeConditionCheck.hh"
 
 #include "core/DagNode.hh"
-#include "core/StackMachine.hh"
+#include "core/stackmachine/StackMachine.hh"
 #include "theories/free/FreeSymbol.hh"
 
 FreeConditionCheck::FreeConditionCheck(FreeSymbol* symbol,

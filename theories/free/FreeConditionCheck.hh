@@ -12,7 +12,7 @@
 #ifndef QUIVE_THEORIES_FREE_FREE_CONDITION_CHECK_HH
 #define QUIVE_THEORIES_FREE_FREE_CONDITION_CHECK_HH
 
-#include "core/NonFinalInstruction.hh"
+#include "core/stackmachine/NonFinalInstruction.hh"
 
 class FreeRemainder;
 class FreeSymbol;

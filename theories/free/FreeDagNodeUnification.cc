@@ -9,9 +9,9 @@
 // which knows whether some theory can resolve it.
 #include <typeinfo>
 
-#include "core/PendingUnificationStack.hh"
-#include "core/UnificationContext.hh"
-#include "core/VariableDagNode.hh"
+#include "core/unification/PendingUnificationStack.hh"
+#include "core/unification/UnificationContext.hh"
+#include "core/variable/VariableDagNode.hh"
 #include "theories/free/FreeDagNode.hh"
 #include "theories/free/FreeSymbol.hh"
 

@@ -1,7 +1,7 @@
 // Building free nodes of any arity on the stack machine.
 #include "theories/free/FreeGeneralCtor.hh"
 
-#include "core/StackMachine.hh"
+#include "core/stackmachine/StackMachine.hh"
 #include "theories/free/FreeSymbol.hh"
 
 FreeGeneralCtor::FreeGeneralCtor(FreeSymbol* symbol,

@@ -4,7 +4,7 @@
 #ifndef QUIVE_THEORIES_FREE_FREE_GENERAL_CTOR_HH
 #define QUIVE_THEORIES_FREE_FREE_GENERAL_CTOR_HH
 
-#include "core/NonFinalCtor.hh"
+#include "core/stackmachine/NonFinalCtor.hh"
 #include "foundation/Vector.hh"
 #include "theories/free/FreeArgumentSlots.hh"
 

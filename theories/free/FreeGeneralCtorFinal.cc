@@ -1,8 +1,8 @@
 // Building and delivering free nodes of any arity on the stack machine.
 #include "theories/free/FreeGeneralCtorFinal.hh"
 
-#include "core/DagMemory.hh"
-#include "core/StackMachine.hh"
+#include "core/memory/DagMemory.hh"
+#include "core/stackmachine/StackMachine.hh"
 #include "theories/free/FreeSymbol.hh"
 
 FreeGeneralCtorFinal::FreeGeneralCtorFinal(FreeSymbol* symbol, const Vector<int>& argumentSlots)

@@ -3,7 +3,7 @@
 #ifndef QUIVE_THEORIES_FREE_FREE_GENERAL_CTOR_FINAL_HH
 #define QUIVE_THEORIES_FREE_FREE_GENERAL_CTOR_FINAL_HH
 
-#include "core/FinalInstruction.hh"
+#include "core/stackmachine/FinalInstruction.hh"
 #include "foundation/Vector.hh"
 #include "theories/free/FreeArgumentSlots.hh"
 

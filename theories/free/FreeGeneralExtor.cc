@@ -1,8 +1,8 @@
 // Rewriting free nodes of any arity on the stack machine.
 #include "theories/free/FreeGeneralExtor.hh"
 
-#include "core/Equation.hh"
-#include "core/StackMachine.hh"
+#include "core/statements/Equation.hh"
+#include "core/stackmachine/StackMachine.hh"
 #include "theories/free/FreeSymbol.hh"
 
 FreeGeneralExtor::FreeGeneralExtor(FreeSymbol* symbol,

@@ -6,7 +6,7 @@
 #ifndef QUIVE_THEORIES_FREE_FREE_GENERAL_EXTOR_HH
 #define QUIVE_THEORIES_FREE_FREE_GENERAL_EXTOR_HH
 
-#include "core/NonFinalExtor.hh"
+#include "core/stackmachine/NonFinalExtor.hh"
 #include "foundation/Vector.hh"
 #include "theories/free/FreeArgumentSlots.hh"
 

@@ -2,9 +2,9 @@
 // frame for the equation that applies.
 #include "theories/free/FreeGeneralExtorFinal.hh"
 
-#include "core/DagMemory.hh"
-#include "core/Equation.hh"
-#include "core/StackMachine.hh"
+#include "core/memory/DagMemory.hh"
+#include "core/statements/Equation.hh"
+#include "core/stackmachine/StackMachine.hh"
 #include "theories/free/FreeSymbol.hh"
 
 FreeGeneralExtorFinal::FreeGeneralExtorFinal(FreeSymbol* symbol, const Vector<int>& argumentSlots)

@@ -1,10 +1,10 @@
 // The dispatcher of the fast free instructions, and their constructors.
 #include "theories/free/FreeInstruction.hh"
 
-#include "core/DagMemory.hh"
-#include "core/Equation.hh"
-#include "core/ReturnInstruction.hh"
-#include "core/StackMachine.hh"
+#include "core/memory/DagMemory.hh"
+#include "core/statements/Equation.hh"
+#include "core/stackmachine/ReturnInstruction.hh"
+#include "core/stackmachine/StackMachine.hh"
 #include "foundation/Diagnostics.hh"
 #include "theories/free/FreeFastInstruction.hh"
 #include "theories/free/FreeNullarySymbol.hh"

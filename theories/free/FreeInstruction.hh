@@ -13,7 +13,7 @@
 #ifndef QUIVE_THEORIES_FREE_FREE_INSTRUCTION_HH
 #define QUIVE_THEORIES_FREE_FREE_INSTRUCTION_HH
 
-#include "core/NonFinalExtor.hh"
+#include "core/stackmachine/NonFinalExtor.hh"
 
 class FreeSymbol;
 

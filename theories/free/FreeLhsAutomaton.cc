@@ -1,12 +1,12 @@
 // Matching one compiled free pattern.
 #include "theories/free/FreeLhsAutomaton.hh"
 
-#include "core/Sort.hh"
-#include "core/SubproblemCollector.hh"
+#include "core/sorts/Sort.hh"
+#include "core/subproblems/SubproblemCollector.hh"
 #include "core/Substitution.hh"
-#include "core/Subproblem.hh"
+#include "core/subproblems/Subproblem.hh"
 #include "core/Term.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Diagnostics.hh"
 #include "theories/free/FreeDagNode.hh"
 #include "theories/free/FreeSymbol.hh"

@@ -3,8 +3,8 @@
 
 #include "core/DagNode.hh"
 #include "core/LhsAutomaton.hh"
-#include "core/Subproblem.hh"
-#include "core/SubproblemCollector.hh"
+#include "core/subproblems/Subproblem.hh"
+#include "core/subproblems/SubproblemCollector.hh"
 #include "core/Substitution.hh"
 #include "core/Term.hh"
 

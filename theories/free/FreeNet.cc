@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/Equation.hh"
+#include "core/statements/Equation.hh"
 #include "core/Symbol.hh"
 #include "theories/free/FreeSymbol.hh"
 #include "theories/free/FreeTerm.hh"

@@ -4,7 +4,7 @@
 #ifndef QUIVE_THEORIES_FREE_FREE_NULLARY_SYMBOL_HH
 #define QUIVE_THEORIES_FREE_FREE_NULLARY_SYMBOL_HH
 
-#include "core/DagRoot.hh"
+#include "core/memory/DagRoot.hh"
 #include "theories/free/FreeSymbol.hh"
 
 class FreeNullarySymbol : public FreeSymbol, public DagRoot

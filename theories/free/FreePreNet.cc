@@ -2,9 +2,9 @@
 // the cost rule, subsumption, and emission with slot allocation.
 #include "theories/free/FreePreNet.hh"
 
-#include "core/ConnectedComponent.hh"
-#include "core/Equation.hh"
-#include "core/VariableTerm.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/statements/Equation.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/AdjacencyGraph.hh"
 #include "theories/free/FreeNet.hh"
 #include "theories/free/FreeSymbol.hh"

@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "core/ConnectedComponent.hh"
-#include "core/EqualityConditionFragment.hh"
-#include "core/Instruction.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/statements/EqualityConditionFragment.hh"
+#include "core/stackmachine/Instruction.hh"
 #include "core/LhsAutomaton.hh"
-#include "core/Subproblem.hh"
-#include "core/VariableTerm.hh"
+#include "core/subproblems/Subproblem.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Diagnostics.hh"
 #include "theories/free/FreeTerm.hh"
 

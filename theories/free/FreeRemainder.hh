@@ -18,11 +18,11 @@
 
 #include <cstdint>
 
-#include "core/DagMemory.hh"
+#include "core/memory/DagMemory.hh"
 #include "core/DagNode.hh"
-#include "core/Equation.hh"
+#include "core/statements/Equation.hh"
 #include "core/RewritingContext.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "foundation/Vector.hh"
 #include "theories/free/FreeDagNode.hh"
 #include "theories/free/FreeLhsStructs.hh"

@@ -1,7 +1,7 @@
 // Building the free skeleton of a right-hand side.
 #include "theories/free/FreeRhsAutomaton.hh"
 
-#include "core/StackMachineRhsCompiler.hh"
+#include "core/stackmachine/StackMachineRhsCompiler.hh"
 #include "core/Substitution.hh"
 #include "core/VariableInfo.hh"
 #include "theories/free/FreeDagNode.hh"

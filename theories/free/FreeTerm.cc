@@ -8,14 +8,14 @@
 #include <typeinfo>
 #include <utility>
 
-#include "core/ConnectedComponent.hh"
-#include "core/Equation.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/statements/Equation.hh"
 #include "core/RhsBuilder.hh"
 #include "core/Substitution.hh"
 #include "core/SymbolMap.hh"
 #include "core/TermBag.hh"
 #include "core/VariableInfo.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 #include "theories/free/FreeDagNode.hh"
 #include "theories/free/FreeLhsAutomaton.hh"
 #include "theories/free/FreePositionTable.hh"

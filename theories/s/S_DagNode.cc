@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "core/HashMixing.hh"
+#include "core/memory/HashMixing.hh"
 #include "core/RedexPosition.hh"
 #include "core/Substitution.hh"
 #include "theories/s/S_ExtensionInfo.hh"

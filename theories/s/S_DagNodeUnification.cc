@@ -4,9 +4,9 @@
 // a tower against an unbound variable binds it, through a fresh variable
 // for an argument that is not a variable, unless the variable is the
 // tower's own argument (s^m(v) = v has no solution).
-#include "core/PendingUnificationStack.hh"
-#include "core/UnificationContext.hh"
-#include "core/VariableDagNode.hh"
+#include "core/unification/PendingUnificationStack.hh"
+#include "core/unification/UnificationContext.hh"
+#include "core/variable/VariableDagNode.hh"
 #include "theories/s/S_DagNode.hh"
 #include "theories/s/S_Symbol.hh"
 

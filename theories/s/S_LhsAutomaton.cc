@@ -1,12 +1,12 @@
 // Matching towers of an iterated operator.
 #include "theories/s/S_LhsAutomaton.hh"
 
-#include "core/ConnectedComponent.hh"
+#include "core/sorts/ConnectedComponent.hh"
 #include "core/Substitution.hh"
-#include "core/SubproblemSequence.hh"
+#include "core/subproblems/SubproblemSequence.hh"
 #include "core/Term.hh"
-#include "core/VariableAbstractionSubproblem.hh"
-#include "core/VariableTerm.hh"
+#include "core/subproblems/VariableAbstractionSubproblem.hh"
+#include "core/variable/VariableTerm.hh"
 #include "theories/s/S_DagNode.hh"
 #include "theories/s/S_ExtensionInfo.hh"
 #include "theories/s/S_Subproblem.hh"

@@ -15,7 +15,7 @@
 
 #include <gmpxx.h>
 
-#include "core/Subproblem.hh"
+#include "core/subproblems/Subproblem.hh"
 
 class S_DagNode;
 class S_ExtensionInfo;

@@ -3,11 +3,11 @@
 // unification.
 #include "theories/s/S_Symbol.hh"
 
-#include "core/ConnectedComponent.hh"
-#include "core/HashConsSet.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/memory/HashConsSet.hh"
 #include "core/RedexPosition.hh"
 #include "core/RewritingContext.hh"
-#include "core/SortBdds.hh"
+#include "core/sorts/SortBdds.hh"
 #include "foundation/Diagnostics.hh"
 #include "theories/free/FreeSymbol.hh"
 #include "theories/s/S_DagNode.hh"

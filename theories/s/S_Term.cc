@@ -2,13 +2,13 @@
 // compilation of patterns and right-hand sides.
 #include "theories/s/S_Term.hh"
 
-#include "core/HashMixing.hh"
+#include "core/memory/HashMixing.hh"
 #include "core/RhsBuilder.hh"
 #include "core/SymbolMap.hh"
 #include "core/TermBag.hh"
 #include "core/VariableInfo.hh"
-#include "core/VariableSymbol.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableSymbol.hh"
+#include "core/variable/VariableTerm.hh"
 #include "theories/s/S_DagNode.hh"
 #include "theories/s/S_LhsAutomaton.hh"
 #include "theories/s/S_RhsAutomaton.hh"

@@ -4,16 +4,16 @@
 #include <set>
 #include <sstream>
 
-#include "core/ConnectedComponent.hh"
-#include "core/DagMemory.hh"
+#include "core/sorts/ConnectedComponent.hh"
+#include "core/memory/DagMemory.hh"
 #include "core/DagNode.hh"
 #include "core/Module.hh"
 #include "core/RewritingContext.hh"
-#include "core/Sort.hh"
+#include "core/sorts/Sort.hh"
 #include "core/Substitution.hh"
 #include "core/Term.hh"
 #include "core/VariableInfo.hh"
-#include "core/VariableTerm.hh"
+#include "core/variable/VariableTerm.hh"
 #include "foundation/Token.hh"
 #include "search/FreshVariableSource.hh"
 #include "search/MatchSearchState.hh"

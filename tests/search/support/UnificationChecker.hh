@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/RootContainer.hh"
+#include "core/memory/RootContainer.hh"
 
 class ConnectedComponent;
 class DagNode;
