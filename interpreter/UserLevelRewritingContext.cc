@@ -189,9 +189,16 @@ UserLevelRewritingContext::dontTrace(const DagNode* redex, const PreEquation* st
   const Interpreter::NameSet& excluded = interpreter->getTraceExcluded();
   if (!excluded.empty())
     {
-      const Module* declaredIn = symbol->getModule();
-      if (declaredIn != nullptr && excluded.contains(declaredIn->id()))
-        return true;
+      // The module named is the one whose declaration made the symbol,
+      // not the importing module that holds this copy of it.
+      const Module* module = symbol->getModule();
+      if (module != nullptr)
+        {
+          const auto* mixfixModule = dynamic_cast<const MixfixModule*>(module);
+          int declaredIn = mixfixModule != nullptr ? mixfixModule->getDeclaringModuleName(symbol) : module->id();
+          if (excluded.contains(declaredIn))
+            return true;
+        }
     }
   return statement == nullptr && !flag(Interpreter::TRACE_BUILTIN);
 }

@@ -103,6 +103,25 @@ MixfixModule::getPrec(const Symbol* symbol) const
   return symbolInfoTable[symbol->getIndexWithinModule()].prec;
 }
 
+int
+MixfixModule::getDeclaringModuleName(const Symbol* symbol) const
+{
+  int name = symbolInfoTable[symbol->getIndexWithinModule()].declaredIn;
+  return name == -1 ? id() : name;
+}
+
+void
+MixfixModule::setDeclaringModuleName(const Symbol* symbol, int moduleName)
+{
+  symbolInfoTable[symbol->getIndexWithinModule()].declaredIn = moduleName;
+}
+
+void
+MixfixModule::setPolymorphDeclaringModuleName(int polymorphIndex, int moduleName)
+{
+  polymorphTable[polymorphIndex].info.declaredIn = moduleName;
+}
+
 void
 MixfixModule::closeSignature()
 {

@@ -109,6 +109,9 @@ public:
     SymbolType symbolType;
     unsigned internalFlags = 0;
     int nextSameName = -1;
+    // The name of the module whose declaration made the symbol, carried
+    // through imports and derived modules; -1: this module.
+    int declaredIn = -1;
   };
 
   struct IdHook
@@ -248,6 +251,11 @@ public:
   const SymbolInfo& getSymbolInfo(const Symbol* symbol) const;
   SymbolType getSymbolType(const Symbol* symbol) const;
   int getPrec(const Symbol* symbol) const;
+  // The module whose declaration made the symbol, the end of the chain of
+  // imports, renamed copies and instantiations that brought it here.
+  int getDeclaringModuleName(const Symbol* symbol) const;
+  void setDeclaringModuleName(const Symbol* symbol, int moduleName);
+  void setPolymorphDeclaringModuleName(int polymorphIndex, int moduleName);
   static void getGather(const SymbolInfo& info, Vector<int>& gatherSymbols);
   Symbol* getSystemTrue() const { return systemTrue; }
   Symbol* getSystemFalse() const { return systemFalse; }

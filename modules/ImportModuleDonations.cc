@@ -170,6 +170,8 @@ ImportModule::donateOps(ImportModule* importer, const Renaming* renaming)
                                                          *syntax.format,
                                                          getOpDeclMetadata(symbol, j),
                                                          firstDeclaration);
+          if (firstDeclaration)
+            importer->setDeclaringModuleName(newSymbol, getDeclaringModuleName(symbol));
           if (j == 0)
             {
               if (!firstDeclaration)
@@ -194,6 +196,7 @@ ImportModule::donateOps(ImportModule* importer, const Renaming* renaming)
       ImportedSyntax syntax(p.name.getCode(), p.info, renaming, mapping, symbolType);
       Token name;
       name.tokenize(syntax.name, p.name.getLineNumber());
+      int nrImporterPolymorphs = importer->getNrPolymorphs();
       int index = importer->addPolymorph(name,
                                          localSorts(importer, p.sorts, renaming),
                                          symbolType,
@@ -203,6 +206,8 @@ ImportModule::donateOps(ImportModule* importer, const Renaming* renaming)
                                          syntax.gather,
                                          *syntax.format,
                                          p.metadata);
+      if (index == nrImporterPolymorphs)
+        importer->setPolymorphDeclaringModuleName(index, p.info.declaredIn == -1 ? id() : p.info.declaredIn);
       if (fromModuleIntoTheory)
         importer->polymorphsFromModules.insert(index);
     }
