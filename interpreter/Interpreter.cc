@@ -1,12 +1,27 @@
 // Interpreter flags and name sets.
 #include "interpreter/Interpreter.hh"
 
+#include <fstream>
+
 #include "interpreter/EngineSwitches.hh"
+#include "interpreter/SuspendedCommand.hh"
+#include "interpreter/XmlCommandLog.hh"
+
+// The database evaluates module expressions through the cache and the
+// views, later bases: it only stores the references while it is
+// constructed.
+Interpreter::Interpreter() : ModuleDatabase(static_cast<ModuleCache&>(*this), static_cast<ViewDatabase&>(*this)) {}
 
 Interpreter::~Interpreter()
 {
   clearContinueInfo();
   endXmlLog();
+}
+
+void
+Interpreter::clearContinueInfo()
+{
+  suspended.reset();
 }
 
 void

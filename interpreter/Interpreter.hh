@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <set>
 
 #include "foundation/Token.hh"
@@ -26,16 +27,29 @@ class DagNode;
 class ImportModule;
 class IntervalTimer;
 class MatchSearchState;
+class Pattern;
 class PreModule;
 class RewriteSequenceSearch;
 class RewritingContext;
 class StrategicSearch;
+class SuspendedCommand;
 class Term;
 class UnificationProblem;
 class UserLevelRewritingContext;
 class View;
 class VisibleModule;
 class XmlCommandLog;
+
+// The commands that explore what a term can become, which share their
+// syntax: search by rules, narrowing, narrowing at the first narrowable
+// position only, and search modulo SMT constraints.
+enum class SearchKind
+{
+  SEARCH,
+  NARROW,
+  XG_NARROW,
+  SMT_SEARCH
+};
 
 class Interpreter final : public ModuleDatabase, public ModuleCache, public ViewDatabase
 {
@@ -97,10 +111,7 @@ public:
 
   using NameSet = std::set<int>;
 
-  // The database evaluates module expressions through the cache and the
-  // views, later bases: it only stores the references while it is
-  // constructed.
-  Interpreter() : ModuleDatabase(static_cast<ModuleCache&>(*this), static_cast<ViewDatabase&>(*this)) {}
+  Interpreter();
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
   // Gives up the state kept for continue before the modules go, and
@@ -163,7 +174,7 @@ public:
   void eRewrite(const Vector<Token>& subject, std::int64_t limit, std::int64_t gas, bool debug);
   void sRewrite(const Vector<Token>& subject, std::int64_t limit);
   void check(const Vector<Token>& subject);
-  void search(const Vector<Token>& subject, std::int64_t limit, std::int64_t depth, int kind);
+  void search(const Vector<Token>& subject, std::int64_t limit, std::int64_t depth, SearchKind kind);
   void match(const Vector<Token>& subject, bool withExtension, std::int64_t limit);
   void unify(const Vector<Token>& subject, std::int64_t limit);
   void variantUnify(const Vector<Token>& subject, std::int64_t limit, bool debug);
@@ -183,10 +194,10 @@ public:
   // The XML log (XmlLogCommands.cc). beginXmlLog closes a log that is
   // open and opens the file, truncating it; a file that cannot be opened
   // gives a warning and no log. endXmlLog completes the document and
-  // closes the file. getXmlLog is null while no log is open.
+  // closes the file. getXmlCommandLog is null while no log is open.
   void beginXmlLog(const char* fileName);
   void endXmlLog();
-  XmlCommandLog* getXmlLog() const { return xmlBuffer; }
+  XmlCommandLog* getXmlCommandLog() const { return xmlCommandLog.get(); }
 
   // Steps shared by the commands that compute on a term
   // (RewritingCommands.cc). flatModuleOf gives the flat module (parsed,
@@ -207,63 +218,80 @@ public:
   void clearContinueInfo();
 
 private:
-  // What continue runs: it takes the kept state over.
-  using ContinueFunc = void (Interpreter::*)(std::int64_t limit, bool debug);
+  // What a rewrite, frewrite or erewrite (or a loop step, which continues
+  // as a rewrite) keeps for continue, or NONE: nothing.
+  enum class RewriteContinuation
+  {
+    NONE,
+    REWRITE,
+    FREWRITE,
+    EREWRITE
+  };
+
+  // What each command that can be continued keeps, defined beside the
+  // command.
+  class SuspendedRewrite;
+  class SuspendedSearch;
+  class SuspendedMatch;
+  class SuspendedUnification;
+  class SuspendedStrategicSearch;
 
   void printModifiers(std::int64_t limit, std::int64_t gas) const;
   // The XML log when commands write their command elements (they echo
   // themselves), else null.
-  XmlCommandLog* commandLog() const { return (flags & SHOW_COMMAND) ? xmlBuffer : nullptr; }
+  XmlCommandLog* commandLog() const { return (flags & SHOW_COMMAND) ? xmlCommandLog.get() : nullptr; }
+  // Ends a command that rewrote in `context`: its statistics and result,
+  // and the context kept for `continuation`, with the module's protection,
+  // or both given up.
   void endRewriting(IntervalTimer& timer,
                     UserLevelRewritingContext* context,
                     ImportModule* module,
-                    ContinueFunc continuation);
-  UserLevelRewritingContext* resumeSavedContext(bool debug, ImportModule*& module);
-  void rewriteCont(std::int64_t limit, bool debug);
-  void fRewriteCont(std::int64_t limit, bool debug);
-  void eRewriteCont(std::int64_t limit, bool debug);
+                    RewriteContinuation continuation);
+  // The context and the module's protection kept for continue.
+  void keepContext(UserLevelRewritingContext* context, ImportModule* module, RewriteContinuation continuation);
+  // The continuation of a kept context: rewriting goes on from where it
+  // stopped, with the counters from 0 again.
+  void continueRewriting(RewriteContinuation continuation,
+                         UserLevelRewritingContext* context,
+                         ImportModule* module,
+                         std::int64_t limit,
+                         bool debug);
 
-  // Search and match (SearchCommands.cc, MatchCommands.cc): the printing
-  // of up to `limit` further solutions, shared by the first run and the
-  // continuation, which keeps the state for continue and the show path
-  // commands.
+  // Search, match, unify and srewrite (SearchCommands.cc, MatchCommands.cc,
+  // UnifyCommands.cc, StrategyCommands.cc): the printing of up to `limit`
+  // further solutions, shared by the first run and the continuation, which
+  // takes the state and the module's protection and keeps them for
+  // continue (and the show path commands) or gives them up.
   void doSearching(IntervalTimer& timer,
                    ImportModule* module,
-                   RewriteSequenceSearch* state,
+                   std::unique_ptr<RewriteSequenceSearch> state,
                    int solutionCount,
                    std::int64_t limit);
-  void searchCont(std::int64_t limit, bool debug);
-  // A continuation's first step: the kept state and its module become the
-  // caller's, so that clearContinueInfo leaves them alone.
-  template<class State>
-  State*
-  takeOver(State*& saved, ImportModule*& module)
-  {
-    State* state = saved;
-    saved = nullptr;
-    module = savedModule;
-    savedModule = nullptr;
-    continueFunc = nullptr;
-    return state;
-  }
   void printSearchStats(const IntervalTimer& timer, const RewriteSequenceSearch* state) const;
   void logSearchResult(std::int64_t solutionNr, const IntervalTimer& timer, const RewriteSequenceSearch* state);
+  // The graph of the kept search, or null.
+  const RewriteSequenceSearch* keptStateGraph() const;
   // The kept search when there is one; otherwise a warning. A state number
   // of the graph when it is one; otherwise a warning.
   bool checkSearchPath(int stateNr) const;
-  void doMatching(IntervalTimer& timer, ImportModule* module, MatchSearchState* state, int solutionCount, std::int64_t limit);
-  void matchCont(std::int64_t limit, bool debug);
+  void doMatching(IntervalTimer& timer,
+                  ImportModule* module,
+                  std::unique_ptr<MatchSearchState> state,
+                  int solutionCount,
+                  std::int64_t limit);
   void printDecisionTime(const IntervalTimer& timer) const;
-  // Strategy rewriting (StrategyCommands.cc): the printing of up to
-  // `limit` further results, shared by srewrite and its continuation,
-  // which keeps the search (continuable only when it stopped at the
-  // limit).
+  void doUnifying(IntervalTimer& timer,
+                  ImportModule* module,
+                  std::unique_ptr<UnificationProblem> problem,
+                  int solutionCount,
+                  std::int64_t limit);
+  // srewrite's search is kept even when it ran out, but is continuable
+  // only when it stopped at the limit.
   void doStrategicSearch(IntervalTimer& timer,
                          ImportModule* module,
-                         StrategicSearch* search,
+                         std::unique_ptr<StrategicSearch> search,
                          int solutionCount,
                          std::int64_t limit);
-  void sRewriteCont(std::int64_t limit, bool debug);
   // Loop mode (LoopCommands.cc): one step rewrites the state `d` and
   // prints its output part, keeping the context; continueLoop hands a line
   // of input to the kept state and steps, false (with a warning) when
@@ -279,19 +307,19 @@ private:
                  const Vector<ConditionFragment*>& condition,
                  std::int64_t limit,
                  int maxDepth);
-  // Unify (UnifyCommands.cc), in the same way.
-  void doUnifying(IntervalTimer& timer,
-                  ImportModule* module,
-                  UnificationProblem* problem,
-                  int solutionCount,
-                  std::int64_t limit);
-  void unifyCont(std::int64_t limit, bool debug);
-  // Narrowing (NarrowingCommands.cc): kind 1 narrow, 2 xg-narrow. It
-  // prints every solution up to the limit and keeps nothing.
-  void narrow(const Vector<Token>& subject, std::int64_t limit, std::int64_t depth, int kind);
+  // The part of narrow and xg-narrow after the command's echo and
+  // beginRewriting (NarrowingCommands.cc): it takes the subject and the
+  // pattern, prints every solution up to the limit and keeps nothing.
+  void narrow(VisibleModule* module,
+              DagNode* subject,
+              int searchType,
+              Pattern* pattern,
+              SearchKind kind,
+              std::int64_t limit,
+              int maxDepth);
 
-  std::ofstream* xmlLog = nullptr;
-  XmlCommandLog* xmlBuffer = nullptr;
+  std::unique_ptr<std::ofstream> xmlLogFile;
+  std::unique_ptr<XmlCommandLog> xmlCommandLog;
   unsigned flags = DEFAULT_FLAGS;
   unsigned printFlags = DEFAULT_PRINT_FLAGS;
   NameSet pendingNames;
@@ -301,15 +329,8 @@ private:
   NameSet concealed;
   PreModule* currentModule = nullptr;
   View* currentView = nullptr;
-  UserLevelRewritingContext* savedContext = nullptr;
-  MatchSearchState* savedMatchState = nullptr;
-  RewriteSequenceSearch* savedRewriteSequenceSearch = nullptr;
-  StrategicSearch* savedStrategicSearch = nullptr;
-  UnificationProblem* savedUnificationProblem = nullptr;
-  // Solutions already printed by the kept search or match.
-  int savedSolutionCount = 0;
-  ImportModule* savedModule = nullptr;
-  ContinueFunc continueFunc = nullptr;
+  // What continue resumes; null when nothing is kept.
+  std::unique_ptr<SuspendedCommand> suspended;
   // The tokens of the last loop command's term.
   Vector<Token> loopTokens;
 };

@@ -19,6 +19,7 @@
 #include "foundation/TermAttribute.hh"
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
+#include "interpreter/SuspendedCommand.hh"
 #include "interpreter/UserLevelRewritingContext.hh"
 #include "modules/VisibleModule.hh"
 
@@ -144,21 +145,20 @@ Interpreter::loopStep(DagNode* d, ImportModule* module)
       std::cout << "non-loop result " << result->getSort() << ": " << result << '\n';
     }
   std::cout.flush();
-  savedContext = context;
-  savedModule = module;
-  continueFunc = &Interpreter::rewriteCont;
+  keepContext(context, module, RewriteContinuation::REWRITE);
   clearDebugFlags();
 }
 
 bool
 Interpreter::continueLoop(const Vector<Token>& line)
 {
-  if (savedContext == nullptr)
+  UserLevelRewritingContext* context = suspended == nullptr ? nullptr : suspended->getRewritingContext();
+  if (context == nullptr)
     {
       IssueWarning("no loop state.");
       return false;
     }
-  DagNode* state = savedContext->root();
+  DagNode* state = context->root();
   LoopSymbol* l = dynamic_cast<LoopSymbol*>(state->symbol());
   if (l == nullptr || !l->ready())
     {
@@ -167,11 +167,8 @@ Interpreter::continueLoop(const Vector<Token>& line)
     }
   // The new state is made while the old context still protects its parts.
   DagNode* next = l->injectInput(state, line);
-  ImportModule* module = savedModule;
-  savedModule = nullptr;
-  delete savedContext;
-  savedContext = nullptr;
-  continueFunc = nullptr;
+  ImportModule* module = suspended->takeModule();
+  clearContinueInfo();
   loopStep(next, module);
   return true;
 }

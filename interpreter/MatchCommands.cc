@@ -6,6 +6,7 @@
 // normal form with its sort. A match stopped at its limit keeps its state,
 // with one protection on the module, for continue.
 #include <iostream>
+#include <memory>
 
 #include "core/memory/DagMemory.hh"
 #include "core/DagNode.hh"
@@ -17,11 +18,37 @@
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
 #include "interpreter/SolutionLoop.hh"
+#include "interpreter/SuspendedCommand.hh"
 #include "interpreter/UserLevelRewritingContext.hh"
 #include "mixfix/MixfixModule.hh"
 #include "modules/VisibleModule.hh"
 #include "search/MatchSearchState.hh"
 #include "search/Pattern.hh"
+
+// A match stopped at its limit, with the number of matches it has printed.
+class Interpreter::SuspendedMatch final : public SuspendedCommand
+{
+public:
+  SuspendedMatch(Interpreter& interpreter,
+                 ImportModule* module,
+                 std::unique_ptr<MatchSearchState> state,
+                 int solutionCount)
+    : SuspendedCommand(interpreter, module, true), state(std::move(state)), solutionCount(solutionCount)
+  {
+  }
+
+  void
+  resume(std::int64_t limit, bool) override
+  {
+    ImportModule* module = takeModule();
+    IntervalTimer timer((owner.flags & SHOW_TIMING) != 0);
+    owner.doMatching(timer, module, std::move(state), solutionCount, limit);
+  }
+
+private:
+  std::unique_ptr<MatchSearchState> state;
+  const int solutionCount;
+};
 
 void
 Interpreter::match(const Vector<Token>& subject, bool withExtension, std::int64_t limit)
@@ -75,12 +102,12 @@ Interpreter::match(const Vector<Token>& subject, bool withExtension, std::int64_
       clearDebugFlags();
       return;
     }
-  MatchSearchState* state = new MatchSearchState(context,
-                                                 pattern,
-                                                 PositionState::OWNS_CONTEXT | PositionState::OWNS_PATTERN,
-                                                 0,
-                                                 withExtension ? 0 : -1);
-  doMatching(timer, module, state, 0, limit);
+  auto state = std::make_unique<MatchSearchState>(context,
+                                                  pattern,
+                                                  PositionState::OWNS_CONTEXT | PositionState::OWNS_PATTERN,
+                                                  0,
+                                                  withExtension ? 0 : -1);
+  doMatching(timer, module, std::move(state), 0, limit);
 }
 
 void
@@ -96,10 +123,11 @@ Interpreter::printDecisionTime(const IntervalTimer& timer) const
 void
 Interpreter::doMatching(IntervalTimer& timer,
                         ImportModule* module,
-                        MatchSearchState* state,
+                        std::unique_ptr<MatchSearchState> kept,
                         int solutionCount,
                         std::int64_t limit)
 {
+  MatchSearchState* state = kept.get();
   bool continuable = printSolutions(
     limit,
     solutionCount,
@@ -129,27 +157,13 @@ Interpreter::doMatching(IntervalTimer& timer,
   clearContinueInfo();
   state->getContext()->resetCounts();
   if (continuable)
-    {
-      savedMatchState = state;
-      savedSolutionCount = solutionCount;
-      savedModule = module;
-      continueFunc = &Interpreter::matchCont;
-    }
+    suspended = std::make_unique<SuspendedMatch>(*this, module, std::move(kept), solutionCount);
   else
     {
-      delete state;
+      kept.reset();
       module->releaseProtection();
     }
   clearDebugFlags();
   if (DagMemory::needToCollect())
     DagMemory::collectGarbage();
-}
-
-void
-Interpreter::matchCont(std::int64_t limit, bool)
-{
-  ImportModule* module;
-  MatchSearchState* state = takeOver(savedMatchState, module);
-  IntervalTimer timer((flags & SHOW_TIMING) != 0);
-  doMatching(timer, module, state, savedSolutionCount, limit);
 }

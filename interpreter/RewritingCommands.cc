@@ -15,6 +15,7 @@
 // gave up waiting, so nothing is kept to continue.
 #include <csignal>
 #include <iostream>
+#include <memory>
 
 #include "core/DagNode.hh"
 #include "core/stackmachine/Instruction.hh"
@@ -28,14 +29,11 @@
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
 #include "interpreter/SignalHandlers.hh"
+#include "interpreter/SuspendedCommand.hh"
 #include "interpreter/UserLevelRewritingContext.hh"
 #include "interpreter/XmlCommandLog.hh"
 #include "modules/VisibleModule.hh"
 #include "objects/PseudoThread.hh"
-#include "search/MatchSearchState.hh"
-#include "search/RewriteSequenceSearch.hh"
-#include "strategies/StrategicSearch.hh"
-#include "search/UnificationProblem.hh"
 
 namespace
 {
@@ -187,6 +185,38 @@ externalRewrite(UserLevelRewritingContext* context, std::int64_t limit)
 }
 }  // namespace
 
+// A rewriting context kept for continue, with the way it goes on.
+class Interpreter::SuspendedRewrite final : public SuspendedCommand
+{
+public:
+  SuspendedRewrite(Interpreter& interpreter,
+                   ImportModule* module,
+                   UserLevelRewritingContext* context,
+                   RewriteContinuation continuation)
+    : SuspendedCommand(interpreter, module, true), context(context), continuation(continuation)
+  {
+  }
+
+  void
+  resume(std::int64_t limit, bool debug) override
+  {
+    ImportModule* module = takeModule();
+    owner.continueRewriting(continuation, context.release(), module, limit, debug);
+  }
+
+  UserLevelRewritingContext* getRewritingContext() const override { return context.get(); }
+
+private:
+  std::unique_ptr<UserLevelRewritingContext> context;
+  const RewriteContinuation continuation;
+};
+
+void
+Interpreter::keepContext(UserLevelRewritingContext* context, ImportModule* module, RewriteContinuation continuation)
+{
+  suspended = std::make_unique<SuspendedRewrite>(*this, module, context, continuation);
+}
+
 VisibleModule*
 Interpreter::flatModuleOf(PreModule* module)
 {
@@ -203,27 +233,6 @@ Interpreter::makeDag(Term* subjectTerm)
   DagNode* d = subjectTerm->termToDag(false);
   subjectTerm->deepSelfDestruct();
   return d;
-}
-
-void
-Interpreter::clearContinueInfo()
-{
-  delete savedContext;
-  savedContext = nullptr;
-  delete savedMatchState;
-  savedMatchState = nullptr;
-  delete savedRewriteSequenceSearch;
-  savedRewriteSequenceSearch = nullptr;
-  delete savedStrategicSearch;
-  savedStrategicSearch = nullptr;
-  delete savedUnificationProblem;
-  savedUnificationProblem = nullptr;
-  continueFunc = nullptr;
-  if (savedModule != nullptr)
-    {
-      savedModule->releaseProtection();
-      savedModule = nullptr;
-    }
 }
 
 void
@@ -281,7 +290,7 @@ void
 Interpreter::endRewriting(IntervalTimer& timer,
                           UserLevelRewritingContext* context,
                           ImportModule* module,
-                          ContinueFunc continuation)
+                          RewriteContinuation continuation)
 {
   timer.stop();
   clearContinueInfo();
@@ -298,14 +307,10 @@ Interpreter::endRewriting(IntervalTimer& timer,
   computeMissingSorts(result);
   std::cout << "result " << result->getSort() << ": " << result << '\n';
   std::cout.flush();
-  if (xmlBuffer != nullptr)
-    xmlBuffer->logResult(*context, timer, flags & SHOW_STATS, flags & SHOW_TIMING, flags & SHOW_BREAKDOWN);
-  if (continuation != nullptr)
-    {
-      savedContext = context;
-      savedModule = module;
-      continueFunc = continuation;
-    }
+  if (xmlCommandLog != nullptr)
+    xmlCommandLog->logResult(*context, timer, flags & SHOW_STATS, flags & SHOW_TIMING, flags & SHOW_BREAKDOWN);
+  if (continuation != RewriteContinuation::NONE)
+    keepContext(context, module, continuation);
   else
     {
       delete context;
@@ -339,8 +344,8 @@ Interpreter::reduce(const Vector<Token>& subject, bool debug)
     {
       printCommandSeparator();
       std::cout << "reduce in " << nameOf(module) << " : " << d << " .\n";
-      if (xmlBuffer != nullptr)
-        xmlBuffer->logReduce(d);
+      if (xmlCommandLog != nullptr)
+        xmlCommandLog->logReduce(d);
     }
   UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
   beginRewriting(module);
@@ -349,7 +354,7 @@ Interpreter::reduce(const Vector<Token>& subject, bool debug)
   AbandonedCommand abandoned(context, module);
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   context->reduce();
-  endRewriting(timer, context, module, nullptr);
+  endRewriting(timer, context, module, RewriteContinuation::NONE);
   abandoned.finished();
 }
 
@@ -368,8 +373,8 @@ Interpreter::rewrite(const Vector<Token>& subject, std::int64_t limit, bool debu
       if (limit != NONE)
         std::cout << '[' << limit << "] ";
       std::cout << "in " << nameOf(module) << " : " << d << " .\n";
-      if (xmlBuffer != nullptr)
-        xmlBuffer->logRewrite(d, limit);
+      if (xmlCommandLog != nullptr)
+        xmlCommandLog->logRewrite(d, limit);
     }
   UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
   beginRewriting(module);
@@ -380,7 +385,7 @@ Interpreter::rewrite(const Vector<Token>& subject, std::int64_t limit, bool debu
   AbandonedCommand abandoned(context, module);
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   context->rewrite(limit);
-  endRewriting(timer, context, module, &Interpreter::rewriteCont);
+  endRewriting(timer, context, module, RewriteContinuation::REWRITE);
   abandoned.finished();
 }
 
@@ -405,12 +410,12 @@ Interpreter::startObjectRewriting(const Vector<Token>& subject,
       std::cout << (external ? "erewrite " : "frewrite ");
       printModifiers(limit, gas);
       std::cout << d << " .\n";
-      if (xmlBuffer != nullptr)
+      if (xmlCommandLog != nullptr)
         {
           if (external)
-            xmlBuffer->logErewrite(d, limit, gas);
+            xmlCommandLog->logErewrite(d, limit, gas);
           else
-            xmlBuffer->logFrewrite(d, limit, gas);
+            xmlCommandLog->logFrewrite(d, limit, gas);
         }
     }
   UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
@@ -434,7 +439,7 @@ Interpreter::fRewrite(const Vector<Token>& subject, std::int64_t limit, std::int
   AbandonedCommand abandoned(context, module);
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   context->fairRewrite(limit, gas == NONE ? 1 : gas);
-  endRewriting(timer, context, module, &Interpreter::fRewriteCont);
+  endRewriting(timer, context, module, RewriteContinuation::FREWRITE);
   abandoned.finished();
 }
 
@@ -449,66 +454,48 @@ Interpreter::eRewrite(const Vector<Token>& subject, std::int64_t limit, std::int
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
   context->fairStart(gas == NONE ? 1 : gas);
   bool gaveUp = externalRewrite(context, limit);
-  endRewriting(timer, context, module, gaveUp ? nullptr : &Interpreter::eRewriteCont);
+  endRewriting(timer, context, module, gaveUp ? RewriteContinuation::NONE : RewriteContinuation::EREWRITE);
   abandoned.finished();
 }
 
-// The first steps of every continuation: the kept context and module are
-// taken over (so that clearContinueInfo leaves them alone), the context's
-// counters start again from 0, and the debugger is armed when asked.
-UserLevelRewritingContext*
-Interpreter::resumeSavedContext(bool debug, ImportModule*& module)
+// The counters start again from 0, so that the statistics count only the
+// continued part.
+void
+Interpreter::continueRewriting(RewriteContinuation continuation,
+                               UserLevelRewritingContext* context,
+                               ImportModule* module,
+                               std::int64_t limit,
+                               bool debug)
 {
-  UserLevelRewritingContext* context = savedContext;
-  module = savedModule;
-  savedContext = nullptr;
-  savedModule = nullptr;
-  continueFunc = nullptr;
+  AbandonedCommand abandoned(context, module);
   context->resetCounts();
   if (debug)
     UserLevelRewritingContext::setDebug();
-  return context;
-}
-
-void
-Interpreter::rewriteCont(std::int64_t limit, bool debug)
-{
-  ImportModule* module;
-  UserLevelRewritingContext* context = resumeSavedContext(debug, module);
   if (XmlCommandLog* log = commandLog())
-    log->logContinue("rewrite", module, limit);
-  AbandonedCommand abandoned(context, module);
+    {
+      log->logContinue(continuation == RewriteContinuation::REWRITE    ? "rewrite"
+                       : continuation == RewriteContinuation::FREWRITE ? "frewrite"
+                                                                       : "erewrite",
+                       module,
+                       limit);
+    }
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
-  context->rewrite(limit);
-  endRewriting(timer, context, module, &Interpreter::rewriteCont);
-  abandoned.finished();
-}
-
-void
-Interpreter::fRewriteCont(std::int64_t limit, bool debug)
-{
-  ImportModule* module;
-  UserLevelRewritingContext* context = resumeSavedContext(debug, module);
-  if (XmlCommandLog* log = commandLog())
-    log->logContinue("frewrite", module, limit);
-  AbandonedCommand abandoned(context, module);
-  IntervalTimer timer((flags & SHOW_TIMING) != 0);
-  context->fairContinue(limit);
-  endRewriting(timer, context, module, &Interpreter::fRewriteCont);
-  abandoned.finished();
-}
-
-void
-Interpreter::eRewriteCont(std::int64_t limit, bool debug)
-{
-  ImportModule* module;
-  UserLevelRewritingContext* context = resumeSavedContext(debug, module);
-  if (XmlCommandLog* log = commandLog())
-    log->logContinue("erewrite", module, limit);
-  AbandonedCommand abandoned(context, module);
-  IntervalTimer timer((flags & SHOW_TIMING) != 0);
-  bool gaveUp = externalRewrite(context, limit);
-  endRewriting(timer, context, module, gaveUp ? nullptr : &Interpreter::eRewriteCont);
+  switch (continuation)
+    {
+    case RewriteContinuation::REWRITE:
+      context->rewrite(limit);
+      break;
+    case RewriteContinuation::FREWRITE:
+      context->fairContinue(limit);
+      break;
+    case RewriteContinuation::EREWRITE:
+      if (externalRewrite(context, limit))
+        continuation = RewriteContinuation::NONE;
+      break;
+    case RewriteContinuation::NONE:
+      break;
+    }
+  endRewriting(timer, context, module, continuation);
   abandoned.finished();
 }
 
@@ -517,10 +504,15 @@ Interpreter::cont(std::int64_t limit, bool debug)
 {
   if (limit == 0)
     return;
-  if (continueFunc != nullptr)
-    (this->*continueFunc)(limit, debug);
-  else
-    IssueWarning("can't continue.");
+  if (suspended == nullptr || !suspended->isContinuable())
+    {
+      IssueWarning("can't continue.");
+      return;
+    }
+  // Taken over for the continuation, so that a command run from the
+  // debugger meanwhile does not drop it.
+  std::unique_ptr<SuspendedCommand> command = std::move(suspended);
+  command->resume(limit, debug);
 }
 
 // Reduction by the compiled stack machine: no trace hooks, no debugger and

@@ -1,5 +1,7 @@
 // Interpreter: the search command, its continuation, and the commands that
-// show the state graph a search leaves behind.
+// show the state graph a search leaves behind; also the part that search,
+// narrow, xg-narrow and smt-search share: the command read, checked and
+// echoed, before each goes its own way.
 //
 // A search keeps its graph, with one protection on the module, after it
 // ends for whatever reason, so that show path and show search graph can
@@ -8,6 +10,7 @@
 // a continuation that takes the search over ends that.
 #include <climits>
 #include <iostream>
+#include <memory>
 
 #include "core/statements/ConditionFragment.hh"
 #include "core/DagNode.hh"
@@ -19,6 +22,7 @@
 #include "interpreter/Interpreter.hh"
 #include "interpreter/Lexer.hh"
 #include "interpreter/SolutionLoop.hh"
+#include "interpreter/SuspendedCommand.hh"
 #include "interpreter/UserLevelRewritingContext.hh"
 #include "interpreter/XmlCommandLog.hh"
 #include "mixfix/MixfixModule.hh"
@@ -30,6 +34,23 @@
 namespace
 {
 const char* const arrows[] = {"=>1", "=>+", "=>*", "=>!"};
+
+const char*
+commandName(SearchKind kind)
+{
+  switch (kind)
+    {
+    case SearchKind::SEARCH:
+      return "search";
+    case SearchKind::NARROW:
+      return "narrow";
+    case SearchKind::XG_NARROW:
+      return "xg-narrow";
+    case SearchKind::SMT_SEARCH:
+      break;
+    }
+  return "smt-search";
+}
 
 // The state numbers from state 0 to `stateNr` along the parents.
 Vector<int>
@@ -52,18 +73,42 @@ printState(const RewriteSequenceSearch* graph, int stateNr)
 }
 }  // namespace
 
-void
-Interpreter::search(const Vector<Token>& subject, std::int64_t limit, std::int64_t depth, int kind)
+// A search kept for continue and the show path commands, with the number
+// of solutions it has printed.
+class Interpreter::SuspendedSearch final : public SuspendedCommand
 {
-  static const char* const names[] = {"search", "narrow", "xg-narrow", "smt-search"};
-  constexpr int SMT_SEARCH = 3;
-  if (kind == 1 || kind == 2)
-    {
-      // Narrowing comes with its own engine.
-      narrow(subject, limit, depth, kind);
-      return;
-    }
-  if (kind == SMT_SEARCH && !smtSolverAvailable)
+public:
+  SuspendedSearch(Interpreter& interpreter,
+                  ImportModule* module,
+                  std::unique_ptr<RewriteSequenceSearch> state,
+                  int solutionCount,
+                  bool continuable)
+    : SuspendedCommand(interpreter, module, continuable), state(std::move(state)), solutionCount(solutionCount)
+  {
+  }
+
+  // The debugger has nothing to do with a search.
+  void
+  resume(std::int64_t limit, bool) override
+  {
+    ImportModule* module = takeModule();
+    if (XmlCommandLog* log = owner.commandLog())
+      log->logContinue("search", module, limit);
+    IntervalTimer timer((owner.flags & SHOW_TIMING) != 0);
+    owner.doSearching(timer, module, std::move(state), solutionCount, limit);
+  }
+
+  const RewriteSequenceSearch* getStateGraph() const override { return state.get(); }
+
+private:
+  std::unique_ptr<RewriteSequenceSearch> state;
+  const int solutionCount;
+};
+
+void
+Interpreter::search(const Vector<Token>& subject, std::int64_t limit, std::int64_t depth, SearchKind kind)
+{
+  if (kind == SearchKind::SMT_SEARCH && !smtSolverAvailable)
     {
       reportMissingSmtSolver();
       return;
@@ -78,33 +123,41 @@ Interpreter::search(const Vector<Token>& subject, std::int64_t limit, std::int64
   if (!module->parseSearchCommand(subject, initial, searchType, target, condition))
     return;
   LineNumber targetPosition(target->getLineNumber());
-  Pattern* pattern = nullptr;
-  if (kind == SMT_SEARCH)
+  bool narrowing = kind == SearchKind::NARROW || kind == SearchKind::XG_NARROW;
+  bool refused = false;
+  if (narrowing && !condition.empty())
     {
-      bool refused = searchType == SequenceSearch::NORMAL_FORM;
-      if (refused)
-        IssueWarning(targetPosition << ": =>! mode is not supported for searching modulo SMT.");
-      if (refused || !module->validForSMT_Rewriting())
-        {
-          initial->deepSelfDestruct();
-          target->deepSelfDestruct();
-          for (ConditionFragment* f : condition)
-            delete f;
-          return;
-        }
+      IssueWarning(targetPosition << ": conditions are not currently supported for narrowing.");
+      refused = true;
     }
-  else
+  else if (kind == SearchKind::SMT_SEARCH)
     {
-      pattern = new Pattern(target, false, condition);
-      if (!pattern->getUnboundVariables().empty())
+      if (searchType == SequenceSearch::NORMAL_FORM)
         {
-          Term* variable = pattern->index2Variable(pattern->getUnboundVariables().min());
-          IssueWarning(targetPosition << ": variable " << quoted(variable)
-                                      << " is used before it is bound in the condition of a search command.\n");
-          initial->deepSelfDestruct();
-          delete pattern;
-          return;
+          IssueWarning(targetPosition << ": =>! mode is not supported for searching modulo SMT.");
+          refused = true;
         }
+      else
+        refused = !module->validForSMT_Rewriting();
+    }
+  if (refused)
+    {
+      initial->deepSelfDestruct();
+      target->deepSelfDestruct();
+      for (ConditionFragment* f : condition)
+        delete f;
+      return;
+    }
+  // Search modulo SMT takes the target and the condition as they are.
+  Pattern* pattern = kind == SearchKind::SMT_SEARCH ? nullptr : new Pattern(target, false, condition);
+  if (kind == SearchKind::SEARCH && !pattern->getUnboundVariables().empty())
+    {
+      Term* variable = pattern->index2Variable(pattern->getUnboundVariables().min());
+      IssueWarning(targetPosition << ": variable " << quoted(variable)
+                                  << " is used before it is bound in the condition of a search command.\n");
+      initial->deepSelfDestruct();
+      delete pattern;
+      return;
     }
   DagNode* d = makeDag(initial);
   if (flags & SHOW_COMMAND)
@@ -112,7 +165,7 @@ Interpreter::search(const Vector<Token>& subject, std::int64_t limit, std::int64
       const Term* shownTarget = pattern == nullptr ? target : pattern->getLhs();
       const Vector<ConditionFragment*>& shownCondition = pattern == nullptr ? condition : pattern->getCondition();
       printCommandSeparator();
-      std::cout << names[kind] << ' ';
+      std::cout << commandName(kind) << ' ';
       printModifiers(limit, depth);
       std::cout << d << ' ' << arrows[searchType] << ' ' << shownTarget;
       if (!shownCondition.empty())
@@ -121,20 +174,29 @@ Interpreter::search(const Vector<Token>& subject, std::int64_t limit, std::int64
           printCondition(std::cout, shownCondition);
         }
       std::cout << " .\n";
-      if (xmlBuffer != nullptr)
-        xmlBuffer->logSearch(d, arrows[searchType], shownTarget, shownCondition, limit, depth);
+      if (xmlCommandLog != nullptr)
+        xmlCommandLog->logSearch(d, arrows[searchType], shownTarget, shownCondition, limit, depth);
     }
   beginRewriting(module);
   int maxDepth = depth < 0 ? -1 : (depth > INT_MAX ? INT_MAX : static_cast<int>(depth));
-  if (kind == SMT_SEARCH)
+  switch (kind)
     {
+    case SearchKind::SEARCH:
+      {
+        UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
+        auto state = std::make_unique<RewriteSequenceSearch>(context, searchType, pattern, maxDepth);
+        IntervalTimer timer((flags & SHOW_TIMING) != 0);
+        doSearching(timer, module, std::move(state), 0, limit);
+        break;
+      }
+    case SearchKind::NARROW:
+    case SearchKind::XG_NARROW:
+      narrow(module, d, searchType, pattern, kind, limit, maxDepth);
+      break;
+    case SearchKind::SMT_SEARCH:
       smtSearch(module, d, searchType, target, condition, limit, maxDepth);
-      return;
+      break;
     }
-  UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
-  RewriteSequenceSearch* state = new RewriteSequenceSearch(context, searchType, pattern, maxDepth);
-  IntervalTimer timer((flags & SHOW_TIMING) != 0);
-  doSearching(timer, module, state, 0, limit);
 }
 
 void
@@ -150,58 +212,52 @@ Interpreter::printSearchStats(const IntervalTimer& timer, const RewriteSequenceS
 void
 Interpreter::doSearching(IntervalTimer& timer,
                          ImportModule* module,
-                         RewriteSequenceSearch* state,
+                         std::unique_ptr<RewriteSequenceSearch> state,
                          int solutionCount,
                          std::int64_t limit)
 {
+  RewriteSequenceSearch* search = state.get();
   bool continuable = printSolutions(
     limit,
     solutionCount,
-    [state] { return state->findNextMatch(); },
-    [this, &timer, state](int printed) {
+    [search] { return search->findNextMatch(); },
+    [this, &timer, search](int printed) {
       std::cout << (printed == 0 ? "\nNo solution.\n" : "\nNo more solutions.\n");
-      printSearchStats(timer, state);
-      logSearchResult(NONE, timer, state);
+      printSearchStats(timer, search);
+      logSearchResult(NONE, timer, search);
     },
-    [this, &timer, state](int n) {
-      std::cout << "\nSolution " << n << " (state " << state->getSolutionState() << ")\n";
-      printSearchStats(timer, state);
-      UserLevelRewritingContext::printSubstitution(std::cout, *state->getSubstitution(), *state->getGoal());
+    [this, &timer, search](int n) {
+      std::cout << "\nSolution " << n << " (state " << search->getSolutionState() << ")\n";
+      printSearchStats(timer, search);
+      UserLevelRewritingContext::printSubstitution(std::cout, *search->getSubstitution(), *search->getGoal());
       // A solution that an interrupt stops after is not logged.
       if (!interrupted)
-        logSearchResult(n, timer, state);
+        logSearchResult(n, timer, search);
     });
   std::cout.flush();
   clearContinueInfo();
-  state->getContext()->resetCounts();
-  savedRewriteSequenceSearch = state;
-  savedSolutionCount = solutionCount;
-  savedModule = module;
-  if (continuable)
-    continueFunc = &Interpreter::searchCont;
+  search->getContext()->resetCounts();
+  // Kept whether or not it can go on, for the show path commands.
+  suspended = std::make_unique<SuspendedSearch>(*this, module, std::move(state), solutionCount, continuable);
   clearDebugFlags();
 }
 
-void
-Interpreter::searchCont(std::int64_t limit, bool)
+const RewriteSequenceSearch*
+Interpreter::keptStateGraph() const
 {
-  ImportModule* module;
-  RewriteSequenceSearch* state = takeOver(savedRewriteSequenceSearch, module);
-  if (XmlCommandLog* log = commandLog())
-    log->logContinue("search", module, limit);
-  IntervalTimer timer((flags & SHOW_TIMING) != 0);
-  doSearching(timer, module, state, savedSolutionCount, limit);
+  return suspended == nullptr ? nullptr : suspended->getStateGraph();
 }
 
 bool
 Interpreter::checkSearchPath(int stateNr) const
 {
-  if (savedRewriteSequenceSearch == nullptr)
+  const RewriteSequenceSearch* graph = keptStateGraph();
+  if (graph == nullptr)
     {
       IssueWarning("no state graph.");
       return false;
     }
-  if (stateNr < 0 || stateNr >= savedRewriteSequenceSearch->getStateCount())
+  if (stateNr < 0 || stateNr >= graph->getStateCount())
     {
       IssueWarning("bad state number.");
       return false;
@@ -216,15 +272,15 @@ Interpreter::showSearchPath(int stateNr)
     return;
   if (XmlCommandLog* log = commandLog())
     log->logShowSearchPath(stateNr);
-  const RewriteSequenceSearch* graph = savedRewriteSequenceSearch;
+  const RewriteSequenceSearch* graph = keptStateGraph();
   for (int i : pathTo(graph, stateNr))
     {
       if (i != 0)
         std::cout << "===[ " << static_cast<const PreEquation*>(graph->getStateRule(i)) << " ]===>\n";
       printState(graph, i);
     }
-  if (xmlBuffer != nullptr)
-    xmlBuffer->logSearchPath(*graph, stateNr);
+  if (xmlCommandLog != nullptr)
+    xmlCommandLog->logSearchPath(*graph, stateNr);
 }
 
 void
@@ -232,7 +288,7 @@ Interpreter::showSearchPathLabels(int stateNr)
 {
   if (!checkSearchPath(stateNr))
     return;
-  const RewriteSequenceSearch* graph = savedRewriteSequenceSearch;
+  const RewriteSequenceSearch* graph = keptStateGraph();
   if (stateNr == 0)
     {
       std::cout << "Empty path.\n";
@@ -253,14 +309,14 @@ Interpreter::showSearchPathLabels(int stateNr)
 void
 Interpreter::showSearchGraph()
 {
-  if (savedRewriteSequenceSearch == nullptr)
+  const RewriteSequenceSearch* graph = keptStateGraph();
+  if (graph == nullptr)
     {
       IssueWarning("no state graph.");
       return;
     }
   if (XmlCommandLog* log = commandLog())
     log->logShowSearchGraph();
-  const RewriteSequenceSearch* graph = savedRewriteSequenceSearch;
   int nrStates = graph->getStateCount();
   for (int i = 0; i < nrStates; ++i)
     {
@@ -284,6 +340,6 @@ Interpreter::showSearchGraph()
       if (lastTarget != -1)
         std::cout << '\n';
     }
-  if (xmlBuffer != nullptr)
-    xmlBuffer->logSearchGraph(*graph);
+  if (xmlCommandLog != nullptr)
+    xmlCommandLog->logSearchGraph(*graph);
 }

@@ -7,6 +7,7 @@
 // or a change of module; it is continuable only when it stopped at its
 // limit. An aborted search prints nothing more.
 #include <iostream>
+#include <memory>
 
 #include "core/DagNode.hh"
 #include "core/Term.hh"
@@ -14,11 +15,39 @@
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
 #include "interpreter/SolutionLoop.hh"
+#include "interpreter/SuspendedCommand.hh"
 #include "interpreter/UserLevelRewritingContext.hh"
 #include "mixfix/MixfixModule.hh"
 #include "modules/VisibleModule.hh"
 #include "strategies/StrategicSearch.hh"
 #include "strategies/StrategyExpression.hh"
+
+// A strategic search with the number of results it has printed, kept
+// until the next command; continuable when it stopped at its limit.
+class Interpreter::SuspendedStrategicSearch final : public SuspendedCommand
+{
+public:
+  SuspendedStrategicSearch(Interpreter& interpreter,
+                           ImportModule* module,
+                           std::unique_ptr<StrategicSearch> search,
+                           int solutionCount,
+                           bool continuable)
+    : SuspendedCommand(interpreter, module, continuable), search(std::move(search)), solutionCount(solutionCount)
+  {
+  }
+
+  void
+  resume(std::int64_t limit, bool) override
+  {
+    ImportModule* module = takeModule();
+    IntervalTimer timer((owner.flags & SHOW_TIMING) != 0);
+    owner.doStrategicSearch(timer, module, std::move(search), solutionCount, limit);
+  }
+
+private:
+  std::unique_ptr<StrategicSearch> search;
+  const int solutionCount;
+};
 
 void
 Interpreter::sRewrite(const Vector<Token>& subject, std::int64_t limit)
@@ -53,16 +82,17 @@ Interpreter::sRewrite(const Vector<Token>& subject, std::int64_t limit)
       clearDebugFlags();
       return;
     }
-  doStrategicSearch(timer, module, new StrategicSearch(context, strategy), 0, limit);
+  doStrategicSearch(timer, module, std::make_unique<StrategicSearch>(context, strategy), 0, limit);
 }
 
 void
 Interpreter::doStrategicSearch(IntervalTimer& timer,
                                ImportModule* module,
-                               StrategicSearch* search,
+                               std::unique_ptr<StrategicSearch> kept,
                                int solutionCount,
                                std::int64_t limit)
 {
+  StrategicSearch* search = kept.get();
   RewritingContext* context = search->getContext();
   DagNode* solution = nullptr;
   bool continuable = printSolutions(
@@ -86,19 +116,6 @@ Interpreter::doStrategicSearch(IntervalTimer& timer,
   std::cout.flush();
   clearContinueInfo();
   context->resetCounts();
-  savedStrategicSearch = search;
-  savedSolutionCount = solutionCount;
-  savedModule = module;
-  if (continuable)
-    continueFunc = &Interpreter::sRewriteCont;
+  suspended = std::make_unique<SuspendedStrategicSearch>(*this, module, std::move(kept), solutionCount, continuable);
   clearDebugFlags();
-}
-
-void
-Interpreter::sRewriteCont(std::int64_t limit, bool)
-{
-  ImportModule* module;
-  StrategicSearch* search = takeOver(savedStrategicSearch, module);
-  IntervalTimer timer((flags & SHOW_TIMING) != 0);
-  doStrategicSearch(timer, module, search, savedSolutionCount, limit);
 }

@@ -9,6 +9,7 @@
 // stops the enumeration after the unifier in hand, or abandons the search
 // for the next one, and then nothing more is said.
 #include <iostream>
+#include <memory>
 
 #include "core/memory/DagMemory.hh"
 #include "core/Term.hh"
@@ -17,11 +18,38 @@
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
 #include "interpreter/SolutionLoop.hh"
+#include "interpreter/SuspendedCommand.hh"
 #include "interpreter/UserLevelRewritingContext.hh"
 #include "mixfix/MixfixModule.hh"
 #include "modules/VisibleModule.hh"
 #include "search/FreshVariableSource.hh"
 #include "search/UnificationProblem.hh"
+
+// A unification problem stopped at its limit, with the number of unifiers
+// it has printed.
+class Interpreter::SuspendedUnification final : public SuspendedCommand
+{
+public:
+  SuspendedUnification(Interpreter& interpreter,
+                       ImportModule* module,
+                       std::unique_ptr<UnificationProblem> problem,
+                       int solutionCount)
+    : SuspendedCommand(interpreter, module, true), problem(std::move(problem)), solutionCount(solutionCount)
+  {
+  }
+
+  void
+  resume(std::int64_t limit, bool) override
+  {
+    ImportModule* module = takeModule();
+    IntervalTimer timer((owner.flags & SHOW_TIMING) != 0);
+    owner.doUnifying(timer, module, std::move(problem), solutionCount, limit);
+  }
+
+private:
+  std::unique_ptr<UnificationProblem> problem;
+  const int solutionCount;
+};
 
 void
 Interpreter::unify(const Vector<Token>& subject, std::int64_t limit)
@@ -50,23 +78,24 @@ Interpreter::unify(const Vector<Token>& subject, std::int64_t limit)
     }
   beginRewriting(module);
   IntervalTimer timer((flags & SHOW_TIMING) != 0);
-  UnificationProblem* problem = new UnificationProblem(lhs, rhs, new FreshVariableSource(module));
+  auto problem = std::make_unique<UnificationProblem>(lhs, rhs, new FreshVariableSource(module));
   if (!problem->isWellFormed())
     {
-      delete problem;
+      problem.reset();
       module->releaseProtection();
       return;
     }
-  doUnifying(timer, module, problem, 0, limit);
+  doUnifying(timer, module, std::move(problem), 0, limit);
 }
 
 void
 Interpreter::doUnifying(IntervalTimer& timer,
                         ImportModule* module,
-                        UnificationProblem* problem,
+                        std::unique_ptr<UnificationProblem> kept,
                         int solutionCount,
                         std::int64_t limit)
 {
+  UnificationProblem* problem = kept.get();
   bool continuable = printSolutions(
     limit,
     solutionCount,
@@ -97,27 +126,13 @@ Interpreter::doUnifying(IntervalTimer& timer,
   std::cout.flush();
   clearContinueInfo();
   if (continuable)
-    {
-      savedUnificationProblem = problem;
-      savedSolutionCount = solutionCount;
-      savedModule = module;
-      continueFunc = &Interpreter::unifyCont;
-    }
+    suspended = std::make_unique<SuspendedUnification>(*this, module, std::move(kept), solutionCount);
   else
     {
-      delete problem;
+      kept.reset();
       module->releaseProtection();
     }
   clearDebugFlags();
   if (DagMemory::needToCollect())
     DagMemory::collectGarbage();
-}
-
-void
-Interpreter::unifyCont(std::int64_t limit, bool)
-{
-  ImportModule* module;
-  UnificationProblem* problem = takeOver(savedUnificationProblem, module);
-  IntervalTimer timer((flags & SHOW_TIMING) != 0);
-  doUnifying(timer, module, problem, savedSolutionCount, limit);
 }

@@ -3,6 +3,7 @@
 // The log is opened once, for the command-line option, and closed when the
 // process ends normally, which completes the document.
 #include <fstream>
+#include <memory>
 
 #include "foundation/Diagnostics.hh"
 #include "foundation/LineNumber.hh"
@@ -14,30 +15,28 @@ void
 Interpreter::beginXmlLog(const char* fileName)
 {
   endXmlLog();
-  auto* file = new std::ofstream(fileName, std::ios::out | std::ios::trunc);
+  auto file = std::make_unique<std::ofstream>(fileName, std::ios::out | std::ios::trunc);
   if (!*file)
     {
-      delete file;
       IssueWarning(LineNumber(LineNumber::COMMAND_LINE) << ": couldn't open XML log file " << quoted(fileName));
       return;
     }
-  xmlLog = file;
-  xmlBuffer = new XmlCommandLog(*xmlLog);
+  xmlLogFile = std::move(file);
+  xmlCommandLog = std::make_unique<XmlCommandLog>(*xmlLogFile);
 }
 
+// The writer goes first: it completes the document in the file.
 void
 Interpreter::endXmlLog()
 {
-  delete xmlBuffer;
-  xmlBuffer = nullptr;
-  delete xmlLog;
-  xmlLog = nullptr;
+  xmlCommandLog.reset();
+  xmlLogFile.reset();
 }
 
 void
 Interpreter::logSearchResult(std::int64_t solutionNr, const IntervalTimer& timer, const RewriteSequenceSearch* state)
 {
-  if (xmlBuffer != nullptr)
-    xmlBuffer->logSearchResult(
+  if (xmlCommandLog != nullptr)
+    xmlCommandLog->logSearchResult(
       solutionNr, *state, timer, flags & SHOW_STATS, flags & SHOW_TIMING, flags & SHOW_BREAKDOWN);
 }

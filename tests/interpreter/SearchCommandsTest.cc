@@ -64,7 +64,8 @@ protected:
 
 TEST_F(SearchCommandsTest, SearchWithLimitZeroIsContinuable)
 {
-  std::string echo = output([] { interpreter->search(tokens({"a", "=>*", "X:S"}), 0, Interpreter::NONE, 0); });
+  std::string echo =
+    output([] { interpreter->search(tokens({"a", "=>*", "X:S"}), 0, Interpreter::NONE, SearchKind::SEARCH); });
   EXPECT_EQ(echo.find("Solution"), std::string::npos) << echo;
   EXPECT_NE(echo.find("search [0] in SEARCHED : a =>* X:S ."), std::string::npos) << echo;
   EXPECT_EQ(output([] { interpreter->cont(1, false); }), "\nSolution 1 (state 0)\nX:S --> a\n");

@@ -164,7 +164,7 @@ TEST_F(SMT_RewriteSequenceSearchTest, CommandBoundsOfZero)
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     std::string command = std::string("< X:Integer , on > ") + arrow + " < Y:Integer , M:Mode > such that X:Integer === 0 = true";
-    interpreter->search(tokens(command), limit, depth, 3);
+    interpreter->search(tokens(command), limit, depth, SearchKind::SMT_SEARCH);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     return testing::internal::GetCapturedStdout();
   };
