@@ -231,10 +231,8 @@ private:
   // What each command that can be continued keeps, defined beside the
   // command.
   class SuspendedRewrite;
-  class SuspendedSearch;
-  class SuspendedMatch;
-  class SuspendedUnification;
-  class SuspendedStrategicSearch;
+  template<class State>
+  class SuspendedSolutions;
 
   void printModifiers(std::int64_t limit, std::int64_t gas) const;
   // The XML log when commands write their command elements (they echo

@@ -18,37 +18,12 @@
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
 #include "interpreter/SolutionLoop.hh"
-#include "interpreter/SuspendedCommand.hh"
+#include "interpreter/SuspendedSolutions.hh"
 #include "interpreter/UserLevelRewritingContext.hh"
 #include "mixfix/MixfixModule.hh"
 #include "modules/VisibleModule.hh"
 #include "search/MatchSearchState.hh"
 #include "search/Pattern.hh"
-
-// A match stopped at its limit, with the number of matches it has printed.
-class Interpreter::SuspendedMatch final : public SuspendedCommand
-{
-public:
-  SuspendedMatch(Interpreter& interpreter,
-                 ImportModule* module,
-                 std::unique_ptr<MatchSearchState> state,
-                 int solutionCount)
-    : SuspendedCommand(interpreter, module, true), state(std::move(state)), solutionCount(solutionCount)
-  {
-  }
-
-  void
-  resume(std::int64_t limit, bool) override
-  {
-    ImportModule* module = takeModule();
-    IntervalTimer timer((owner.flags & SHOW_TIMING) != 0);
-    owner.doMatching(timer, module, std::move(state), solutionCount, limit);
-  }
-
-private:
-  std::unique_ptr<MatchSearchState> state;
-  const int solutionCount;
-};
 
 void
 Interpreter::match(const Vector<Token>& subject, bool withExtension, std::int64_t limit)
@@ -157,7 +132,8 @@ Interpreter::doMatching(IntervalTimer& timer,
   clearContinueInfo();
   state->getContext()->resetCounts();
   if (continuable)
-    suspended = std::make_unique<SuspendedMatch>(*this, module, std::move(kept), solutionCount);
+    suspended = std::make_unique<SuspendedSolutions<MatchSearchState>>(
+      *this, module, std::move(kept), solutionCount, true, &Interpreter::doMatching, nullptr);
   else
     {
       kept.reset();

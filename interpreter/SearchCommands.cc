@@ -22,7 +22,7 @@
 #include "interpreter/Interpreter.hh"
 #include "interpreter/Lexer.hh"
 #include "interpreter/SolutionLoop.hh"
-#include "interpreter/SuspendedCommand.hh"
+#include "interpreter/SuspendedSolutions.hh"
 #include "interpreter/UserLevelRewritingContext.hh"
 #include "interpreter/XmlCommandLog.hh"
 #include "mixfix/MixfixModule.hh"
@@ -72,38 +72,6 @@ printState(const RewriteSequenceSearch* graph, int stateNr)
   std::cout << "state " << stateNr << ", " << d->getSort() << ": " << d << '\n';
 }
 }  // namespace
-
-// A search kept for continue and the show path commands, with the number
-// of solutions it has printed.
-class Interpreter::SuspendedSearch final : public SuspendedCommand
-{
-public:
-  SuspendedSearch(Interpreter& interpreter,
-                  ImportModule* module,
-                  std::unique_ptr<RewriteSequenceSearch> state,
-                  int solutionCount,
-                  bool continuable)
-    : SuspendedCommand(interpreter, module, continuable), state(std::move(state)), solutionCount(solutionCount)
-  {
-  }
-
-  // The debugger has nothing to do with a search.
-  void
-  resume(std::int64_t limit, bool) override
-  {
-    ImportModule* module = takeModule();
-    if (XmlCommandLog* log = owner.commandLog())
-      log->logContinue("search", module, limit);
-    IntervalTimer timer((owner.flags & SHOW_TIMING) != 0);
-    owner.doSearching(timer, module, std::move(state), solutionCount, limit);
-  }
-
-  const RewriteSequenceSearch* getStateGraph() const override { return state.get(); }
-
-private:
-  std::unique_ptr<RewriteSequenceSearch> state;
-  const int solutionCount;
-};
 
 void
 Interpreter::search(const Vector<Token>& subject, std::int64_t limit, std::int64_t depth, SearchKind kind)
@@ -238,7 +206,8 @@ Interpreter::doSearching(IntervalTimer& timer,
   clearContinueInfo();
   search->getContext()->resetCounts();
   // Kept whether or not it can go on, for the show path commands.
-  suspended = std::make_unique<SuspendedSearch>(*this, module, std::move(state), solutionCount, continuable);
+  suspended = std::make_unique<SuspendedSolutions<RewriteSequenceSearch>>(
+    *this, module, std::move(state), solutionCount, continuable, &Interpreter::doSearching, "search");
   clearDebugFlags();
 }
 

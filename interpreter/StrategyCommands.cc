@@ -15,39 +15,12 @@
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
 #include "interpreter/SolutionLoop.hh"
-#include "interpreter/SuspendedCommand.hh"
+#include "interpreter/SuspendedSolutions.hh"
 #include "interpreter/UserLevelRewritingContext.hh"
 #include "mixfix/MixfixModule.hh"
 #include "modules/VisibleModule.hh"
 #include "strategies/StrategicSearch.hh"
 #include "strategies/StrategyExpression.hh"
-
-// A strategic search with the number of results it has printed, kept
-// until the next command; continuable when it stopped at its limit.
-class Interpreter::SuspendedStrategicSearch final : public SuspendedCommand
-{
-public:
-  SuspendedStrategicSearch(Interpreter& interpreter,
-                           ImportModule* module,
-                           std::unique_ptr<StrategicSearch> search,
-                           int solutionCount,
-                           bool continuable)
-    : SuspendedCommand(interpreter, module, continuable), search(std::move(search)), solutionCount(solutionCount)
-  {
-  }
-
-  void
-  resume(std::int64_t limit, bool) override
-  {
-    ImportModule* module = takeModule();
-    IntervalTimer timer((owner.flags & SHOW_TIMING) != 0);
-    owner.doStrategicSearch(timer, module, std::move(search), solutionCount, limit);
-  }
-
-private:
-  std::unique_ptr<StrategicSearch> search;
-  const int solutionCount;
-};
 
 void
 Interpreter::sRewrite(const Vector<Token>& subject, std::int64_t limit)
@@ -116,6 +89,7 @@ Interpreter::doStrategicSearch(IntervalTimer& timer,
   std::cout.flush();
   clearContinueInfo();
   context->resetCounts();
-  suspended = std::make_unique<SuspendedStrategicSearch>(*this, module, std::move(kept), solutionCount, continuable);
+  suspended = std::make_unique<SuspendedSolutions<StrategicSearch>>(
+    *this, module, std::move(kept), solutionCount, continuable, &Interpreter::doStrategicSearch, nullptr);
   clearDebugFlags();
 }

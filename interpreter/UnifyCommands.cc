@@ -18,38 +18,12 @@
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
 #include "interpreter/SolutionLoop.hh"
-#include "interpreter/SuspendedCommand.hh"
+#include "interpreter/SuspendedSolutions.hh"
 #include "interpreter/UserLevelRewritingContext.hh"
 #include "mixfix/MixfixModule.hh"
 #include "modules/VisibleModule.hh"
 #include "search/FreshVariableSource.hh"
 #include "search/UnificationProblem.hh"
-
-// A unification problem stopped at its limit, with the number of unifiers
-// it has printed.
-class Interpreter::SuspendedUnification final : public SuspendedCommand
-{
-public:
-  SuspendedUnification(Interpreter& interpreter,
-                       ImportModule* module,
-                       std::unique_ptr<UnificationProblem> problem,
-                       int solutionCount)
-    : SuspendedCommand(interpreter, module, true), problem(std::move(problem)), solutionCount(solutionCount)
-  {
-  }
-
-  void
-  resume(std::int64_t limit, bool) override
-  {
-    ImportModule* module = takeModule();
-    IntervalTimer timer((owner.flags & SHOW_TIMING) != 0);
-    owner.doUnifying(timer, module, std::move(problem), solutionCount, limit);
-  }
-
-private:
-  std::unique_ptr<UnificationProblem> problem;
-  const int solutionCount;
-};
 
 void
 Interpreter::unify(const Vector<Token>& subject, std::int64_t limit)
@@ -126,7 +100,8 @@ Interpreter::doUnifying(IntervalTimer& timer,
   std::cout.flush();
   clearContinueInfo();
   if (continuable)
-    suspended = std::make_unique<SuspendedUnification>(*this, module, std::move(kept), solutionCount);
+    suspended = std::make_unique<SuspendedSolutions<UnificationProblem>>(
+      *this, module, std::move(kept), solutionCount, true, &Interpreter::doUnifying, nullptr);
   else
     {
       kept.reset();
