@@ -24,7 +24,6 @@
 #include "interpreter/Registration.hh"
 #include "interpreter/SignalHandlers.hh"
 #include "mixfix/MixfixModule.hh"
-#include "mixfix/PrintState.hh"
 #include "modules/PreModule.hh"
 #include "modules/VisibleModule.hh"
 
@@ -43,12 +42,6 @@ protected:
 NullBuffer nullBuffer;
 std::string scratch;
 std::string startingDirectory;
-
-bool
-concealedName(int nameCode)
-{
-  return interpreter->getConcealed().contains(nameCode);
-}
 
 void
 pressControlC(int)
@@ -83,7 +76,8 @@ freshInterpreter()
 {
   delete interpreter;
   interpreter = new Interpreter;
-  PrintState::installPrintFlags(interpreter->getPrintFlagWord());
+  // The printers follow the new interpreter's settings.
+  registerAllSubsystems();
   fileTable.~FileTable();
   new (&fileTable) FileTable;
   lineNumber = 1;
@@ -97,9 +91,6 @@ void
 start()
 {
   registerAllSubsystems();
-  LineNumber::setPositionPrinter(printLineNumber);
-  PrintState::installInterruptSwitch(&interrupted);
-  PrintState::installConcealedTest(concealedName);
   setQuitEndsProcess(false);
 
   // The sessions run in a scratch directory (each input file is included

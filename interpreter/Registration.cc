@@ -1,14 +1,16 @@
 // Installs every library's start-up services; see Registration.hh.
 #include "interpreter/Registration.hh"
 
-#include <type_traits>
-
 #include "builtins/Builtins.hh"
-#include "ltl/LTL.hh"
+#include "foundation/LineNumber.hh"
+#include "interpreter/FileTable.hh"
+#include "interpreter/Interpreter.hh"
 #include "interpreter/SignalHandlers.hh"
 #include "interpreter/SmtRegistration.hh"
-#include "mixfix/LiteralReaders.hh"
+#include "ltl/LTL.hh"
+#include "mixfix/PrintState.hh"
 #include "mixfix/SymbolFactory.hh"
+#include "mixfix/SymbolType.hh"
 #include "objects/Objects.hh"
 #include "search/StateTransitionGraph.hh"
 #include "theories/acu/ACU.hh"
@@ -18,172 +20,20 @@
 
 namespace
 {
+using Request = SymbolClass::Request;
+
 // The factory's axiom bits are the CUI symbol's own.
-static_assert(int{CUI_Symbol::COMMUTATIVE} == int{SymbolFactory::COMM_AXIOM} &&
-              int{CUI_Symbol::LEFT_IDENTITY} == int{SymbolFactory::LEFT_ID_AXIOM} &&
-              int{CUI_Symbol::RIGHT_IDENTITY} == int{SymbolFactory::RIGHT_ID_AXIOM} &&
-              int{CUI_Symbol::IDEMPOTENT} == int{SymbolFactory::IDEM_AXIOM});
+static_assert(int{CUI_Symbol::COMMUTATIVE} == int{SymbolClass::COMM_AXIOM} &&
+              int{CUI_Symbol::LEFT_IDENTITY} == int{SymbolClass::LEFT_ID_AXIOM} &&
+              int{CUI_Symbol::RIGHT_IDENTITY} == int{SymbolClass::RIGHT_ID_AXIOM} &&
+              int{CUI_Symbol::IDEMPOTENT} == int{SymbolClass::IDEM_AXIOM});
 
-// Operators declared assoc and comm; the identity is attached later, while
-// the module closes.
-Symbol*
-makeACU_Symbol(const SymbolFactory::Request& request)
-{
-  return new ACU_Symbol(request.nameCode, request.strategy, request.memoFlag, nullptr, true);
-}
-
-Symbol*
-makeAU_Symbol(const SymbolFactory::Request& request)
-{
-  return new AU_Symbol(request.nameCode,
-                       request.strategy,
-                       request.memoFlag,
-                       (request.axioms & 2) != 0,
-                       (request.axioms & 4) != 0);
-}
-
-Symbol*
-makeCUI_Symbol(const SymbolFactory::Request& request)
-{
-  return new CUI_Symbol(request.nameCode, request.strategy, request.memoFlag, request.axioms);
-}
-
-Symbol*
-makeS_Symbol(const SymbolFactory::Request& request)
-{
-  return new S_Symbol(request.nameCode, request.strategy, request.memoFlag);
-}
-
-// The built-in classes chosen by the special names of their id-hooks.
-void
-registerBuiltInClasses()
-{
-  SymbolFactory::registerClass("EqualitySymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new EqualitySymbol(r.nameCode, r.strategy);
-  });
-  SymbolFactory::registerClass("BranchSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new BranchSymbol(r.nameCode, r.nrArgs);
-  });
-  SymbolFactory::registerClass("SuccSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new SuccSymbol(r.nameCode);
-  });
-  SymbolFactory::registerClass("MinusSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new MinusSymbol(r.nameCode);
-  });
-  SymbolFactory::registerClass("NumberOpSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new NumberOpSymbol(r.nameCode, r.nrArgs);
-  });
-  SymbolFactory::registerClass("ACU_NumberOpSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new ACU_NumberOpSymbol(r.nameCode);
-  });
-  SymbolFactory::registerClass("CUI_NumberOpSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new CUI_NumberOpSymbol(r.nameCode, r.axioms);
-  });
-  SymbolFactory::registerClass("DivisionSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new DivisionSymbol(r.nameCode);
-  });
-  SymbolFactory::registerClass("RandomOpSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new RandomOpSymbol(r.nameCode);
-  });
-  SymbolFactory::registerClass("CounterSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new CounterSymbol(r.nameCode);
-  });
-  SymbolFactory::registerClass("MatrixOpSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new MatrixOpSymbol(r.nameCode);
-  });
-}
-
-// The parser's decimal, negative and rational literals, and how the
-// printers read them back.
-Term*
-makeNaturalTerm(Symbol* succSymbol, const mpz_class& value)
-{
-  SuccSymbol* s = dynamic_cast<SuccSymbol*>(succSymbol);
-  return s == nullptr ? nullptr : s->makeNaturalTerm(value);
-}
-
-Term*
-makeIntegerTerm(Symbol* minusSymbol, const mpz_class& value)
-{
-  MinusSymbol* m = dynamic_cast<MinusSymbol*>(minusSymbol);
-  return m == nullptr ? nullptr : m->makeIntegerTerm(value);
-}
-
-Term*
-makeRationalTerm(Symbol* divisionSymbol, const mpz_class& numerator, const mpz_class& denominator)
-{
-  DivisionSymbol* d = dynamic_cast<DivisionSymbol*>(divisionSymbol);
-  return d == nullptr ? nullptr : d->makeRationalTerm(numerator, denominator);
-}
-
-template<typename Node>
-bool
-readNatural(Node node, mpz_class& value)
-{
-  const SuccSymbol* s = static_cast<const SuccSymbol*>(node->symbol());
-  if constexpr (std::is_same_v<Node, const DagNode*>)
-    {
-      if (!s->isNaturalDag(node))
-        return false;
-      mpz_class scratch;
-      value = s->naturalOfDag(node, scratch);
-    }
-  else
-    {
-      if (!s->isNaturalTerm(node))
-        return false;
-      value = s->naturalOfTerm(node);
-    }
-  return true;
-}
-
-template<typename Node>
-bool
-readNegative(Node node, mpz_class& value)
-{
-  const MinusSymbol* m = static_cast<const MinusSymbol*>(node->symbol());
-  if constexpr (std::is_same_v<Node, const DagNode*>)
-    {
-      if (!m->isNegativeDag(node))
-        return false;
-      m->negativeOfDag(node, value);
-    }
-  else
-    {
-      if (!m->isNegativeTerm(node))
-        return false;
-      m->negativeOfTerm(node, value);
-    }
-  return true;
-}
-
-template<typename Node>
-bool
-readRational(Node node, mpz_class& numerator, mpz_class& denominator)
-{
-  const DivisionSymbol* d = static_cast<const DivisionSymbol*>(node->symbol());
-  if constexpr (std::is_same_v<Node, const DagNode*>)
-    {
-      if (!d->isRationalDag(node))
-        return false;
-      d->rationalOfDag(node, numerator, denominator);
-    }
-  else
-    {
-      if (!d->isRationalTerm(node))
-        return false;
-      d->rationalOfTerm(node, numerator, denominator);
-    }
-  return true;
-}
-
-// The parser makes f^n(t), n >= 1, only for iter operators, whose class
-// this is.
+// Iterated operators: the parser makes f^n(t), n >= 1, and the printers
+// read n back.
 Term*
 makeIteratedTerm(Symbol* iterSymbol, const mpz_class& exponent, Term* argument)
 {
-  S_Symbol* s = dynamic_cast<S_Symbol*>(iterSymbol);
-  return (s == nullptr || exponent < 1) ? nullptr : new S_Term(s, exponent, argument);
+  return exponent < 1 ? nullptr : new S_Term(static_cast<S_Symbol*>(iterSymbol), exponent, argument);
 }
 
 // The printers read the exponent at once, so one scratch integer serves
@@ -205,142 +55,283 @@ termExponent(const Term* t)
   return s == nullptr ? one : s->getCount();
 }
 
-// Quoted identifiers: the parser's terms and the printers' readers.
-void
-registerQuotedIdentifiers()
-{
-  SymbolFactory::registerClass("QuotedIdentifierSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new QuotedIdentifierSymbol(r.nameCode);
-  });
-  SymbolFactory::registerClass("QuotedIdentifierOpSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new QuotedIdentifierOpSymbol(r.nameCode, r.nrArgs);
-  });
-  SymbolFactory::registerQuotedIdentifiers(
-    [](const Symbol* s) { return dynamic_cast<const QuotedIdentifierSymbol*>(s) != nullptr; },
-    [](Symbol* qidSymbol, int idCode) -> Term* {
-      return new QuotedIdentifierTerm(static_cast<QuotedIdentifierSymbol*>(qidSymbol), idCode);
-    });
-  LiteralReaders::dagReaders.quotedIdentifier = [](const DagNode* d) {
-    return static_cast<const QuotedIdentifierDagNode*>(d)->getIdIndex();
-  };
-  LiteralReaders::termReaders.quotedIdentifier = [](const Term* t) {
-    return static_cast<const QuotedIdentifierTerm*>(t)->getIdIndex();
-  };
-}
+const IteratedSupport iterated{makeIteratedTerm, termExponent, dagExponent};
 
-// Strings and floats: their symbols and operators, the parser's literal
-// terms and the printers' readers.
-void
-registerStringsAndFloats()
-{
-  SymbolFactory::registerClass("StringSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new StringSymbol(r.nameCode);
-  });
-  SymbolFactory::registerClass("StringOpSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new StringOpSymbol(r.nameCode, r.nrArgs);
-  });
-  SymbolFactory::registerClass("FloatSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new FloatSymbol(r.nameCode);
-  });
-  SymbolFactory::registerClass("FloatOpSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new FloatOpSymbol(r.nameCode, r.nrArgs);
-  });
-  SymbolFactory::registerStringTerms([](Symbol* stringSymbol, const Rope& value) -> Term* {
-    return new StringTerm(static_cast<StringSymbol*>(stringSymbol), value);
-  });
-  SymbolFactory::registerFloatTerms([](Symbol* floatSymbol, double value) -> Term* {
-    return new FloatTerm(static_cast<FloatSymbol*>(floatSymbol), value);
-  });
-  LiteralReaders::dagReaders.stringValue = [](const DagNode* d) -> const Rope& {
-    return static_cast<const StringDagNode*>(d)->getValue();
-  };
-  LiteralReaders::termReaders.stringValue = [](const Term* t) -> const Rope& {
-    return static_cast<const StringTerm*>(t)->getValue();
-  };
-  LiteralReaders::dagReaders.floatValue = [](const DagNode* d) {
-    return static_cast<const FloatDagNode*>(d)->getValue();
-  };
-  LiteralReaders::termReaders.floatValue = [](const Term* t) {
-    return static_cast<const FloatTerm*>(t)->getValue();
-  };
-}
+// Naturals, negative numbers and rationals, as operator terms.
+const LiteralSupport naturals{
+  LiteralForm::NATURAL,
+  [](Symbol* s, const Literal& v) { return static_cast<SuccSymbol*>(s)->makeNaturalTerm(v.integer); },
+  [](const Term* t, Literal& v) {
+    const SuccSymbol* s = static_cast<const SuccSymbol*>(t->symbol());
+    if (!s->isNaturalTerm(t))
+      return false;
+    v.integer = s->naturalOfTerm(t);
+    return true;
+  },
+  [](const DagNode* d, Literal& v) {
+    const SuccSymbol* s = static_cast<const SuccSymbol*>(d->symbol());
+    if (!s->isNaturalDag(d))
+      return false;
+    const mpz_class& n = s->naturalOfDag(d, v.integer);
+    if (&n != &v.integer)
+      v.integer = n;
+    return true;
+  }};
 
-// The state operator of loop mode.
-void
-registerLoopMode()
-{
-  SymbolFactory::registerClass("LoopSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new LoopSymbol(r.nameCode);
-  });
-}
+const LiteralSupport negatives{
+  LiteralForm::NEGATIVE,
+  [](Symbol* s, const Literal& v) { return static_cast<MinusSymbol*>(s)->makeIntegerTerm(v.integer); },
+  [](const Term* t, Literal& v) {
+    const MinusSymbol* m = static_cast<const MinusSymbol*>(t->symbol());
+    if (!m->isNegativeTerm(t))
+      return false;
+    m->negativeOfTerm(t, v.integer);
+    return true;
+  },
+  [](const DagNode* d, Literal& v) {
+    const MinusSymbol* m = static_cast<const MinusSymbol*>(d->symbol());
+    if (!m->isNegativeDag(d))
+      return false;
+    m->negativeOfDag(d, v.integer);
+    return true;
+  }};
 
-// Configurations of objects and messages: the operator's class and how the
-// module hands it its object and message operators; the socket manager.
-void
-registerObjectSystem()
-{
-  SymbolFactory::registerClass("SocketManagerSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new SocketManagerSymbol(r.nameCode);
-  });
-  SymbolFactory::registerClass("ConfigSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new ConfigSymbol(r.nameCode, r.strategy, r.memoFlag);
-  });
-  SymbolFactory::registerConfigurations(
-    [](const Symbol* s) { return dynamic_cast<const ConfigSymbol*>(s) != nullptr; },
-    [](Symbol* s, const NatSet& indices) { static_cast<ConfigSymbol*>(s)->addObjects(indices); },
-    [](Symbol* s, const NatSet& indices) { static_cast<ConfigSymbol*>(s)->addMessages(indices); });
-}
+const LiteralSupport rationals{
+  LiteralForm::RATIONAL,
+  [](Symbol* s, const Literal& v) {
+    return static_cast<DivisionSymbol*>(s)->makeRationalTerm(v.integer, v.denominator);
+  },
+  [](const Term* t, Literal& v) {
+    const DivisionSymbol* d = static_cast<const DivisionSymbol*>(t->symbol());
+    if (!d->isRationalTerm(t))
+      return false;
+    d->rationalOfTerm(t, v.integer, v.denominator);
+    return true;
+  },
+  [](const DagNode* n, Literal& v) {
+    const DivisionSymbol* d = static_cast<const DivisionSymbol*>(n->symbol());
+    if (!d->isRationalDag(n))
+      return false;
+    d->rationalOfDag(n, v.integer, v.denominator);
+    return true;
+  }};
 
-// The model checker and the LTL satisfiability checker.
-void
-registerTemporalSymbols()
+// Floats, strings and quoted identifiers, as constants.
+const LiteralSupport floats{
+  LiteralForm::FLOAT,
+  [](Symbol* s, const Literal& v) -> Term* { return new FloatTerm(static_cast<FloatSymbol*>(s), v.real); },
+  [](const Term* t, Literal& v) {
+    v.real = static_cast<const FloatTerm*>(t)->getValue();
+    return true;
+  },
+  [](const DagNode* d, Literal& v) {
+    v.real = static_cast<const FloatDagNode*>(d)->getValue();
+    return true;
+  }};
+
+const LiteralSupport strings{
+  LiteralForm::STRING,
+  [](Symbol* s, const Literal& v) -> Term* { return new StringTerm(static_cast<StringSymbol*>(s), v.text); },
+  [](const Term* t, Literal& v) {
+    v.text = static_cast<const StringTerm*>(t)->getValue();
+    return true;
+  },
+  [](const DagNode* d, Literal& v) {
+    v.text = static_cast<const StringDagNode*>(d)->getValue();
+    return true;
+  }};
+
+const LiteralSupport quotedIdentifiers{
+  LiteralForm::QUOTED_IDENTIFIER,
+  [](Symbol* s, const Literal& v) -> Term* {
+    return new QuotedIdentifierTerm(static_cast<QuotedIdentifierSymbol*>(s), v.code);
+  },
+  [](const Term* t, Literal& v) {
+    v.code = static_cast<const QuotedIdentifierTerm*>(t)->getIdIndex();
+    return true;
+  },
+  [](const DagNode* d, Literal& v) {
+    v.code = static_cast<const QuotedIdentifierDagNode*>(d)->getIdIndex();
+    return true;
+  }};
+
+constexpr int ANY = SymbolClass::ANY_ARITY;
+
+// One record per class. The classes the equational attributes choose come
+// first; the identities of AU, ACU and CUI operators are attached later,
+// while the module closes.
+const SymbolClass symbolClasses[] = {
+  {.name = "AU_Symbol",
+   .kind = SymbolType::STANDARD,
+   .arity = 2,
+   .create = [](const Request& r) -> Symbol* {
+     return new AU_Symbol(r.nameCode,
+                          r.strategy,
+                          r.memoFlag,
+                          (r.axioms & SymbolClass::LEFT_ID_AXIOM) != 0,
+                          (r.axioms & SymbolClass::RIGHT_ID_AXIOM) != 0);
+   }},
+  {.name = "ACU_Symbol",
+   .kind = SymbolType::STANDARD,
+   .arity = 2,
+   .create = [](const Request& r) -> Symbol* {
+     return new ACU_Symbol(r.nameCode, r.strategy, r.memoFlag, nullptr, true);
+   }},
+  {.name = "CUI_Symbol",
+   .kind = SymbolType::STANDARD,
+   .arity = 2,
+   .create = [](const Request& r) -> Symbol* { return new CUI_Symbol(r.nameCode, r.strategy, r.memoFlag, r.axioms); }},
+  {.name = "S_Symbol",
+   .kind = SymbolType::STANDARD,
+   .arity = 1,
+   .create = [](const Request& r) -> Symbol* { return new S_Symbol(r.nameCode, r.strategy, r.memoFlag); },
+   .iterated = &iterated},
+  // Configurations of objects and messages: told the module's object and
+  // message operators.
+  {.name = "ConfigSymbol",
+   .kind = SymbolType::STANDARD,
+   .arity = 2,
+   .create = [](const Request& r) -> Symbol* { return new ConfigSymbol(r.nameCode, r.strategy, r.memoFlag); },
+   .addObjectsAndMessages =
+     [](Symbol* s, const NatSet& objects, const NatSet& messages) {
+       ConfigSymbol* c = static_cast<ConfigSymbol*>(s);
+       c->addObjects(objects);
+       c->addMessages(messages);
+     }},
+  // The sort tests modules make on demand.
+  {.name = "SortTestSymbol",
+   .kind = SymbolType::SORT_TEST,
+   .arity = 1,
+   .create = [](const Request& r) -> Symbol* {
+     return new SortTestSymbol(r.nameCode, r.testedSort, r.trueSymbol, r.falseSymbol, r.eager);
+   }},
+  // Equality and branches.
+  {.name = "EqualitySymbol",
+   .kind = SymbolType::EQUALITY_SYMBOL,
+   .arity = 2,
+   .create = [](const Request& r) -> Symbol* { return new EqualitySymbol(r.nameCode, r.strategy); }},
+  {.name = "BranchSymbol",
+   .kind = SymbolType::BRANCH_SYMBOL,
+   .arity = ANY,
+   .create = [](const Request& r) -> Symbol* { return new BranchSymbol(r.nameCode, r.nrArgs); }},
+  // Naturals, integers and rationals.
+  {.name = "SuccSymbol",
+   .kind = SymbolType::SUCC_SYMBOL,
+   .arity = 1,
+   .create = [](const Request& r) -> Symbol* { return new SuccSymbol(r.nameCode); },
+   .literal = &naturals,
+   .iterated = &iterated},
+  {.name = "MinusSymbol",
+   .kind = SymbolType::MINUS_SYMBOL,
+   .arity = 1,
+   .create = [](const Request& r) -> Symbol* { return new MinusSymbol(r.nameCode); },
+   .literal = &negatives},
+  {.name = "DivisionSymbol",
+   .kind = SymbolType::DIVISION_SYMBOL,
+   .arity = 2,
+   .create = [](const Request& r) -> Symbol* { return new DivisionSymbol(r.nameCode); },
+   .literal = &rationals},
+  {.name = "NumberOpSymbol",
+   .kind = SymbolType::NUMBER_OP_SYMBOL,
+   .arity = ANY,
+   .create = [](const Request& r) -> Symbol* { return new NumberOpSymbol(r.nameCode, r.nrArgs); }},
+  {.name = "ACU_NumberOpSymbol",
+   .kind = SymbolType::ACU_NUMBER_OP_SYMBOL,
+   .arity = 2,
+   .create = [](const Request& r) -> Symbol* { return new ACU_NumberOpSymbol(r.nameCode); }},
+  // Made only when comm, identities or idem ask for a CUI class.
+  {.name = "CUI_NumberOpSymbol",
+   .kind = SymbolType::CUI_NUMBER_OP_SYMBOL,
+   .arity = ANY,
+   .create = [](const Request& r) -> Symbol* { return new CUI_NumberOpSymbol(r.nameCode, r.axioms); }},
+  {.name = "RandomOpSymbol",
+   .kind = SymbolType::RANDOM_OP_SYMBOL,
+   .arity = 1,
+   .create = [](const Request& r) -> Symbol* { return new RandomOpSymbol(r.nameCode); }},
+  {.name = "CounterSymbol",
+   .kind = SymbolType::COUNTER_SYMBOL,
+   .arity = 0,
+   .create = [](const Request& r) -> Symbol* { return new CounterSymbol(r.nameCode); }},
+  {.name = "MatrixOpSymbol",
+   .kind = SymbolType::MATRIX_OP_SYMBOL,
+   .arity = 3,
+   .create = [](const Request& r) -> Symbol* { return new MatrixOpSymbol(r.nameCode); }},
+  // Quoted identifiers, strings and floats.
+  {.name = "QuotedIdentifierSymbol",
+   .kind = SymbolType::QUOTED_IDENTIFIER,
+   .arity = 0,
+   .create = [](const Request& r) -> Symbol* { return new QuotedIdentifierSymbol(r.nameCode); },
+   .literal = &quotedIdentifiers},
+  {.name = "QuotedIdentifierOpSymbol",
+   .kind = SymbolType::QUOTED_IDENTIFIER_OP,
+   .arity = ANY,
+   .create = [](const Request& r) -> Symbol* { return new QuotedIdentifierOpSymbol(r.nameCode, r.nrArgs); }},
+  {.name = "StringSymbol",
+   .kind = SymbolType::STRING,
+   .arity = 0,
+   .create = [](const Request& r) -> Symbol* { return new StringSymbol(r.nameCode); },
+   .literal = &strings},
+  {.name = "StringOpSymbol",
+   .kind = SymbolType::STRING_OP,
+   .arity = ANY,
+   .create = [](const Request& r) -> Symbol* { return new StringOpSymbol(r.nameCode, r.nrArgs); }},
+  {.name = "FloatSymbol",
+   .kind = SymbolType::FLOAT,
+   .arity = 0,
+   .create = [](const Request& r) -> Symbol* { return new FloatSymbol(r.nameCode); },
+   .literal = &floats},
+  {.name = "FloatOpSymbol",
+   .kind = SymbolType::FLOAT_OP,
+   .arity = ANY,
+   .create = [](const Request& r) -> Symbol* { return new FloatOpSymbol(r.nameCode, r.nrArgs); }},
+  // The state operator of loop mode.
+  {.name = "LoopSymbol",
+   .kind = SymbolType::LOOP_SYMBOL,
+   .arity = 3,
+   .create = [](const Request& r) -> Symbol* { return new LoopSymbol(r.nameCode); }},
+  // The socket manager.
+  {.name = "SocketManagerSymbol",
+   .kind = SymbolType::SOCKET_MANAGER_SYMBOL,
+   .arity = 0,
+   .create = [](const Request& r) -> Symbol* { return new SocketManagerSymbol(r.nameCode); }},
+  // The model checker and the LTL satisfiability checker.
+  {.name = "ModelCheckerSymbol",
+   .kind = SymbolType::MODEL_CHECKER_SYMBOL,
+   .arity = 2,
+   .create = [](const Request& r) -> Symbol* { return new ModelCheckerSymbol(r.nameCode); }},
+  {.name = "SatSolverSymbol",
+   .kind = SymbolType::SAT_SOLVER_SYMBOL,
+   .arity = 1,
+   .create = [](const Request& r) -> Symbol* { return new SatSolverSymbol(r.nameCode); }},
+};
+
+bool
+concealedName(int nameCode)
 {
-  SymbolFactory::registerClass("ModelCheckerSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new ModelCheckerSymbol(r.nameCode);
-  });
-  SymbolFactory::registerClass("SatSolverSymbol", [](const SymbolFactory::Request& r) -> Symbol* {
-    return new SatSolverSymbol(r.nameCode);
-  });
+  return interpreter->getConcealed().contains(nameCode);
 }
 }  // namespace
 
 void
 registerAllSubsystems()
 {
+  static bool classesAdded = false;
+  if (!classesAdded)
+    {
+      classesAdded = true;
+      for (const SymbolClass& c : symbolClasses)
+        SymbolFactory::add(c);
+      for (const SymbolClass& c : smtSymbolClasses())
+        SymbolFactory::add(c);
+    }
   // Rewrite conditions explore their successors through the state graph.
   StateTransitionGraph::registerGraphOperations();
-  // Modules make their sort tests on demand.
-  SymbolFactory::registerSortTests(
-    [](int name, Sort* testedSort, Symbol* trueSymbol, Symbol* falseSymbol, bool eager) -> Symbol* {
-      return new SortTestSymbol(name, testedSort, trueSymbol, falseSymbol, eager);
-    });
-  // Operators with assoc and no comm, with the identities their
-  // declaration names.
-  SymbolFactory::registerClass("AU_Symbol", makeAU_Symbol);
-  // Operators with assoc and comm.
-  SymbolFactory::registerClass("ACU_Symbol", makeACU_Symbol);
-  // Operators with comm, id: or idem and no assoc; iter operators.
-  SymbolFactory::registerClass("CUI_Symbol", makeCUI_Symbol);
-  SymbolFactory::registerClass("S_Symbol", makeS_Symbol);
-  SymbolFactory::registerIteratedTerms(makeIteratedTerm);
-  LiteralReaders::dagReaders.exponent = dagExponent;
-  LiteralReaders::termReaders.exponent = termExponent;
-  // Equality, branches, naturals, integers and rationals; long built-in
-  // work stops at an interrupt.
-  registerBuiltInClasses();
+  // Long built-in work and printing stop at an interrupt.
   StopSwitch::install(&interrupted);
-  SymbolFactory::registerNumberTerms(makeNaturalTerm, makeIntegerTerm, makeRationalTerm);
-  LiteralReaders::dagReaders.natural = readNatural<const DagNode*>;
-  LiteralReaders::termReaders.natural = readNatural<const Term*>;
-  LiteralReaders::dagReaders.negative = readNegative<const DagNode*>;
-  LiteralReaders::termReaders.negative = readNegative<const Term*>;
-  LiteralReaders::dagReaders.rational = readRational<const DagNode*>;
-  LiteralReaders::termReaders.rational = readRational<const Term*>;
-  registerQuotedIdentifiers();
-  registerStringsAndFloats();
-  registerLoopMode();
-  registerTemporalSymbols();
-  // SMT operators and numbers.
-  registerSMT_Symbols();
-  registerObjectSystem();
+  PrintState::installInterruptSwitch(&interrupted);
+  // Messages give positions as the file table knows them; the printers
+  // follow the interpreter's print settings and concealed operators.
+  LineNumber::setPositionPrinter(printLineNumber);
+  PrintState::installPrintFlags(interpreter->getPrintFlagWord());
+  PrintState::installConcealedTest(concealedName);
 }

@@ -1,12 +1,19 @@
 // The one place where the libraries make their services known at start-up.
 //
 // Lower libraries cannot call upward, so each offers what the layers above
-// need (symbol classes for the mixfix symbol factory, the state-graph
-// operations that rewrite conditions use) and this function installs them
-// all. main calls it before anything else; test fixtures that build
-// modules from text call it too. Calling it again does no harm.
+// need and this function installs them all: one record per symbol class in
+// the table of symbol classes (mixfix/SymbolFactory.hh), with the literal
+// support of the built-in literal classes; the state-graph operations that
+// rewrite conditions use; the interrupt switch of long built-in work and
+// of the printers; the printers' view of the interpreter (print settings,
+// concealed operators) and the position printer of messages. main, the
+// test fixtures that build modules from text and the fuzz harnesses call
+// it and install nothing else.
 //
-// A library that brings new symbol classes or services adds one call here.
+// The records are added on the first call only; a later call binds the
+// printers again to the current interpreter, as after replacing it.
+//
+// A new symbol class is one record in the table of Registration.cc.
 #ifndef QUIVE_INTERPRETER_REGISTRATION_HH
 #define QUIVE_INTERPRETER_REGISTRATION_HH
 

@@ -1,9 +1,12 @@
-// Makes the SMT operator and number classes known to the symbol factory
-// and the SMT numbers to the parser and the printers; called by
-// registerAllSubsystems.
+// The records of the SMT operator and number classes, which
+// registerAllSubsystems adds to the table of symbol classes.
 #ifndef QUIVE_INTERPRETER_SMT_REGISTRATION_HH
 #define QUIVE_INTERPRETER_SMT_REGISTRATION_HH
 
-void registerSMT_Symbols();
+#include <span>
+
+#include "mixfix/SymbolClass.hh"
+
+std::span<const SymbolClass> smtSymbolClasses();
 
 #endif

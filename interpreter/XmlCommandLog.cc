@@ -25,7 +25,7 @@
 #include "foundation/IntervalTimer.hh"
 #include "foundation/NumberText.hh"
 #include "foundation/Token.hh"
-#include "mixfix/LiteralReaders.hh"
+#include "mixfix/LiteralText.hh"
 #include "mixfix/MixfixModule.hh"
 #include "mixfix/SymbolType.hh"
 #include "search/Pattern.hh"
@@ -453,27 +453,27 @@ void
 XmlCommandLog::beginTermElement(Node node, const MixfixModule* module, const char* sortAttribute)
 {
   SymbolType type;
+  const SymbolClass* symbolClass = nullptr;
   if (module != nullptr)
-    type = module->getSymbolType(node->symbol());
-  buffer.beginElement("term");
-  buffer.attribute("op", opText(node, module, type.getKind()));
-  if (type.hasFlag(SymbolType::ITER))
     {
-      const auto& readers = LiteralReaders::readersFor(node);
-      if (readers.exponent != nullptr)
-        buffer.attribute("number", readers.exponent(node).get_str());
+      type = module->getSymbolType(node->symbol());
+      symbolClass = module->getSymbolClass(node->symbol());
     }
+  buffer.beginElement("term");
+  buffer.attribute("op", opText(node, module, type.getKind(), symbolClass));
+  if (symbolClass != nullptr && symbolClass->iterated != nullptr && type.hasFlag(SymbolType::ITER))
+    buffer.attribute("number", iteratedExponent(*symbolClass->iterated, node).get_str());
   if (node->getSortIndex() > Sort::KIND)
     buffer.attribute(sortAttribute, sortText(node->getSort()));
   else if (const ConnectedComponent* kind = node->symbol()->rangeComponent())
     buffer.attribute("kind", kindText(kind));
 }
 
-// kind: the symbol's kind code in the module; without a module only
+// kind and symbolClass: the symbol's in the module; without a module only
 // variables are told apart.
 template<class Node>
 const std::string&
-XmlCommandLog::opText(Node node, const MixfixModule* module, int kind)
+XmlCommandLog::opText(Node node, const MixfixModule* module, int kind, const SymbolClass* symbolClass)
 {
   Symbol* symbol = node->symbol();
   if (kind == SymbolType::VARIABLE || (module == nullptr && dynamic_cast<const VariableSymbol*>(symbol) != nullptr))
@@ -491,46 +491,13 @@ XmlCommandLog::opText(Node node, const MixfixModule* module, int kind)
       text = std::move(op);
       return text;
     }
-  const auto& readers = LiteralReaders::readersFor(node);
-  switch (kind)
+  // A constant literal: its value, as the printer writes it.
+  if (symbolClass != nullptr && symbolClass->literal != nullptr && isConstantLiteral(symbolClass->literal->form) &&
+      readLiteral(*symbolClass->literal, node, literal))
     {
-    case SymbolType::FLOAT:
-      if (readers.floatValue != nullptr)
-        return text = formatDouble(readers.floatValue(node));
-      break;
-    case SymbolType::STRING:
-      if (readers.stringValue != nullptr)
-        {
-          Token::ropeToString(readers.stringValue(node), text);
-          return text;
-        }
-      break;
-    case SymbolType::QUOTED_IDENTIFIER:
-      if (readers.quotedIdentifier != nullptr)
-        {
-          text = '\'';
-          text += Token::name(readers.quotedIdentifier(node));
-          return text;
-        }
-      break;
-    case SymbolType::SMT_NUMBER_SYMBOL:
-      // Like the other valued constants: the value, as the printer writes it.
-      if (readers.smtNumber != nullptr)
-        {
-          const mpq_class& value = readers.smtNumber(node);
-          const Sort* range = symbol->getOpDeclarations()[0].getRange();
-          bool real = const_cast<MixfixModule*>(module)->getSMT_Info().getType(range) == SMT_Info::REAL;
-          text = value.get_num().get_str();
-          if (real || value.get_den() != 1)
-            {
-              text += '/';
-              text += value.get_den().get_str();
-            }
-          return text;
-        }
-      break;
-    default:
-      break;
+      text.clear();
+      module->appendLiteralText(text, symbol, symbolClass->literal->form, literal);
+      return text;
     }
   return text = Token::name(symbol->id());
 }

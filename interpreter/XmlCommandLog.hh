@@ -26,6 +26,7 @@
 
 #include "foundation/Vector.hh"
 #include "interpreter/XmlBuffer.hh"
+#include "mixfix/SymbolClass.hh"
 
 class ConditionFragment;
 class ConnectedComponent;
@@ -108,7 +109,7 @@ private:
   template<class Node>
   void beginTermElement(Node node, const MixfixModule* module, const char* sortAttribute);
   template<class Node>
-  const std::string& opText(Node node, const MixfixModule* module, int kind);
+  const std::string& opText(Node node, const MixfixModule* module, int kind, const SymbolClass* symbolClass);
 
   void writeCondition(const Vector<ConditionFragment*>& condition);
   void writeSubstitution(const Substitution& substitution, const VariableInfo& variables);
@@ -129,6 +130,7 @@ private:
   XmlBuffer buffer;
   std::ostringstream scratch;
   std::string text;
+  Literal literal;
   std::vector<std::pair<const Sort*, std::string>> sortTexts;
 };
 

@@ -3,11 +3,12 @@
 // Two built-in operators reach linear temporal logic: the model checker
 // (ModelCheckerSymbol, two arguments: a state and a formula) and the
 // satisfiability checker (SatSolverSymbol, one argument: a formula). The
-// symbol factory makes them from their special names, and the prelude
-// binds their connectives and result operators through hooks:
+// symbol factory makes them from their special names, through one record
+// each in the table of symbol classes, and the prelude binds their
+// connectives and result operators through hooks:
 //
-//   SymbolFactory::registerClass("ModelCheckerSymbol",
-//     [](const SymbolFactory::Request& r) -> Symbol* { return new ModelCheckerSymbol(r.nameCode); });
+//   {.name = "ModelCheckerSymbol", .kind = SymbolType::MODEL_CHECKER_SYMBOL, .arity = 2,
+//    .create = [](const SymbolClass::Request& r) -> Symbol* { return new ModelCheckerSymbol(r.nameCode); }},
 //
 // Below them, a formula in negative normal form becomes a LogicFormula,
 // then a very weak alternating automaton, a generalised Buchi automaton

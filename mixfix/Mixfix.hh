@@ -1,7 +1,8 @@
 // The mixfix layer's front door: modules that know their user's syntax
 // (MixfixModule builds the grammar from the operator declarations, parses
-// terms and statements, and prints them), the symbol factory's registry
-// through which the libraries below offer their symbol classes, and the
+// terms and statements, and prints them), the table of symbol classes
+// through which the libraries below offer their classes (one SymbolClass
+// record each, with the literal support of the built-in literals), and the
 // printers' state.
 //
 // Example (compiled by the front-door test):
@@ -42,8 +43,8 @@
 //   term->deepSelfDestruct();
 //
 // Public: MixfixModule (with ProfileModule, its base, and SymbolType),
-// SymbolFactory, SharedTokens, PrintState, PrintAttribute, MetadataStore
-// and LiteralReaders.
+// SymbolClass, SymbolFactory, LiteralText, SharedTokens, PrintState,
+// PrintAttribute and MetadataStore.
 //
 // Private to this folder: MixfixParser, ReductionColoring, TVRK_Parser.
 #ifndef QUIVE_MIXFIX_MIXFIX_HH
@@ -52,6 +53,7 @@
 #include "mixfix/MixfixModule.hh"
 #include "mixfix/PrintState.hh"
 #include "mixfix/SharedTokens.hh"
+#include "mixfix/SymbolClass.hh"
 #include "mixfix/SymbolFactory.hh"
 #include "mixfix/SymbolType.hh"
 

@@ -11,7 +11,7 @@
 #include "core/Symbol.hh"
 #include "core/Term.hh"
 #include "mixfix/MixfixParser.hh"
-#include "mixfix/SymbolFactory.hh"
+#include "mixfix/SymbolClass.hh"
 
 Vector<int> MixfixModule::gatherAny;
 Vector<int> MixfixModule::gatherAnyAny;
@@ -97,6 +97,12 @@ MixfixModule::getSymbolType(const Symbol* symbol) const
   return symbolInfoTable[symbol->getIndexWithinModule()].symbolType;
 }
 
+const SymbolClass*
+MixfixModule::getSymbolClass(const Symbol* symbol) const
+{
+  return symbolInfoTable[symbol->getIndexWithinModule()].symbolClass;
+}
+
 int
 MixfixModule::getPrec(const Symbol* symbol) const
 {
@@ -139,11 +145,8 @@ MixfixModule::closeSignature()
       SymbolInfo& info = symbolInfoTable[i];
       if (!info.syntaxTokens.empty())
         computePrecAndGather(s->getArity(), info, s);
-      if (SymbolFactory::isConfigSymbol(s))
-        {
-          SymbolFactory::addObjects(s, objectSymbolIndices);
-          SymbolFactory::addMessages(s, messageSymbolIndices);
-        }
+      if (info.symbolClass != nullptr && info.symbolClass->addObjectsAndMessages != nullptr)
+        info.symbolClass->addObjectsAndMessages(s, objectSymbolIndices, messageSymbolIndices);
     }
 }
 

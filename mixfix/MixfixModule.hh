@@ -50,6 +50,9 @@ class Sort;
 class SortConstraint;
 class Symbol;
 class StrategyExpression;
+struct Literal;
+enum class LiteralForm : unsigned char;
+struct SymbolClass;
 class SymbolMap;
 class Term;
 class VariableSymbol;
@@ -112,6 +115,9 @@ public:
     // The name of the module whose declaration made the symbol, carried
     // through imports and derived modules; -1: this module.
     int declaredIn = -1;
+    // The class whose record made the symbol; null for the ordinary
+    // symbols the module makes itself.
+    const SymbolClass* symbolClass = nullptr;
   };
 
   struct IdHook
@@ -250,6 +256,7 @@ public:
   // Syntax information.
   const SymbolInfo& getSymbolInfo(const Symbol* symbol) const;
   SymbolType getSymbolType(const Symbol* symbol) const;
+  const SymbolClass* getSymbolClass(const Symbol* symbol) const;
   int getPrec(const Symbol* symbol) const;
   // The module whose declaration made the symbol, the end of the chain of
   // imports, renamed copies and instantiations that brought it here.
@@ -307,6 +314,12 @@ public:
   // The bracketed attribute list of a statement (item type of MetadataStore).
   void writeStatementAttributes(std::ostream& s, const PreEquation* statement, int itemType) const;
   void writeVariableName(std::ostream& s, int nameCode, const Sort* sort) const;
+  // The range of the symbol's first declaration has SMT type integer: its
+  // SMT numbers are integers.
+  bool hasSMT_IntegerRange(const Symbol* symbol) const;
+  // Appends the text of a literal of the symbol's class, as the printers
+  // and the XML log write it (LiteralText.hh).
+  void appendLiteralText(std::string& text, const Symbol* symbol, LiteralForm form, const Literal& value) const;
   // The sort a sort annotation names: the term's own sort when it has one,
   // else the declared range sort of smallest positive index in the kind.
   static Sort* representativeSort(const Term* term);
@@ -381,32 +394,42 @@ private:
   void noteSpecialSymbol(const Token& prefixName, Symbol* symbol, const Vector<Sort*>& sorts, SymbolType symbolType);
   void checkObjectAttributes(const Token& prefixName, Symbol* symbol, int nrArgs, SymbolType symbolType);
 
+  // What the symbol factory made of a declaration: the record of the
+  // class it made the symbol of (null when it made none), and whether the
+  // declaration asked for a class that nobody registered.
+  struct Made
+  {
+    const SymbolClass* symbolClass = nullptr;
+    bool classMissing = false;
+  };
   Symbol* createSymbolForDeclaration(const Token& prefixName,
                                      const Vector<Sort*>& domainAndRange,
                                      SymbolType& symbolType,
                                      const Vector<int>& strategy,
-                                     bool& classMissing);
+                                     Made& made);
   ClassProblem checkSpecialClass(const Token& prefixName, int nrArgs, SymbolType& symbolType);
   Symbol* createSpecialSymbol(const Token& prefixName,
                               const Vector<Sort*>& sorts,
-                              int kind,
+                              const SymbolClass& symbolClass,
                               const Vector<int>& strategy,
                               bool memoFlag,
-                              bool& classMissing);
+                              Made& made);
   static bool theoryFitsArity(const Token& prefixName, int nrArgs, SymbolType symbolType);
   Symbol* createAssociativeSymbol(const Token& prefixName,
                                   const Vector<Sort*>& sorts,
                                   SymbolType symbolType,
                                   const Vector<int>& strategy,
-                                  bool& classMissing);
+                                  Made& made);
   static int binaryAxioms(const Token& prefixName, const Vector<Sort*>& sorts, SymbolType symbolType);
-  Symbol* createFromRegistry(const Token& prefixName,
-                             const char* className,
-                             int nrArgs,
-                             const Vector<int>& strategy,
-                             bool memoFlag,
-                             int axioms,
-                             bool& classMissing);
+  // className names a class that is missing when symbolClass is null.
+  static Symbol* createOfClass(const Token& prefixName,
+                               const SymbolClass* symbolClass,
+                               const char* className,
+                               int nrArgs,
+                               const Vector<int>& strategy,
+                               bool memoFlag,
+                               int axioms,
+                               Made& made);
   void computePrecAndGather(int nrArgs, SymbolInfo& info, Symbol* symbol);
   static int canTakeOwnResult(Symbol* symbol, int argNr);
   void fillInSyntax(SymbolInfo& info,
@@ -418,6 +441,8 @@ private:
                     const Vector<int>& format,
                     bool polymorph);
   unsigned classifyLikeConstant(const Token& prefixName, Sort* rangeSort);
+  // text: the literal as written.
+  bool literalNeedsAnnotation(LiteralForm form, const Literal& value, const std::string& text, bool integerSort) const;
   SymbolType comparisonType(int symbolIndex) const;
   int findBubbleSpecIndex(Symbol* topSymbol) const;
 

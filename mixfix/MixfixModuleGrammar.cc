@@ -16,6 +16,7 @@
 #include "foundation/LineNumber.hh"
 #include "mixfix/MixfixModule.hh"
 #include "mixfix/MixfixParser.hh"
+#include "mixfix/SymbolClass.hh"
 
 namespace
 {
@@ -468,6 +469,8 @@ MixfixModule::makeSymbolProductions()
       for (int j = 0; j < arity; ++j)
         domain.append(kindNonTerminalOfSort(sorts[j]));
       int name = symbol->id();
+      const LiteralSupport* literal = info.symbolClass != nullptr ? info.symbolClass->literal : nullptr;
+      auto reads = [literal](LiteralForm form) { return literal != nullptr && literal->form == form; };
 
       if (arity > 0)
         {
@@ -506,29 +509,31 @@ MixfixModule::makeSymbolProductions()
                                      gatherIteration,
                                      P::MAKE_ITER,
                                      c);
-                  if (kindCode == SymbolType::SUCC_SYMBOL)
+                  if (reads(LiteralForm::NATURAL))
                     p.insertProduction(range, rhsOf({P::SMALL_NAT}), 0, gatherOne, P::MAKE_NATURAL, c);
                 }
-              else if (kindCode == SymbolType::DIVISION_SYMBOL)
+              else if (reads(LiteralForm::RATIONAL))
                 p.insertProduction(range, rhsOf({P::RATIONAL}), 0, gatherOne, P::MAKE_RATIONAL, c);
-              else if (kindCode == SymbolType::MINUS_SYMBOL)
+              else if (reads(LiteralForm::NEGATIVE))
                 p.insertProduction(range, rhsOf({P::SMALL_NEG}), 0, gatherOne, P::MAKE_INTEGER, c);
             }
         }
+      else if (literal == nullptr || !isConstantLiteral(literal->form))
+        p.insertProduction(range, rhsOf({name}), 0, gatherNone, P::MAKE_TERM, c);
       else
         {
-          switch (kindCode)
+          switch (literal->form)
             {
-            case SymbolType::FLOAT:
+            case LiteralForm::FLOAT:
               p.insertProduction(range, rhsOf({P::FLOAT_LITERAL}), 0, gatherOne, P::MAKE_FLOAT, c);
               break;
-            case SymbolType::STRING:
+            case LiteralForm::STRING:
               p.insertProduction(range, rhsOf({P::STRING_LITERAL}), 0, gatherOne, P::MAKE_STRING, c);
               break;
-            case SymbolType::QUOTED_IDENTIFIER:
+            case LiteralForm::QUOTED_IDENTIFIER:
               p.insertProduction(range, rhsOf({P::QUOTED_ID}), 0, gatherOne, P::MAKE_QUOTED_IDENTIFIER, c);
               break;
-            case SymbolType::SMT_NUMBER_SYMBOL:
+            case LiteralForm::SMT_NUMBER:
               if (getSMT_Info().getType(sorts[0]) == SMT_Info::INTEGER)
                 {
                   p.insertProduction(range, rhsOf({P::ZERO}), 0, gatherOne, P::MAKE_SMT_NUMBER, c);
@@ -539,7 +544,6 @@ MixfixModule::makeSymbolProductions()
                 p.insertProduction(range, rhsOf({P::RATIONAL}), 0, gatherOne, P::MAKE_SMT_NUMBER, c);
               break;
             default:
-              p.insertProduction(range, rhsOf({name}), 0, gatherNone, P::MAKE_TERM, c);
               break;
             }
         }

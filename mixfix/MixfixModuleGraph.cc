@@ -21,7 +21,7 @@
 #include "foundation/PointerSet.hh"
 #include "foundation/Token.hh"
 #include "foundation/Vector.hh"
-#include "mixfix/LiteralReaders.hh"
+#include "mixfix/LiteralText.hh"
 #include "mixfix/MixfixModule.hh"
 #include "mixfix/PrintState.hh"
 
@@ -76,7 +76,8 @@ MixfixModule::printGraphRepresentation(std::ostream& s, const DagNode* dagNode) 
   int nrNodes = visited.size();
   s << "Begin{Graph Representation}\n[Term has " << counts[0] << " operator symbol" << (counts[0] == 1 ? "" : "s")
     << " while graph has " << nrNodes << " node" << (nrNodes == 1 ? "" : "s") << ".]\n";
-  const LiteralReaders::Readers<const DagNode*>& readers = LiteralReaders::dagReaders;
+  std::string text;
+  Literal value;
   for (int i = 0; i < nrNodes; ++i)
     {
       if (PrintState::interrupted())
@@ -85,57 +86,28 @@ MixfixModule::printGraphRepresentation(std::ostream& s, const DagNode* dagNode) 
       Symbol* symbol = d->symbol();
       const SymbolInfo& si = getSymbolInfo(symbol);
       s << '#' << i << " = ";
-      switch (si.symbolType.getKind())
+      if (si.symbolType.getKind() == SymbolType::VARIABLE)
         {
-        case SymbolType::VARIABLE:
-          {
-            const VariableDagNode* v = static_cast<const VariableDagNode*>(d);
-            writeVariableName(s, v->id(), v->symbol()->getSort());
-            s << '\n';
-            continue;
-          }
-        case SymbolType::SMT_NUMBER_SYMBOL:
-          if (readers.smtNumber != nullptr)
-            {
-              const mpq_class& value = readers.smtNumber(d);
-              s << value.get_num();
-              const Sort* range = symbol->getOpDeclarations()[0].getRange();
-              if (const_cast<MixfixModule*>(this)->getSMT_Info().getType(range) == SMT_Info::REAL)
-                s << '/' << value.get_den();
-              s << '\n';
-              continue;
-            }
-          break;
-        case SymbolType::FLOAT:
-          if (readers.floatValue != nullptr)
-            {
-              s << formatDouble(readers.floatValue(d)) << '\n';
-              continue;
-            }
-          break;
-        case SymbolType::STRING:
-          if (readers.stringValue != nullptr)
-            {
-              std::string text;
-              Token::ropeToString(readers.stringValue(d), text);
-              s << text << '\n';
-              continue;
-            }
-          break;
-        case SymbolType::QUOTED_IDENTIFIER:
-          if (readers.quotedIdentifier != nullptr)
-            {
-              s << '\'' << Token::name(readers.quotedIdentifier(d)) << '\n';
-              continue;
-            }
-          break;
-        default:
-          break;
+          const VariableDagNode* v = static_cast<const VariableDagNode*>(d);
+          writeVariableName(s, v->id(), v->symbol()->getSort());
+          s << '\n';
+          continue;
+        }
+      const SymbolClass* c = si.symbolClass;
+      // A constant literal is its value; numerals and the like are their
+      // operators.
+      if (c != nullptr && c->literal != nullptr && isConstantLiteral(c->literal->form) &&
+          readLiteral(*c->literal, d, value))
+        {
+          text.clear();
+          appendLiteralText(text, symbol, c->literal->form, value);
+          s << text << '\n';
+          continue;
         }
       s << Token::name(symbol->id());
-      if (si.symbolType.hasFlag(SymbolType::ITER) && readers.exponent != nullptr)
+      if (c != nullptr && c->iterated != nullptr && si.symbolType.hasFlag(SymbolType::ITER))
         {
-          const mpz_class& exponent = readers.exponent(d);
+          const mpz_class& exponent = iteratedExponent(*c->iterated, d);
           if (exponent > 1)
             s << '^' << exponent;
         }

@@ -11,7 +11,7 @@
 #include "core/Term.hh"
 #include "foundation/Diagnostics.hh"
 #include "foundation/NumberText.hh"
-#include "mixfix/SymbolFactory.hh"
+#include "mixfix/SymbolClass.hh"
 
 namespace
 {
@@ -192,7 +192,9 @@ MixfixModule::fixUpBubbleSpec(int bubbleSpecIndex, Symbol* qidSymbol, Symbol* ni
       markAsBad();
       return;
     }
-  if (!SymbolFactory::isQuotedIdentifierSymbol(qidSymbol))
+  const SymbolClass* qidClass = getSymbolClass(qidSymbol);
+  if (qidClass == nullptr || qidClass->literal == nullptr ||
+      qidClass->literal->form != LiteralForm::QUOTED_IDENTIFIER)
     {
       b.qidSymbol = nullptr;
       IssueWarning(where << ": inappropriate symbol " << quoted(static_cast<const NamedEntity*>(qidSymbol))
@@ -276,9 +278,11 @@ MixfixModule::getDataAttachments(Symbol* symbol, Vector<const char*>& purposes, 
       return;
     }
   int kind = getSymbolType(symbol).getKind();
-  if (kind == SymbolType::STRING || kind == SymbolType::FLOAT)
+  // A special class whose symbols keep no hooks is named by the module.
+  const SymbolClass* c = getSymbolClass(symbol);
+  if (c != nullptr && SymbolType::specialName(c->kind) != nullptr && !SymbolType::kindTakesHooks(c->kind))
     {
-      purposes.append(kind == SymbolType::STRING ? "StringSymbol" : "FloatSymbol");
+      purposes.append(c->name);
       data.expandTo(nrData + 1);
       return;
     }

@@ -61,19 +61,30 @@ MixfixModule::instantiateSortTest(Sort* sort, bool eager)
   int index = sort->getIndexWithinModule();
   if (Symbol* s = slot(table, index))
     return s;
-  SymbolFactory::SortTestCreator creator = SymbolFactory::getSortTestCreator();
-  if (creator == nullptr || systemTrue == nullptr || systemFalse == nullptr)
+  const SymbolClass* c = SymbolFactory::findKind(SymbolType::SORT_TEST);
+  if (c == nullptr || systemTrue == nullptr || systemFalse == nullptr)
     return nullptr;
   std::string name(eager ? "_::`" : "_:::`");
   name += Token::name(sort->id());
   int nameCode = Token::encode(name.c_str());
-  Symbol* test = creator(nameCode, sort, systemTrue, systemFalse, eager);
+  static const Vector<int> noStrategy;
+  Symbol* test = c->create({.symbolClass = *c,
+                            .nameCode = nameCode,
+                            .nrArgs = 1,
+                            .strategy = noStrategy,
+                            .memoFlag = false,
+                            .axioms = 0,
+                            .testedSort = sort,
+                            .trueSymbol = systemTrue,
+                            .falseSymbol = systemFalse,
+                            .eager = eager});
   Vector<Sort*> sorts(2);
   sorts[0] = sort->getKind()->getSort(Sort::KIND);
   sorts[1] = truthSort;
   test->addOpDeclaration(sorts, false);
 
   SymbolInfo info = plainInfo(SymbolType::SORT_TEST);
+  info.symbolClass = c;
   Token::splitMixfixName(nameCode, info.syntaxTokens);
   info.gather.append(ANY);
   info.internalFlags = BARE_LEFT;

@@ -12,7 +12,7 @@
 #include "core/Symbol.hh"
 #include "foundation/Assert.hh"
 #include "foundation/Diagnostics.hh"
-#include "mixfix/SymbolFactory.hh"
+#include "mixfix/SymbolClass.hh"
 #include "theories/free/FreeSymbol.hh"
 
 namespace
@@ -212,8 +212,8 @@ MixfixModule::makeDeclaredSymbol(const Token& prefixName,
       symbolType.clearFlags(SymbolType::DITTO);
     }
   SymbolType declaredType = symbolType;
-  bool classMissing = false;
-  Symbol* symbol = createSymbolForDeclaration(prefixName, sorts, symbolType, strategy, classMissing);
+  Made made;
+  Symbol* symbol = createSymbolForDeclaration(prefixName, sorts, symbolType, strategy, made);
   if (symbol == nullptr)
     {
       symbol = FreeSymbol::createSymbol(name, nrArgs, strategy, symbolType.hasFlag(SymbolType::MEMO));
@@ -233,11 +233,12 @@ MixfixModule::makeDeclaredSymbol(const Token& prefixName,
   info.symbolType.clearFlags(SymbolType::CTOR);
   info.internalFlags = collectedFlags;
   info.nextSameName = head == headSymbolByName.end() ? -1 : head->second;
+  info.symbolClass = made.symbolClass;
 
   insertSymbol(symbol);
   int index = symbol->getIndexWithinModule();
   headSymbolByName[name] = index;
-  if (classMissing)
+  if (made.classMissing)
     {
       // As recorded, but with the class the declaration asked for.
       SymbolType asDeclared = info.symbolType;
@@ -282,16 +283,24 @@ MixfixModule::noteSpecialSymbol(const Token& prefixName,
     case SymbolType::SYSTEM_FALSE:
       keepTruthConstant(systemFalse, "SystemFalse");
       break;
-    case SymbolType::FLOAT:
+    default:
+      break;
+    }
+  const SymbolClass* c = getSymbolClass(symbol);
+  if (c == nullptr || c->literal == nullptr)
+    return;
+  switch (c->literal->form)
+    {
+    case LiteralForm::FLOAT:
       floatSymbolByKind[rangeKind] = symbol;
       break;
-    case SymbolType::STRING:
+    case LiteralForm::STRING:
       stringSymbolByKind[rangeKind] = symbol;
       break;
-    case SymbolType::QUOTED_IDENTIFIER:
+    case LiteralForm::QUOTED_IDENTIFIER:
       qidSymbolByKind[rangeKind] = symbol;
       break;
-    case SymbolType::SMT_NUMBER_SYMBOL:
+    case LiteralForm::SMT_NUMBER:
       smtNumberSymbolByKind[rangeKind] = symbol;
       break;
     default:
@@ -304,7 +313,8 @@ MixfixModule::noteSpecialSymbol(const Token& prefixName,
 void
 MixfixModule::checkObjectAttributes(const Token& prefixName, Symbol* symbol, int nrArgs, SymbolType symbolType)
 {
-  if (symbolType.hasFlag(SymbolType::CONFIG) && !SymbolFactory::isConfigSymbol(symbol))
+  const SymbolClass* c = getSymbolClass(symbol);
+  if (symbolType.hasFlag(SymbolType::CONFIG) && (c == nullptr || c->addObjectsAndMessages == nullptr))
     IssueWarning(at(prefixName) << ": operator " << quoted(prefixName) << " cannot take config attribute.");
   int index = symbol->getIndexWithinModule();
   if (symbolType.hasFlag(SymbolType::OBJ))

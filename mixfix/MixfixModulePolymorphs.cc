@@ -9,7 +9,7 @@
 #include "core/Term.hh"
 #include "foundation/Assert.hh"
 #include "foundation/Diagnostics.hh"
-#include "mixfix/SymbolFactory.hh"
+#include "mixfix/SymbolClass.hh"
 #include "theories/free/FreeSymbol.hh"
 
 namespace
@@ -124,8 +124,8 @@ MixfixModule::instantiatePolymorph(int polymorphIndex, int kindIndex)
     }
   int nrArgs = nrSorts - 1;
   SymbolType symbolType = p.info.symbolType;
-  bool classMissing = false;
-  Symbol* symbol = createSymbolForDeclaration(p.name, sorts, symbolType, p.strategy, classMissing);
+  Made made;
+  Symbol* symbol = createSymbolForDeclaration(p.name, sorts, symbolType, p.strategy, made);
   if (symbol == nullptr)
     {
       symbol = FreeSymbol::createSymbol(p.name.getCode(), nrArgs, p.strategy, symbolType.hasFlag(SymbolType::MEMO));
@@ -161,7 +161,9 @@ MixfixModule::instantiatePolymorph(int polymorphIndex, int kindIndex)
         }
     }
   symbolInfoTable.append(p.info);
-  symbolInfoTable[symbolInfoTable.length() - 1].symbolType = symbolType;
+  SymbolInfo& info = symbolInfoTable[symbolInfoTable.length() - 1];
+  info.symbolType = symbolType;
+  info.symbolClass = made.symbolClass;
   insertLateSymbol(symbol);
   p.instances[kindIndex] = symbol;
   return symbol;
@@ -204,6 +206,10 @@ MixfixModule::makeBubbleTerm(int bubbleSpecIndex, const Vector<Token>& tokens, i
       if (wrapper == nullptr)
         return nullptr;
     }
+  // Only a symbol of the quoted-identifier class passes the fix-up.
+  const SymbolClass* qidClass = b.qidSymbol == nullptr ? nullptr : getSymbolClass(b.qidSymbol);
+  const LiteralSupport* qidSupport = qidClass == nullptr ? nullptr : qidClass->literal;
+  Literal qidLiteral;
   Vector<Term*> qids;
   for (int i = first; i <= last; ++i)
     {
@@ -215,7 +221,8 @@ MixfixModule::makeBubbleTerm(int bubbleSpecIndex, const Vector<Token>& tokens, i
           char text[3] = {'`', Token::name(code)[0], '\0'};
           code = Token::encode(text);
         }
-      Term* qid = SymbolFactory::makeQuotedIdentifierTerm(b.qidSymbol, code);
+      qidLiteral.code = code;
+      Term* qid = qidSupport == nullptr ? nullptr : qidSupport->makeTerm(b.qidSymbol, qidLiteral);
       if (qid == nullptr)
         {
           for (Term* t : qids)

@@ -29,7 +29,7 @@
 #include "foundation/NumberText.hh"
 #include "foundation/TermAttribute.hh"
 #include "foundation/Token.hh"
-#include "mixfix/LiteralReaders.hh"
+#include "mixfix/LiteralText.hh"
 #include "mixfix/MixfixModule.hh"
 #include "mixfix/PrintState.hh"
 #include "mixfix/ReductionColoring.hh"
@@ -239,14 +239,10 @@ private:
   // theirs to write.
   bool writeIterated(Node t, const SymbolInfo& si, bool rangeKnown, const char* colour);
   void writeVariable(Node t, bool rangeKnown, const char* colour);
-  bool writeSMT_Number(Node t, bool rangeKnown, const char* colour);
-  bool writeString(Node t, bool rangeKnown, const char* colour);
-  bool writeFloat(Node t, bool rangeKnown, const char* colour);
-  bool writeQuotedIdentifier(Node t, bool rangeKnown, const char* colour);
-  bool writeNegative(Node t, bool rangeKnown, const char* colour);
-  bool writeRational(Node t, bool rangeKnown, const char* colour);
-  template<typename WriteText>
-  void writeLiteral(Node t, bool annotate, const char* colour, WriteText writeText);
+  bool writeLiteral(Node t, const LiteralSupport& support, bool rangeKnown, const char* colour);
+  void writeLiteralValue(Node t, LiteralForm form, const Literal& value, bool rangeKnown, const char* colour);
+  // literalText, in parentheses and with the sort after them when annotate.
+  void writeLiteralText(Node t, bool annotate, const char* colour);
 
   int writeSyntaxUntilArgument(const SymbolInfo& si, int pos, const char* colour);
   void writeSyntaxTail(const SymbolInfo& si, int pos, int repeats, bool parenBetween, const char* colour);
@@ -310,6 +306,7 @@ private:
   std::ostream& sink;
   ReductionColoring* coloring;
   std::vector<Frame> stack;
+  std::string literalText;
   bool aborted = false;
   std::size_t textLength = 0;
   char text[TEXT_CHUNK];
@@ -436,39 +433,17 @@ MixfixModule::Printer<Node>::enter(Node t, const Context& context)
   const SymbolInfo& si = module.getSymbolInfo(f);
   int kind = si.symbolType.getKind();
   const char* colour = colourOf(t, si);
-  if (si.symbolType.hasFlag(SymbolType::ITER) && writeIterated(t, si, context.rangeKnown, colour))
-    return;
-  switch (kind)
+  if (const SymbolClass* c = si.symbolClass)
     {
-    case SymbolType::VARIABLE:
+      if (si.symbolType.hasFlag(SymbolType::ITER) && writeIterated(t, si, context.rangeKnown, colour))
+        return;
+      if (c->literal != nullptr && writeLiteral(t, *c->literal, context.rangeKnown, colour))
+        return;
+    }
+  else if (kind == SymbolType::VARIABLE)
+    {
       writeVariable(t, context.rangeKnown, colour);
       return;
-    case SymbolType::SMT_NUMBER_SYMBOL:
-      if (writeSMT_Number(t, context.rangeKnown, colour))
-        return;
-      break;
-    case SymbolType::STRING:
-      if (writeString(t, context.rangeKnown, colour))
-        return;
-      break;
-    case SymbolType::FLOAT:
-      if (writeFloat(t, context.rangeKnown, colour))
-        return;
-      break;
-    case SymbolType::QUOTED_IDENTIFIER:
-      if (writeQuotedIdentifier(t, context.rangeKnown, colour))
-        return;
-      break;
-    case SymbolType::DIVISION_SYMBOL:
-      if (writeRational(t, context.rangeKnown, colour))
-        return;
-      break;
-    case SymbolType::MINUS_SYMBOL:
-      if (writeNegative(t, context.rangeKnown, colour))
-        return;
-      break;
-    default:
-      break;
     }
 
   unsigned flags = si.internalFlags;
@@ -762,39 +737,77 @@ MixfixModule::Printer<Node>::closeDisambiguation(Node t, bool needDisambig, cons
 }
 
 template<typename Node>
-template<typename WriteText>
 void
-MixfixModule::Printer<Node>::writeLiteral(Node t, bool annotate, const char* colour, WriteText writeText)
+MixfixModule::Printer<Node>::writeLiteralText(Node t, bool annotate, const char* colour)
 {
   if (annotate)
     put('(');
   if (colour != nullptr)
     put(colour);
-  writeText();
+  put(literalText.data(), literalText.size());
   // Only the dag printer resets a literal's colour.
   closeDisambiguation(t, annotate, isDag ? colour : nullptr);
+}
+
+template<typename Node>
+void
+MixfixModule::Printer<Node>::writeLiteralValue(Node t,
+                                               LiteralForm form,
+                                               const Literal& value,
+                                               bool rangeKnown,
+                                               const char* colour)
+{
+  bool integerSort = form == LiteralForm::SMT_NUMBER && module.hasSMT_IntegerRange(t->symbol());
+  literalText.clear();
+  ::appendLiteralText(literalText, form, value, integerSort);
+  bool annotate = !rangeKnown && module.literalNeedsAnnotation(form, value, literalText, integerSort);
+  writeLiteralText(t, annotate, colour);
+}
+
+// Numerals belong to iterated successors: writeIterated writes them.
+template<typename Node>
+bool
+MixfixModule::Printer<Node>::writeLiteral(Node t, const LiteralSupport& support, bool rangeKnown, const char* colour)
+{
+  switch (support.form)
+    {
+    case LiteralForm::NATURAL:
+      return false;
+    case LiteralForm::NEGATIVE:
+      if (!PrintState::printFlag(PrintState::PF_NUMBER))
+        return false;
+      break;
+    case LiteralForm::RATIONAL:
+      if (!PrintState::printFlag(PrintState::PF_RAT))
+        return false;
+      break;
+    default:
+      break;
+    }
+  Literal value;
+  if (!readLiteral(support, t, value))
+    return false;
+  writeLiteralValue(t, support.form, value, rangeKnown, colour);
+  return true;
 }
 
 template<typename Node>
 bool
 MixfixModule::Printer<Node>::writeIterated(Node t, const SymbolInfo& si, bool rangeKnown, const char* colour)
 {
-  const LiteralReaders::Readers<Node>& readers = LiteralReaders::readersFor(t);
-  if (si.symbolType.getKind() == SymbolType::SUCC_SYMBOL && readers.natural != nullptr &&
-      PrintState::printFlag(PrintState::PF_NUMBER))
+  const SymbolClass& c = *si.symbolClass;
+  if (c.literal != nullptr && c.literal->form == LiteralForm::NATURAL && PrintState::printFlag(PrintState::PF_NUMBER))
     {
-      mpz_class value;
-      if (readers.natural(t, value))
+      Literal value;
+      if (readLiteral(*c.literal, t, value))
         {
-          bool annotate = !rangeKnown &&
-            (module.succKindSet.size() > 1 || module.integerLikeConstants.count(value) != 0);
-          writeLiteral(t, annotate, colour, [&] { stream() << value; });
+          writeLiteralValue(t, LiteralForm::NATURAL, value, rangeKnown, colour);
           return true;
         }
     }
-  if (readers.exponent == nullptr)
+  if (c.iterated == nullptr)
     return false;
-  const mpz_class& exponent = readers.exponent(t);
+  const mpz_class& exponent = iteratedExponent(*c.iterated, t);
   if (exponent <= 1)
     return false;
   const char* name = Token::name(t->symbol()->id());
@@ -819,108 +832,56 @@ MixfixModule::Printer<Node>::writeVariable(Node t, bool rangeKnown, const char* 
   const Sort* sort = t->symbol()->getOpDeclarations()[0].getDomainAndRange()[0];
   int name = variableNameOf(t);
   bool annotate = !rangeKnown && module.variableLikeConstants.count({name, sort->id()}) != 0;
-  writeLiteral(t, annotate, colour, [&] { module.writeVariableName(stream(), name, sort); });
+  if (annotate)
+    put('(');
+  if (colour != nullptr)
+    put(colour);
+  module.writeVariableName(stream(), name, sort);
+  closeDisambiguation(t, annotate, isDag ? colour : nullptr);
 }
 
-template<typename Node>
+// Whether the literal must carry its sort to be read back as it was: when
+// the module has literals of its form in more than one kind, or a constant
+// of the same look.
 bool
-MixfixModule::Printer<Node>::writeSMT_Number(Node t, bool rangeKnown, const char* colour)
+MixfixModule::literalNeedsAnnotation(LiteralForm form,
+                                     const Literal& value,
+                                     const std::string& text,
+                                     bool integerSort) const
 {
-  const LiteralReaders::Readers<Node>& readers = LiteralReaders::readersFor(t);
-  if (readers.smtNumber == nullptr)
-    return false;
-  const mpq_class& value = readers.smtNumber(t);
-  const Sort* sort = t->symbol()->getOpDeclarations()[0].getRange();
-  MixfixModule& m = const_cast<MixfixModule&>(module);
-  if (m.getSMT_Info().getType(sort) == SMT_Info::INTEGER)
+  switch (form)
     {
-      const mpz_class& n = value.get_num();
-      bool annotate = !rangeKnown && (module.succKindSet.size() > 1 || module.integerLikeConstants.count(n) != 0);
-      writeLiteral(t, annotate, colour, [&] { stream() << n; });
+    case LiteralForm::NATURAL:
+      return succKindSet.size() > 1 || integerLikeConstants.count(value.integer) != 0;
+    case LiteralForm::NEGATIVE:
+      return minusKindSet.size() > 1 || integerLikeConstants.count(value.integer) != 0;
+    case LiteralForm::RATIONAL:
+      return divisionKindSet.size() > 1 || rationalLikeConstants.count({value.integer, value.denominator}) != 0;
+    case LiteralForm::FLOAT:
+      return floatSymbolByKind.size() > 1 || floatLikeConstants.count(value.real) != 0;
+    case LiteralForm::STRING:
+      return stringSymbolByKind.size() > 1 || stringLikeConstants.count(text) != 0;
+    case LiteralForm::QUOTED_IDENTIFIER:
+      return qidSymbolByKind.size() > 1 || qidLikeConstants.count(value.code) != 0;
+    case LiteralForm::SMT_NUMBER:
+      if (integerSort)
+        return succKindSet.size() > 1 || integerLikeConstants.count(value.integer) != 0;
+      return divisionKindSet.size() > 1 || rationalLikeConstants.count({value.integer, value.denominator}) != 0;
     }
-  else
-    {
-      bool annotate = !rangeKnown &&
-        (module.divisionKindSet.size() > 1 ||
-         module.rationalLikeConstants.count({value.get_num(), value.get_den()}) != 0);
-      writeLiteral(t, annotate, colour, [&] { stream() << value.get_num() << '/' << value.get_den(); });
-    }
-  return true;
+  return false;
 }
 
-template<typename Node>
 bool
-MixfixModule::Printer<Node>::writeString(Node t, bool rangeKnown, const char* colour)
+MixfixModule::hasSMT_IntegerRange(const Symbol* symbol) const
 {
-  const LiteralReaders::Readers<Node>& readers = LiteralReaders::readersFor(t);
-  if (readers.stringValue == nullptr)
-    return false;
-  std::string text;
-  Token::ropeToString(readers.stringValue(t), text);
-  bool annotate = !rangeKnown &&
-    (module.stringSymbolByKind.size() > 1 || module.stringLikeConstants.count(text) != 0);
-  writeLiteral(t, annotate, colour, [&] { put(text.data(), text.size()); });
-  return true;
+  const Sort* range = symbol->getOpDeclarations()[0].getRange();
+  return const_cast<MixfixModule*>(this)->getSMT_Info().getType(range) == SMT_Info::INTEGER;
 }
 
-template<typename Node>
-bool
-MixfixModule::Printer<Node>::writeFloat(Node t, bool rangeKnown, const char* colour)
+void
+MixfixModule::appendLiteralText(std::string& text, const Symbol* symbol, LiteralForm form, const Literal& value) const
 {
-  const LiteralReaders::Readers<Node>& readers = LiteralReaders::readersFor(t);
-  if (readers.floatValue == nullptr)
-    return false;
-  double value = readers.floatValue(t);
-  bool annotate = !rangeKnown &&
-    (module.floatSymbolByKind.size() > 1 || module.floatLikeConstants.count(value) != 0);
-  writeLiteral(t, annotate, colour, [&] { stream() << formatDouble(value); });
-  return true;
-}
-
-template<typename Node>
-bool
-MixfixModule::Printer<Node>::writeQuotedIdentifier(Node t, bool rangeKnown, const char* colour)
-{
-  const LiteralReaders::Readers<Node>& readers = LiteralReaders::readersFor(t);
-  if (readers.quotedIdentifier == nullptr)
-    return false;
-  int code = readers.quotedIdentifier(t);
-  bool annotate = !rangeKnown &&
-    (module.qidSymbolByKind.size() > 1 || module.qidLikeConstants.count(code) != 0);
-  writeLiteral(t, annotate, colour, [&] { put('\''), put(Token::name(code)); });
-  return true;
-}
-
-template<typename Node>
-bool
-MixfixModule::Printer<Node>::writeNegative(Node t, bool rangeKnown, const char* colour)
-{
-  const LiteralReaders::Readers<Node>& readers = LiteralReaders::readersFor(t);
-  if (readers.negative == nullptr || !PrintState::printFlag(PrintState::PF_NUMBER))
-    return false;
-  mpz_class value;
-  if (!readers.negative(t, value))
-    return false;
-  bool annotate = !rangeKnown && (module.minusKindSet.size() > 1 || module.integerLikeConstants.count(value) != 0);
-  writeLiteral(t, annotate, colour, [&] { stream() << value; });
-  return true;
-}
-
-template<typename Node>
-bool
-MixfixModule::Printer<Node>::writeRational(Node t, bool rangeKnown, const char* colour)
-{
-  const LiteralReaders::Readers<Node>& readers = LiteralReaders::readersFor(t);
-  if (readers.rational == nullptr || !PrintState::printFlag(PrintState::PF_RAT))
-    return false;
-  mpz_class numerator;
-  mpz_class denominator;
-  if (!readers.rational(t, numerator, denominator))
-    return false;
-  bool annotate = !rangeKnown &&
-    (module.divisionKindSet.size() > 1 || module.rationalLikeConstants.count({numerator, denominator}) != 0);
-  writeLiteral(t, annotate, colour, [&] { stream() << numerator << '/' << denominator; });
-  return true;
+  ::appendLiteralText(text, form, value, form == LiteralForm::SMT_NUMBER && hasSMT_IntegerRange(symbol));
 }
 
 void

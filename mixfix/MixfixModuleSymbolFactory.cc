@@ -3,8 +3,8 @@
 // A special id-hook fixes the class by itself; otherwise the equational
 // attributes choose a theory. A declaration that does not fit its class is
 // reported and gets nothing here, so that the caller makes a free symbol.
-// Classes come from the registry of SymbolFactory; one that nobody
-// registered is reported as missing and also leaves a free symbol.
+// Classes come from the table of SymbolFactory; one that nobody registered
+// is reported as missing and also leaves a free symbol.
 #include "mixfix/MixfixModule.hh"
 
 #include "core/sorts/ConnectedComponent.hh"
@@ -22,40 +22,12 @@ at(const Token& token)
   return LineNumber(token.getLineNumber());
 }
 
-// The number of arguments a special kind's class is built for, or -1 when
-// the declaration chooses it.
-int
-specialClassArity(int kind)
-{
-  switch (kind)
-    {
-    case SymbolType::SYSTEM_TRUE:
-    case SymbolType::SYSTEM_FALSE:
-    case SymbolType::FLOAT:
-    case SymbolType::STRING:
-    case SymbolType::QUOTED_IDENTIFIER:
-    case SymbolType::COUNTER_SYMBOL:
-    case SymbolType::SOCKET_MANAGER_SYMBOL:
-    case SymbolType::INTERPRETER_MANAGER_SYMBOL:
-    case SymbolType::SMT_NUMBER_SYMBOL:
-      return 0;
-    case SymbolType::SAT_SOLVER_SYMBOL:
-    case SymbolType::SUCC_SYMBOL:
-    case SymbolType::MINUS_SYMBOL:
-    case SymbolType::RANDOM_OP_SYMBOL:
-      return 1;
-    case SymbolType::EQUALITY_SYMBOL:
-    case SymbolType::MODEL_CHECKER_SYMBOL:
-    case SymbolType::ACU_NUMBER_OP_SYMBOL:
-    case SymbolType::DIVISION_SYMBOL:
-      return 2;
-    case SymbolType::LOOP_SYMBOL:
-    case SymbolType::MATRIX_OP_SYMBOL:
-      return 3;
-    default:
-      return -1;
-    }
-}
+// The classes the equational attributes choose.
+const char AU_CLASS[] = "AU_Symbol";
+const char ACU_CLASS[] = "ACU_Symbol";
+const char CUI_CLASS[] = "CUI_Symbol";
+const char S_CLASS[] = "S_Symbol";
+const char CONFIG_CLASS[] = "ConfigSymbol";
 
 // The first of the domain sorts that lies in another kind than the range,
 // or null.
@@ -70,58 +42,76 @@ strayDomainSort(const Vector<Sort*>& sorts, int nrArgs)
     }
   return nullptr;
 }
+
+void
+reportMissingClass(const Token& prefixName, const char* className)
+{
+  IssueWarning(at(prefixName) << ": operator " << quoted(prefixName) << " needs symbol class " << className
+                              << ", which is not available.");
 }
+
+// Kinds whose class the equational attributes choose, although an id-hook
+// names them: the truth constants and bubbles, which are ordinary
+// symbols, and the CUI number operators, which are made only with comm,
+// identities or idem.
+bool
+chosenByAttributes(const SymbolClass* c)
+{
+  return c == nullptr || c->create == nullptr || c->kind == SymbolType::CUI_NUMBER_OP_SYMBOL;
+}
+}  // namespace
 
 // Whether a special kind's class can take this declaration. A class built
 // for a fixed number of arguments refuses any other number, and the module
-// is then unusable; a class missing from the registry is reported. Either
-// way the kind code is cleared, so that no later stage takes the free
-// symbol that the caller makes instead for one of that class.
+// is then unusable; a class missing from the table is reported. Either way
+// the kind code is cleared, so that no later stage takes the free symbol
+// that the caller makes instead for one of that class.
 MixfixModule::ClassProblem
 MixfixModule::checkSpecialClass(const Token& prefixName, int nrArgs, SymbolType& symbolType)
 {
   int kind = symbolType.getKind();
-  if (kind < SymbolType::SYSTEM_TRUE)
-    return CLASS_FITS;
   const char* className = SymbolType::specialName(kind);
-  int arity = specialClassArity(kind);
-  if (arity != -1 && arity != nrArgs)
+  if (className == nullptr)
+    return CLASS_FITS;
+  const SymbolClass* c = SymbolFactory::findKind(kind);
+  if (c == nullptr)
+    {
+      // Reported when the attributes ask for it.
+      if (kind == SymbolType::CUI_NUMBER_OP_SYMBOL)
+        return CLASS_FITS;
+      reportMissingClass(prefixName, className);
+      symbolType.setKind(SymbolType::STANDARD);
+      return CLASS_MISSING;
+    }
+  if (c->arity != SymbolClass::ANY_ARITY && c->arity != nrArgs)
     {
       IssueWarning(at(prefixName) << ": " << className << " operator " << quoted(prefixName) << " has " << nrArgs
-                                  << " rather than " << arity << " domain sorts.");
+                                  << " rather than " << c->arity << " domain sorts.");
       markAsBad();
       symbolType.setKind(SymbolType::STANDARD);
       return CLASS_REFUSED;
-    }
-  if (kind > SymbolType::BUBBLE && kind != SymbolType::CUI_NUMBER_OP_SYMBOL &&
-      SymbolFactory::findCreator(className) == nullptr)
-    {
-      IssueWarning(at(prefixName) << ": operator " << quoted(prefixName) << " needs symbol class " << className
-                                  << ", which is not available.");
-      symbolType.setKind(SymbolType::STANDARD);
-      return CLASS_MISSING;
     }
   return CLASS_FITS;
 }
 
 Symbol*
-MixfixModule::createFromRegistry(const Token& prefixName,
-                                 const char* className,
-                                 int nrArgs,
-                                 const Vector<int>& strategy,
-                                 bool memoFlag,
-                                 int axioms,
-                                 bool& classMissing)
+MixfixModule::createOfClass(const Token& prefixName,
+                            const SymbolClass* c,
+                            const char* className,
+                            int nrArgs,
+                            const Vector<int>& strategy,
+                            bool memoFlag,
+                            int axioms,
+                            Made& made)
 {
-  SymbolFactory::Creator creator = SymbolFactory::findCreator(className);
-  if (creator == nullptr)
+  if (c == nullptr)
     {
-      IssueWarning(at(prefixName) << ": operator " << quoted(prefixName) << " needs symbol class " << className
-                                  << ", which is not available.");
-      classMissing = true;
+      reportMissingClass(prefixName, className);
+      made.classMissing = true;
       return nullptr;
     }
-  return creator(SymbolFactory::Request{prefixName.getCode(), nrArgs, strategy, memoFlag, axioms});
+  made.symbolClass = c;
+  return c->create(SymbolClass::Request{*c, prefixName.getCode(), nrArgs, strategy, memoFlag, axioms});
 }
 
 // The class of a new symbol, in named steps: a special class named by the
@@ -131,7 +121,7 @@ MixfixModule::createSymbolForDeclaration(const Token& prefixName,
                                          const Vector<Sort*>& sorts,
                                          SymbolType& symbolType,
                                          const Vector<int>& strategy,
-                                         bool& classMissing)
+                                         Made& made)
 {
   int nrArgs = sorts.length() - 1;
   switch (checkSpecialClass(prefixName, nrArgs, symbolType))
@@ -139,60 +129,68 @@ MixfixModule::createSymbolForDeclaration(const Token& prefixName,
     case CLASS_REFUSED:
       return nullptr;
     case CLASS_MISSING:
-      classMissing = true;
+      made.classMissing = true;
       return nullptr;
     case CLASS_FITS:
       break;
     }
   int kind = symbolType.getKind();
   bool memo = symbolType.hasFlag(SymbolType::MEMO);
-  if (kind > SymbolType::BUBBLE && kind != SymbolType::CUI_NUMBER_OP_SYMBOL)
-    return createSpecialSymbol(prefixName, sorts, kind, strategy, memo, classMissing);
+  const SymbolClass* special = SymbolFactory::findKind(kind);
+  if (!chosenByAttributes(special))
+    return createSpecialSymbol(prefixName, sorts, *special, strategy, memo, made);
   if (!theoryFitsArity(prefixName, nrArgs, symbolType))
     return nullptr;
   if (symbolType.hasFlag(SymbolType::ASSOC))
-    return createAssociativeSymbol(prefixName, sorts, symbolType, strategy, classMissing);
+    return createAssociativeSymbol(prefixName, sorts, symbolType, strategy, made);
   if (symbolType.hasFlag(SymbolType::ITER))
-    return createFromRegistry(prefixName, "S_Symbol", nrArgs, strategy, memo, 0, classMissing);
+    return createOfClass(prefixName, SymbolFactory::find(S_CLASS), S_CLASS, nrArgs, strategy, memo, 0, made);
   if (!symbolType.hasFlag(SymbolType::COMM | SymbolType::LEFT_ID | SymbolType::RIGHT_ID | SymbolType::IDEM))
     return nullptr;
   int axioms = binaryAxioms(prefixName, sorts, symbolType);
   if (axioms == -1)
     return nullptr;
-  const char* className = kind == SymbolType::CUI_NUMBER_OP_SYMBOL ? "CUI_NumberOpSymbol" : "CUI_Symbol";
-  return createFromRegistry(prefixName, className, nrArgs, strategy, memo, axioms, classMissing);
+  if (kind == SymbolType::CUI_NUMBER_OP_SYMBOL)
+    return createOfClass(prefixName, special, SymbolType::specialName(kind), nrArgs, strategy, memo, axioms, made);
+  return createOfClass(prefixName, SymbolFactory::find(CUI_CLASS), CUI_CLASS, nrArgs, strategy, memo, axioms, made);
 }
 
-// A symbol of the class that the special name fixes.
+// A symbol of the class that the special name fixes. A class of numerals,
+// negative numbers or rationals claims the kind of its range for the
+// printer, which can tell only one such symbol per kind from the others.
 Symbol*
 MixfixModule::createSpecialSymbol(const Token& prefixName,
                                   const Vector<Sort*>& sorts,
-                                  int kind,
+                                  const SymbolClass& c,
                                   const Vector<int>& strategy,
                                   bool memoFlag,
-                                  bool& classMissing)
+                                  Made& made)
 {
   int nrArgs = sorts.length() - 1;
-  std::set<int>* kindSet = nullptr;
-  const char* kindSetWarning = nullptr;
-  if (kind == SymbolType::SUCC_SYMBOL)
+  if (c.literal != nullptr)
     {
-      kindSet = &succKindSet;
-      kindSetWarning = ": multiple SuccSymbols in same kind will cause pretty printing problems.";
+      std::set<int>* kindSet = nullptr;
+      switch (c.literal->form)
+        {
+        case LiteralForm::NATURAL:
+          kindSet = &succKindSet;
+          break;
+        case LiteralForm::NEGATIVE:
+          kindSet = &minusKindSet;
+          break;
+        case LiteralForm::RATIONAL:
+          kindSet = &divisionKindSet;
+          break;
+        default:
+          break;
+        }
+      if (kindSet != nullptr && !kindSet->insert(sorts[nrArgs]->getKind()->getIndexWithinModule()).second)
+        {
+          IssueWarning(at(prefixName) << ": multiple " << c.name
+                                      << "s in same kind will cause pretty printing problems.");
+        }
     }
-  else if (kind == SymbolType::MINUS_SYMBOL)
-    {
-      kindSet = &minusKindSet;
-      kindSetWarning = ": multiple MinusSymbols in same kind will cause pretty printing problems.";
-    }
-  else if (kind == SymbolType::DIVISION_SYMBOL)
-    {
-      kindSet = &divisionKindSet;
-      kindSetWarning = ": multiple DivisionSymbols in same kind will cause pretty printing problems.";
-    }
-  if (kindSet != nullptr && !kindSet->insert(sorts[nrArgs]->getKind()->getIndexWithinModule()).second)
-    IssueWarning(at(prefixName) << kindSetWarning);
-  return createFromRegistry(prefixName, SymbolType::specialName(kind), nrArgs, strategy, memoFlag, 0, classMissing);
+  return createOfClass(prefixName, &c, c.name, nrArgs, strategy, memoFlag, 0, made);
 }
 
 // Whether the number of arguments suits the equational attributes: two for
@@ -233,7 +231,7 @@ MixfixModule::createAssociativeSymbol(const Token& prefixName,
                                       const Vector<Sort*>& sorts,
                                       SymbolType symbolType,
                                       const Vector<int>& strategy,
-                                      bool& classMissing)
+                                      Made& made)
 {
   const int nrArgs = 2;
   if (const Sort* stray = strayDomainSort(sorts, nrArgs))
@@ -246,12 +244,12 @@ MixfixModule::createAssociativeSymbol(const Token& prefixName,
   bool memo = symbolType.hasFlag(SymbolType::MEMO);
   if (symbolType.hasFlag(SymbolType::COMM))
     {
-      const char* className = symbolType.hasFlag(SymbolType::CONFIG) ? "ConfigSymbol" : "ACU_Symbol";
-      return createFromRegistry(prefixName, className, nrArgs, strategy, memo, 0, classMissing);
+      const char* className = symbolType.hasFlag(SymbolType::CONFIG) ? CONFIG_CLASS : ACU_CLASS;
+      return createOfClass(prefixName, SymbolFactory::find(className), className, nrArgs, strategy, memo, 0, made);
     }
-  int identities = (symbolType.hasFlag(SymbolType::LEFT_ID) ? SymbolFactory::LEFT_ID_AXIOM : 0) |
-                   (symbolType.hasFlag(SymbolType::RIGHT_ID) ? SymbolFactory::RIGHT_ID_AXIOM : 0);
-  return createFromRegistry(prefixName, "AU_Symbol", nrArgs, strategy, memo, identities, classMissing);
+  int identities = (symbolType.hasFlag(SymbolType::LEFT_ID) ? SymbolClass::LEFT_ID_AXIOM : 0) |
+                   (symbolType.hasFlag(SymbolType::RIGHT_ID) ? SymbolClass::RIGHT_ID_AXIOM : 0);
+  return createOfClass(prefixName, SymbolFactory::find(AU_CLASS), AU_CLASS, nrArgs, strategy, memo, identities, made);
 }
 
 // The axiom bits of a binary declaration with comm, identities or idem, its
@@ -275,7 +273,7 @@ MixfixModule::binaryAxioms(const Token& prefixName, const Vector<Sort*>& sorts, 
                                       << " in different connected components.");
           return -1;
         }
-      axioms |= SymbolFactory::COMM_AXIOM;
+      axioms |= SymbolClass::COMM_AXIOM;
     }
   if (symbolType.hasFlag(SymbolType::IDEM))
     {
@@ -286,7 +284,7 @@ MixfixModule::binaryAxioms(const Token& prefixName, const Vector<Sort*>& sorts, 
                                       << quoted(range) << '.');
           return -1;
         }
-      axioms |= SymbolFactory::IDEM_AXIOM;
+      axioms |= SymbolClass::IDEM_AXIOM;
     }
   if (leftId || (rightId && comm))
     {
@@ -297,7 +295,7 @@ MixfixModule::binaryAxioms(const Token& prefixName, const Vector<Sort*>& sorts, 
                                       << quoted(range) << '.');
           return -1;
         }
-      axioms |= SymbolFactory::LEFT_ID_AXIOM;
+      axioms |= SymbolClass::LEFT_ID_AXIOM;
     }
   if (rightId || (leftId && comm))
     {
@@ -308,7 +306,7 @@ MixfixModule::binaryAxioms(const Token& prefixName, const Vector<Sort*>& sorts, 
                                       << quoted(range) << '.');
           return -1;
         }
-      axioms |= SymbolFactory::RIGHT_ID_AXIOM;
+      axioms |= SymbolClass::RIGHT_ID_AXIOM;
     }
   return axioms;
 }

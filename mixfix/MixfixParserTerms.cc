@@ -16,7 +16,7 @@
 #include "foundation/LineNumber.hh"
 #include "mixfix/MixfixModule.hh"
 #include "mixfix/MixfixParser.hh"
-#include "mixfix/SymbolFactory.hh"
+#include "mixfix/SymbolClass.hh"
 
 namespace
 {
@@ -28,6 +28,51 @@ missingClass(const Token& token, const char* what)
 {
   IssueWarning(LineNumber(token.getLineNumber()) << ": the " << what << " at " << quoted(token)
                                                  << " needs a symbol class that is not available; it cannot be built.");
+}
+
+// The literal term of the token, read as the action says, of the symbol's
+// class; null when the class makes none.
+Term*
+makeLiteralTerm(const MixfixModule& module, Symbol* symbol, int action, int code)
+{
+  const SymbolClass* c = module.getSymbolClass(symbol);
+  if (c == nullptr || c->literal == nullptr)
+    return nullptr;
+  Literal value;
+  switch (action)
+    {
+    case MixfixParser::MAKE_NATURAL:
+    case MixfixParser::MAKE_INTEGER:
+      mpz_set_str(value.integer.get_mpz_t(), Token::name(code), 10);
+      break;
+    case MixfixParser::MAKE_RATIONAL:
+      Token::splitRational(code, value.integer, value.denominator);
+      break;
+    case MixfixParser::MAKE_FLOAT:
+      value.real = Token::codeToDouble(code);
+      break;
+    case MixfixParser::MAKE_QUOTED_IDENTIFIER:
+      value.code = Token::encode(Token::name(code) + 1);
+      break;
+    case MixfixParser::MAKE_STRING:
+      value.text = Token::stringToRope(code);
+      break;
+    default:
+      {
+        // An SMT number, read with the base taken from the text (0x
+        // hexadecimal, a leading 0 octal); a text that is no number in that
+        // reading, such as 09, is read in decimal.
+        mpq_class number;
+        const char* text = Token::name(code);
+        if (mpq_set_str(number.get_mpq_t(), text, 0) != 0)
+          mpq_set_str(number.get_mpq_t(), text, 10);
+        number.canonicalize();
+        value.integer = number.get_num();
+        value.denominator = number.get_den();
+        break;
+      }
+    }
+  return c->literal->makeTerm(symbol, value);
 }
 }
 
@@ -174,7 +219,9 @@ MixfixParser::finishTerm(const BuildFrame& frame)
           int baseName;
           mpz_class exponent;
           Token::splitIteration(firstToken(frame.node).getCode(), baseName, exponent);
-          term = SymbolFactory::makeIteratedTerm(frame.symbol, exponent, argumentBuffer[0]);
+          const SymbolClass* c = module.getSymbolClass(frame.symbol);
+          if (c != nullptr && c->iterated != nullptr)
+            term = c->iterated->makeTerm(frame.symbol, exponent, argumentBuffer[0]);
           if (term == nullptr)
             {
               missingClass(firstToken(frame.node), "iterated operator");
@@ -220,44 +267,13 @@ MixfixParser::makeLeafTerm(int node, const Action& action)
       break;
     case MAKE_NATURAL:
     case MAKE_INTEGER:
-      {
-        mpz_class value;
-        mpz_set_str(value.get_mpz_t(), Token::name(code), 10);
-        Symbol* symbol = module.getSymbols()[action.data];
-        term = action.action == MAKE_NATURAL ? SymbolFactory::makeNaturalTerm(symbol, value)
-                                             : SymbolFactory::makeIntegerTerm(symbol, value);
-        break;
-      }
     case MAKE_RATIONAL:
-      {
-        mpz_class numerator;
-        mpz_class denominator;
-        Token::splitRational(code, numerator, denominator);
-        term = SymbolFactory::makeRationalTerm(module.getSymbols()[action.data], numerator, denominator);
-        break;
-      }
     case MAKE_FLOAT:
-      term = SymbolFactory::makeFloatTerm(module.getSymbols()[action.data], Token::codeToDouble(code));
-      break;
     case MAKE_QUOTED_IDENTIFIER:
-      term = SymbolFactory::makeQuotedIdentifierTerm(module.getSymbols()[action.data], Token::encode(Token::name(code) + 1));
-      break;
     case MAKE_STRING:
-      term = SymbolFactory::makeStringTerm(module.getSymbols()[action.data], Token::stringToRope(code));
-      break;
     case MAKE_SMT_NUMBER:
-      {
-        // Read with the base taken from the text (0x hexadecimal, a leading
-        // 0 octal); a text that is no number in that reading, such as 09,
-        // is read in decimal.
-        mpq_class value;
-        const char* text = Token::name(code);
-        if (mpq_set_str(value.get_mpq_t(), text, 0) != 0)
-          mpq_set_str(value.get_mpq_t(), text, 10);
-        value.canonicalize();
-        term = SymbolFactory::makeSMT_NumberTerm(module.getSymbols()[action.data], value);
-        break;
-      }
+      term = makeLiteralTerm(module, module.getSymbols()[action.data], action.action, code);
+      break;
     case MAKE_BUBBLE:
       {
         int start = currentOffset + parser.getFirstPosition(node);

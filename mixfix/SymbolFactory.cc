@@ -1,130 +1,115 @@
-// The class registry.
+// The table of symbol classes.
 #include "mixfix/SymbolFactory.hh"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "foundation/Diagnostics.hh"
 #include "mixfix/SymbolType.hh"
 
 namespace
 {
-// Special names take their kind code as index; the theory classes follow.
-const char* const theoryClassNames[] = {"AU_Symbol", "ACU_Symbol", "CUI_Symbol", "S_Symbol", "ConfigSymbol"};
-constexpr int NR_THEORY_CLASSES = sizeof(theoryClassNames) / sizeof(theoryClassNames[0]);
-constexpr int NR_CLASSES = SymbolType::END_OF_KINDS + NR_THEORY_CLASSES;
+// Kinds whose symbols are ordinary operators that the module itself treats
+// specially; the records only give their arity.
+const SymbolClass moduleKinds[] = {
+  {.name = "SystemTrue", .kind = SymbolType::SYSTEM_TRUE, .arity = 0, .create = nullptr},
+  {.name = "SystemFalse", .kind = SymbolType::SYSTEM_FALSE, .arity = 0, .create = nullptr},
+  {.name = "Bubble", .kind = SymbolType::BUBBLE, .arity = SymbolClass::ANY_ARITY, .create = nullptr},
+};
 
-SymbolFactory::Creator creators[NR_CLASSES];
-}
-
-SymbolFactory::SortTestCreator SymbolFactory::sortTestCreator = nullptr;
-SymbolFactory::ClassTest SymbolFactory::isQuotedIdentifierSymbolTest = nullptr;
-SymbolFactory::QuotedIdentifierTermMaker SymbolFactory::quotedIdentifierTermMaker = nullptr;
-SymbolFactory::ClassTest SymbolFactory::isConfigSymbolTest = nullptr;
-SymbolFactory::SymbolSetter SymbolFactory::addObjectsSetter = nullptr;
-SymbolFactory::SymbolSetter SymbolFactory::addMessagesSetter = nullptr;
-SymbolFactory::NaturalTermMaker SymbolFactory::naturalTermMaker = nullptr;
-SymbolFactory::IntegerTermMaker SymbolFactory::integerTermMaker = nullptr;
-SymbolFactory::RationalTermMaker SymbolFactory::rationalTermMaker = nullptr;
-SymbolFactory::FloatTermMaker SymbolFactory::floatTermMaker = nullptr;
-SymbolFactory::StringTermMaker SymbolFactory::stringTermMaker = nullptr;
-SymbolFactory::IteratedTermMaker SymbolFactory::iteratedTermMaker = nullptr;
-SymbolFactory::SMT_NumberTermMaker SymbolFactory::smtNumberTermMaker = nullptr;
-
-int
-SymbolFactory::classIndex(const char* className)
+// A few dozen records, looked up once per new symbol.
+std::vector<const SymbolClass*>&
+records()
 {
-  // The truth constants and bubbles are free symbols: no class to register.
-  int kind = classifySpecialName(className);
-  if (kind > SymbolType::BUBBLE)
-    return kind;
-  for (int i = 0; i < NR_THEORY_CLASSES; ++i)
-    {
-      if (std::strcmp(className, theoryClassNames[i]) == 0)
-        return SymbolType::END_OF_KINDS + i;
-    }
-  return -1;
+  static std::vector<const SymbolClass*> table = [] {
+    std::vector<const SymbolClass*> own;
+    for (const SymbolClass& c : moduleKinds)
+      own.push_back(&c);
+    return own;
+  }();
+  return table;
 }
 
+[[noreturn]] void
+refuse(const SymbolClass& record, const char* problem)
+{
+  std::string text = "symbol class ";
+  text += record.name == nullptr ? "(unnamed)" : record.name;
+  text += problem;
+  fatalInternalError(text.c_str());
+}
+
+// Whether the record's kind and name agree with the kinds of SymbolType.
 bool
-SymbolFactory::registerClass(const char* className, Creator creator)
+knownClass(const SymbolClass& record)
 {
-  int index = classIndex(className);
-  if (index < 0)
+  if (record.name == nullptr || *record.name == '\0')
     return false;
-  creators[index] = creator;
-  return true;
+  if (const char* special = SymbolType::specialName(record.kind))
+    return std::strcmp(special, record.name) == 0;
+  return (record.kind == SymbolType::STANDARD || record.kind == SymbolType::SORT_TEST) &&
+    classifySpecialName(record.name) == 0;
+}
+}  // namespace
+
+void
+SymbolFactory::add(const SymbolClass& record)
+{
+  if (!knownClass(record))
+    refuse(record, " is unknown: its name and kind disagree");
+  if (record.create == nullptr)
+    refuse(record, " has no creator");
+  if (find(record.name) != nullptr)
+    refuse(record, " is registered twice");
+  if (record.kind != SymbolType::STANDARD && findKind(record.kind) != nullptr)
+    refuse(record, " is registered for a kind that has a class already");
+  records().push_back(&record);
 }
 
-SymbolFactory::Creator
-SymbolFactory::findCreator(const char* className)
+const SymbolClass&
+SymbolFactory::replace(const SymbolClass& record)
 {
-  int index = classIndex(className);
-  return index < 0 ? nullptr : creators[index];
+  for (const SymbolClass*& c : records())
+    {
+      if (std::strcmp(c->name, record.name) == 0)
+        {
+          if (c->kind != record.kind)
+            refuse(record, " is replaced by a record of another kind");
+          const SymbolClass& replaced = *c;
+          c = &record;
+          return replaced;
+        }
+    }
+  refuse(record, " is replaced but was never registered");
 }
 
 void
-SymbolFactory::registerSortTests(SortTestCreator creator)
+SymbolFactory::clear()
 {
-  sortTestCreator = creator;
+  records().resize(std::size(moduleKinds));
 }
 
-void
-SymbolFactory::registerQuotedIdentifiers(ClassTest isQuotedIdentifierSymbol, QuotedIdentifierTermMaker maker)
+const SymbolClass*
+SymbolFactory::find(const char* name)
 {
-  isQuotedIdentifierSymbolTest = isQuotedIdentifierSymbol;
-  quotedIdentifierTermMaker = maker;
+  for (const SymbolClass* c : records())
+    {
+      if (std::strcmp(c->name, name) == 0)
+        return c;
+    }
+  return nullptr;
 }
 
-void
-SymbolFactory::registerConfigurations(ClassTest isConfigSymbol, SymbolSetter addObjects, SymbolSetter addMessages)
+const SymbolClass*
+SymbolFactory::findKind(int kind)
 {
-  isConfigSymbolTest = isConfigSymbol;
-  addObjectsSetter = addObjects;
-  addMessagesSetter = addMessages;
-}
-
-void
-SymbolFactory::registerNumberTerms(NaturalTermMaker natural, IntegerTermMaker integer, RationalTermMaker rational)
-{
-  naturalTermMaker = natural;
-  integerTermMaker = integer;
-  rationalTermMaker = rational;
-}
-
-void
-SymbolFactory::registerFloatTerms(FloatTermMaker maker)
-{
-  floatTermMaker = maker;
-}
-
-void
-SymbolFactory::registerStringTerms(StringTermMaker maker)
-{
-  stringTermMaker = maker;
-}
-
-void
-SymbolFactory::registerIteratedTerms(IteratedTermMaker maker)
-{
-  iteratedTermMaker = maker;
-}
-
-void
-SymbolFactory::registerSMT_NumberTerms(SMT_NumberTermMaker maker)
-{
-  smtNumberTermMaker = maker;
-}
-
-void
-SymbolFactory::clearRegistry()
-{
-  for (Creator& c : creators)
-    c = nullptr;
-  sortTestCreator = nullptr;
-  registerQuotedIdentifiers(nullptr, nullptr);
-  registerConfigurations(nullptr, nullptr, nullptr);
-  registerNumberTerms(nullptr, nullptr, nullptr);
-  registerFloatTerms(nullptr);
-  registerStringTerms(nullptr);
-  registerIteratedTerms(nullptr);
-  registerSMT_NumberTerms(nullptr);
+  if (kind == SymbolType::STANDARD)
+    return nullptr;
+  for (const SymbolClass* c : records())
+    {
+      if (c->kind == kind)
+        return c;
+    }
+  return nullptr;
 }

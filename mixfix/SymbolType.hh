@@ -4,8 +4,10 @@
 // mixfix module keeps one per symbol and polymorph, the symbol factory
 // chooses a class from it and the printers read it back.
 //
-// Kind codes 4 to 31 are special operators, named by an id-hook through
-// classifySpecialName; 9 to 31 keep their hooks in the symbol itself.
+// The kind codes are fixed: the meta-level and the module's hook tables
+// carry them. The special ones are named by an id-hook through
+// classifySpecialName; all but the truth constants, bubbles, floats and
+// strings keep their hooks in the symbol itself.
 #ifndef QUIVE_MIXFIX_SYMBOL_TYPE_HH
 #define QUIVE_MIXFIX_SYMBOL_TYPE_HH
 
@@ -75,6 +77,7 @@ public:
     INTERPRETER_MANAGER_SYMBOL = 29,
     SMT_SYMBOL = 30,
     SMT_NUMBER_SYMBOL = 31,
+    // Every kind code is below this.
     END_OF_KINDS = 32
   };
 
@@ -87,12 +90,8 @@ public:
   void clearFlags(unsigned mask) { info &= ~(mask & FLAG_MASK); }
   unsigned getWord() const { return info; }
 
-  // The kind keeps its hooks in the symbol (codes 9 to 31).
-  bool takesHooks() const
-  {
-    int kind = getKind();
-    return kind >= BRANCH_SYMBOL && kind <= SMT_NUMBER_SYMBOL;
-  }
+  // The kind keeps its hooks in the symbol.
+  bool takesHooks() const { return kindTakesHooks(getKind()); }
   // Equal in every bit but CTOR, the kind included.
   bool equalIgnoringCtor(SymbolType other) const { return ((info ^ other.info) & ~static_cast<unsigned>(CTOR)) == 0; }
   // DITTO together with a kind code or any flag other than CTOR.
@@ -103,8 +102,9 @@ public:
 
   bool operator==(SymbolType other) const { return info == other.info; }
 
-  // The special name of a kind code from 4 to 31; null for the others.
+  // The special name of a special kind; null for the others.
   static const char* specialName(int kind);
+  static bool kindTakesHooks(int kind);
 
 private:
   static constexpr int KIND_SHIFT = 24;

@@ -9,6 +9,7 @@
 #include "core/Symbol.hh"
 #include "core/Term.hh"
 #include "foundation/Diagnostics.hh"
+#include "mixfix/SymbolClass.hh"
 #include "modules/ImportModule.hh"
 #include "modules/ModuleDatabase.hh"
 #include "modules/ModuleExpression.hh"
@@ -22,10 +23,12 @@ kindName(const Sort* sort)
   return sort->getKind()->getSort(Sort::FIRST_USER_SORT)->id();
 }
 
+// Floats, strings and quoted identifiers are constants of classes that
+// read tokens of their own: such an operator maps only to one of its class.
 bool
-isSpecialConstantKind(int kind)
+hasLiteralTokens(const SymbolClass* c)
 {
-  return kind == SymbolType::FLOAT || kind == SymbolType::STRING || kind == SymbolType::QUOTED_IDENTIFIER;
+  return c != nullptr && c->literal != nullptr && hasTokensOfItsOwn(c->literal->form);
 }
 }
 
@@ -252,9 +255,9 @@ View::checkOps()
                                 << quoted(static_cast<const NamedEntity*>(fromTheory)) << '.');
           return false;
         }
-      int fromKind = fromTheory->getSymbolType(op).getKind();
-      int toKind = target->getSymbolType(image).getKind();
-      if ((isSpecialConstantKind(fromKind) || isSpecialConstantKind(toKind)) && fromKind != toKind)
+      const SymbolClass* fromClass = fromTheory->getSymbolClass(op);
+      const SymbolClass* toClass = target->getSymbolClass(image);
+      if ((hasLiteralTokens(fromClass) || hasLiteralTokens(toClass)) && fromClass != toClass)
         {
           IssueWarning(position << ": operator " << quoted(static_cast<const NamedEntity*>(op)) << " from "
                                 << quoted(static_cast<const NamedEntity*>(fromTheory))

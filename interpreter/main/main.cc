@@ -21,7 +21,6 @@
 #include "interpreter/SignalHandlers.hh"
 #include "interpreter/SourceFiles.hh"
 #include "interpreter/TerminalIo.hh"
-#include "mixfix/PrintState.hh"
 
 namespace
 {
@@ -73,22 +72,12 @@ locatePrelude(std::string& directory, const std::string& fileName)
   IssueWarning(LineNumber(LineNumber::AUTOMATIC) << ": unable to locate file: " << quoted(fileName));
   return false;
 }
-
-bool
-concealedName(int nameCode)
-{
-  return interpreter->getConcealed().contains(nameCode);
-}
 }
 
 int
 main(int argc, char* argv[])
 {
   registerAllSubsystems();
-  LineNumber::setPositionPrinter(printLineNumber);
-  PrintState::installPrintFlags(interpreter->getPrintFlagWord());
-  PrintState::installInterruptSwitch(&interrupted);
-  PrintState::installConcealedTest(concealedName);
 
   CommandLineOptions options;
   switch (options.parse(argc, argv))

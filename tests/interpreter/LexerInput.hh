@@ -25,7 +25,7 @@ protected:
     static bool ready = false;
     if (!ready)
       {
-        LineNumber::setPositionPrinter(printLineNumber);
+        // The position printer comes with registerAllSubsystems().
         directoryStack.initialise();
         setInputFile(std::fopen("/dev/null", "r"), false);
         ready = true;

@@ -16,8 +16,8 @@
 #include "interpreter/Interpreter.hh"
 #include "interpreter/XmlCommandLog.hh"
 #include "LexerInput.hh"
-#include "mixfix/LiteralReaders.hh"
 #include "mixfix/SymbolFactory.hh"
+#include "mixfix/SymbolType.hh"
 #include "modules/VisibleModule.hh"
 #include "theories/free/FreeSymbol.hh"
 #include "theories/free/FreeTerm.hh"
@@ -59,7 +59,7 @@ protected:
 // Stand-ins for the literal classes: free constants whose readers give
 // one fixed value per class.
 Symbol*
-makeFreeSymbol(const SymbolFactory::Request& request)
+makeFreeSymbol(const SymbolClass::Request& request)
 {
   return new FreeSymbol(request.nameCode, request.nrArgs, request.strategy, request.memoFlag);
 }
@@ -68,7 +68,7 @@ makeFreeSymbol(const SymbolFactory::Request& request)
 class StandInQidSymbol : public FreeSymbol
 {
 public:
-  explicit StandInQidSymbol(const SymbolFactory::Request& request)
+  explicit StandInQidSymbol(const SymbolClass::Request& request)
     : FreeSymbol(request.nameCode, request.nrArgs, request.strategy, request.memoFlag)
   {
   }
@@ -76,13 +76,13 @@ public:
 };
 
 Symbol*
-makeQidSymbol(const SymbolFactory::Request& request)
+makeQidSymbol(const SymbolClass::Request& request)
 {
   return new StandInQidSymbol(request);
 }
 
 Term*
-makeConstant(Symbol* symbol)
+makeConstant(Symbol* symbol, const Literal&)
 {
   return new FreeTerm(static_cast<FreeSymbol*>(symbol), Vector<Term*>());
 }
@@ -95,30 +95,55 @@ const Rope& stringValue()
 }
 int qidValue() { return Token::encode("id<x>"); }
 
-template<typename Node>
-void
-setLiteralReaders(LiteralReaders::Readers<Node>& r, bool on)
+template<LiteralForm form, typename Node>
+bool
+readValue(Node, Literal& v)
 {
-  r.floatValue = on ? +[](Node) { return floatValue; } : nullptr;
-  r.stringValue = on ? +[](Node) -> const Rope& { return stringValue(); } : nullptr;
-  r.quotedIdentifier = on ? +[](Node) { return qidValue(); } : nullptr;
+  if constexpr (form == LiteralForm::FLOAT)
+    v.real = floatValue;
+  else if constexpr (form == LiteralForm::STRING)
+    v.text = stringValue();
+  else
+    v.code = qidValue();
+  return true;
 }
 
+template<LiteralForm form>
+const LiteralSupport standInLiteral{form,
+                                    makeConstant,
+                                    readValue<form, const Term*>,
+                                    readValue<form, const DagNode*>};
+
+const SymbolClass standIns[] = {
+  {.name = "FloatSymbol",
+   .kind = SymbolType::FLOAT,
+   .arity = 0,
+   .create = makeFreeSymbol,
+   .literal = &standInLiteral<LiteralForm::FLOAT>},
+  {.name = "StringSymbol",
+   .kind = SymbolType::STRING,
+   .arity = 0,
+   .create = makeFreeSymbol,
+   .literal = &standInLiteral<LiteralForm::STRING>},
+  {.name = "QuotedIdentifierSymbol",
+   .kind = SymbolType::QUOTED_IDENTIFIER,
+   .arity = 0,
+   .create = makeQidSymbol,
+   .literal = &standInLiteral<LiteralForm::QUOTED_IDENTIFIER>},
+};
+
+// Swaps the stand-ins for the real classes and back.
 void
 registerLiteralStandIns(bool on)
 {
-  SymbolFactory::registerClass("FloatSymbol", on ? makeFreeSymbol : nullptr);
-  SymbolFactory::registerClass("StringSymbol", on ? makeFreeSymbol : nullptr);
-  SymbolFactory::registerClass("QuotedIdentifierSymbol", on ? makeQidSymbol : nullptr);
-  SymbolFactory::registerFloatTerms(on ? +[](Symbol* s, double) { return makeConstant(s); } : nullptr);
-  SymbolFactory::registerStringTerms(on ? +[](Symbol* s, const Rope&) { return makeConstant(s); } : nullptr);
-  if (on)
-    SymbolFactory::registerQuotedIdentifiers([](const Symbol* s) { return dynamic_cast<const StandInQidSymbol*>(s) != nullptr; },
-                                             [](Symbol* s, int) { return makeConstant(s); });
-  else
-    SymbolFactory::registerQuotedIdentifiers(nullptr, nullptr);
-  setLiteralReaders(LiteralReaders::dagReaders, on);
-  setLiteralReaders(LiteralReaders::termReaders, on);
+  static const SymbolClass* real[std::size(standIns)];
+  for (std::size_t i = 0; i < std::size(standIns); ++i)
+    {
+      if (on)
+        real[i] = &SymbolFactory::replace(standIns[i]);
+      else
+        SymbolFactory::replace(*real[i]);
+    }
 }
 }  // namespace
 

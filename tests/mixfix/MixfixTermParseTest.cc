@@ -190,7 +190,8 @@ TEST_F(MixfixTermParseTest, SortTestsAreMadeOnDemandAndAMissingClassIsReported)
 
   // Without a class for sort tests the term parses but cannot be built,
   // and that is said, never passed over in silence.
-  SymbolFactory::registerSortTests(nullptr);
+  SymbolFactory::clear();
+  registerStandIns("SortTestSymbol");
   EXPECT_EQ(parse("a < b :: Bool"), "null");
   EXPECT_EQ(warnings(),
             "Warning: line 1: the sort test at a needs a symbol class that is not available; it cannot be "

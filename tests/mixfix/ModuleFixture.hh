@@ -20,12 +20,12 @@
 #include "smt/SMT_Info.hh"
 #include "theories/free/FreeSymbol.hh"
 
-// A symbol made for a registered class name: a free symbol that remembers
-// the class it stands for and what the factory asked of it.
+// A symbol made by a stand-in record: a free symbol that remembers the
+// class it stands for and what the factory asked of it.
 class StandInSymbol : public FreeSymbol
 {
 public:
-  StandInSymbol(const char* className, const SymbolFactory::Request& request)
+  StandInSymbol(const char* className, const SymbolClass::Request& request)
     : FreeSymbol(request.nameCode, request.nrArgs, request.strategy, request.memoFlag),
       className(className),
       axioms(request.axioms)
@@ -53,7 +53,7 @@ public:
 class StandInSMT_Symbol : public FreeSymbol, public SMT_Base
 {
 public:
-  StandInSMT_Symbol(const SymbolFactory::Request& request)
+  StandInSMT_Symbol(const SymbolClass::Request& request)
     : FreeSymbol(request.nameCode, request.nrArgs, request.strategy, request.memoFlag)
   {
   }
@@ -89,7 +89,7 @@ protected:
   void
   SetUp() override
   {
-    SymbolFactory::clearRegistry();
+    SymbolFactory::clear();
     registerStandIns();
     module = new MixfixModule(Token::encode("M"), MixfixModule::FUNCTIONAL_MODULE);
     testing::internal::CaptureStderr();
@@ -100,12 +100,29 @@ protected:
   {
     testing::internal::GetCapturedStderr();
     delete module;
-    SymbolFactory::clearRegistry();
+    SymbolFactory::clear();
+    literalMaker = nullptr;
+    literalReader = nullptr;
+    iteratedMaker = nullptr;
+    iteratedExponent = nullptr;
   }
 
-  // Every class name the factory knows, made as stand-ins.
-  static void registerStandIns();
+public:
+  // A stand-in record for every class name the factory knows, but the one
+  // named except.
+  static void registerStandIns(const char* except = nullptr);
 
+  // What the stand-in literal classes make and read: null unless a fixture
+  // or a test sets them. Quoted identifiers are made by the fixture, which
+  // keeps their codes in qidCodes.
+  static inline Term* (*literalMaker)(Symbol* symbol, LiteralForm form, const Literal& value) = nullptr;
+  static inline bool (*literalReader)(const void* node, LiteralForm form, Literal& value) = nullptr;
+  static inline Term* (*iteratedMaker)(Symbol* symbol, const mpz_class& exponent, Term* argument) = nullptr;
+  static inline const mpz_class& (*iteratedExponent)(const void* node) = nullptr;
+  // The identifier code of each quoted-identifier term the stand-in maker made.
+  static std::map<const Term*, int> qidCodes;
+
+protected:
   // The warnings written since the last call.
   std::string
   warnings()
@@ -219,8 +236,6 @@ protected:
   }
 
   MixfixModule* module = nullptr;
-  // The identifier code of each quoted-identifier term the stand-in maker made.
-  static std::map<const Term*, int> qidCodes;
 };
 
 #endif

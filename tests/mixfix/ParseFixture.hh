@@ -134,24 +134,32 @@ protected:
   static void
   registerLiteralMakers()
   {
-    SymbolFactory::registerNumberTerms(
-      [](Symbol* s, const mpz_class& n) { return remember(s, n.get_str()); },
-      [](Symbol* s, const mpz_class& n) { return remember(s, n.get_str()); },
-      [](Symbol* s, const mpz_class& n, const mpz_class& d) { return remember(s, n.get_str() + "/" + d.get_str()); });
-    SymbolFactory::registerFloatTerms([](Symbol* s, double d) { return remember(s, std::to_string(d)); });
-    SymbolFactory::registerStringTerms([](Symbol* s, const Rope& r) {
-      std::ostringstream o;
-      o << r;
-      return remember(s, o.str());
-    });
-    SymbolFactory::registerSMT_NumberTerms([](Symbol* s, const mpq_class& q) { return remember(s, q.get_str()); });
-    SymbolFactory::registerIteratedTerms([](Symbol* s, const mpz_class& e, Term* arg) {
+    literalMaker = [](Symbol* s, LiteralForm form, const Literal& v) {
+      switch (form)
+        {
+        case LiteralForm::RATIONAL:
+          return remember(s, v.integer.get_str() + "/" + v.denominator.get_str());
+        case LiteralForm::FLOAT:
+          return remember(s, std::to_string(v.real));
+        case LiteralForm::STRING:
+          {
+            std::ostringstream o;
+            o << v.text;
+            return remember(s, o.str());
+          }
+        case LiteralForm::SMT_NUMBER:
+          return remember(s, mpq_class(v.integer, v.denominator).get_str());
+        default:
+          return remember(s, v.integer.get_str());
+        }
+    };
+    iteratedMaker = [](Symbol* s, const mpz_class& e, Term* arg) {
       Vector<Term*> args;
       args.append(arg);
       Term* t = s->createTerm(args);
       literalText[t] = "^" + e.get_str();
       return t;
-    });
+    };
   }
 
   // Terms once destroyed, their addresses may come back.

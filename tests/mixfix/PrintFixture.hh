@@ -21,7 +21,6 @@
 #include "core/variable/VariableSymbol.hh"
 #include "core/variable/VariableTerm.hh"
 #include "foundation/Rope.hh"
-#include "mixfix/LiteralReaders.hh"
 #include "mixfix/PrintState.hh"
 #include "ModuleFixture.hh"
 
@@ -48,7 +47,6 @@ protected:
     PrintState::installPrintFlags(nullptr);
     PrintState::installInterruptSwitch(nullptr);
     PrintState::installConcealedTest(nullptr);
-    LiteralReaders::clear();
     values.clear();
     ModuleFixture::TearDown();
   }
@@ -167,36 +165,47 @@ protected:
     return node;
   }
 
-  template<typename Node>
-  static void
-  registerReadersFor(LiteralReaders::Readers<Node>& r)
+  // The stand-in literal classes read the values kept for their nodes.
+  static bool
+  readValue(const void* node, LiteralForm form, Literal& literal)
   {
-    r.exponent = [](Node n) -> const mpz_class& { return valueOf(n).exponent; };
-    r.natural = [](Node n, mpz_class& v) {
-      if (!valueOf(n).isNumber)
-        return false;
-      v = valueOf(n).integer;
-      return true;
-    };
-    r.negative = r.natural;
-    r.rational = [](Node n, mpz_class& numerator, mpz_class& denominator) {
-      if (!valueOf(n).isNumber)
-        return false;
-      numerator = valueOf(n).integer;
-      denominator = valueOf(n).denominator;
-      return true;
-    };
-    r.floatValue = [](Node n) { return valueOf(n).real; };
-    r.stringValue = [](Node n) -> const Rope& { return valueOf(n).text; };
-    r.quotedIdentifier = [](Node n) { return valueOf(n).code; };
-    r.smtNumber = [](Node n) -> const mpq_class& { return valueOf(n).rational; };
+    const Value& v = valueOf(node);
+    switch (form)
+      {
+      case LiteralForm::NATURAL:
+      case LiteralForm::NEGATIVE:
+        if (!v.isNumber)
+          return false;
+        literal.integer = v.integer;
+        return true;
+      case LiteralForm::RATIONAL:
+        if (!v.isNumber)
+          return false;
+        literal.integer = v.integer;
+        literal.denominator = v.denominator;
+        return true;
+      case LiteralForm::FLOAT:
+        literal.real = v.real;
+        return true;
+      case LiteralForm::STRING:
+        literal.text = v.text;
+        return true;
+      case LiteralForm::QUOTED_IDENTIFIER:
+        literal.code = v.code;
+        return true;
+      case LiteralForm::SMT_NUMBER:
+        literal.integer = v.rational.get_num();
+        literal.denominator = v.rational.get_den();
+        return true;
+      }
+    return false;
   }
 
   static void
   registerReaders()
   {
-    registerReadersFor(LiteralReaders::termReaders);
-    registerReadersFor(LiteralReaders::dagReaders);
+    literalReader = readValue;
+    iteratedExponent = [](const void* node) -> const mpz_class& { return valueOf(node).exponent; };
   }
 
   unsigned printFlags = 0;
