@@ -136,7 +136,7 @@ MixfixModule::createSymbolForDeclaration(const Token& prefixName,
     }
   int kind = symbolType.getKind();
   bool memo = symbolType.hasFlag(SymbolType::MEMO);
-  const SymbolClass* special = SymbolFactory::findKind(kind);
+  const SymbolClass* special = SymbolType::specialName(kind) == nullptr ? nullptr : SymbolFactory::findKind(kind);
   if (!chosenByAttributes(special))
     return createSpecialSymbol(prefixName, sorts, *special, strategy, memo, made);
   if (!theoryFitsArity(prefixName, nrArgs, symbolType))
