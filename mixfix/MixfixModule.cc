@@ -10,6 +10,7 @@
 #include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
+#include "foundation/Assert.hh"
 #include "mixfix/MixfixParser.hh"
 #include "mixfix/SymbolClass.hh"
 
@@ -88,12 +89,14 @@ MixfixModule::moduleEndKeyword(int moduleType)
 const MixfixModule::SymbolInfo&
 MixfixModule::getSymbolInfo(const Symbol* symbol) const
 {
+  QUIVE_ASSERT(symbol->getModule() == this);
   return symbolInfoTable[symbol->getIndexWithinModule()];
 }
 
 SymbolType
 MixfixModule::getSymbolType(const Symbol* symbol) const
 {
+  QUIVE_ASSERT(symbol->getModule() == this);
   return symbolInfoTable[symbol->getIndexWithinModule()].symbolType;
 }
 
@@ -106,6 +109,7 @@ MixfixModule::getSymbolClass(const Symbol* symbol) const
 int
 MixfixModule::getPrec(const Symbol* symbol) const
 {
+  QUIVE_ASSERT(symbol->getModule() == this);
   return symbolInfoTable[symbol->getIndexWithinModule()].prec;
 }
 
@@ -139,6 +143,7 @@ MixfixModule::closeSignature()
     }
   const Vector<Symbol*>& symbols = getSymbols();
   int nrSymbols = symbols.length();
+  QUIVE_ASSERT(symbolInfoTable.length() == nrSymbols);
   for (int i = 0; i < nrSymbols; ++i)
     {
       Symbol* s = symbols[i];

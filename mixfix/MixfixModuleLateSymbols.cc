@@ -13,6 +13,7 @@
 #include "core/sorts/Sort.hh"
 #include "core/Term.hh"
 #include "core/variable/VariableSymbol.hh"
+#include "foundation/Assert.hh"
 #include "mixfix/SymbolFactory.hh"
 #include "theories/free/FreeSymbol.hh"
 
@@ -50,6 +51,7 @@ MixfixModule::instantiateVariable(Sort* sort)
   v->addOpDeclaration(sorts, true);
   symbolInfoTable.append(plainInfo(SymbolType::VARIABLE));
   insertLateSymbol(v);
+  QUIVE_ASSERT(symbolInfoTable.length() == getSymbols().length());
   variablesBySort[sort->getIndexWithinModule()] = v;
   return v;
 }
@@ -90,6 +92,7 @@ MixfixModule::instantiateSortTest(Sort* sort, bool eager)
   info.internalFlags = BARE_LEFT;
   symbolInfoTable.append(info);
   insertLateSymbol(test);
+  QUIVE_ASSERT(symbolInfoTable.length() == getSymbols().length());
   table[index] = test;
   return test;
 }
@@ -115,6 +118,7 @@ MixfixModule::instantiateTupleSymbol(const Vector<ConnectedComponent*>& domain, 
   tuple->addOpDeclaration(sorts, true);
   symbolInfoTable.append(plainInfo(SymbolType::INTERNAL_TUPLE));
   insertLateSymbol(tuple);
+  QUIVE_ASSERT(symbolInfoTable.length() == getSymbols().length());
   return tuple;
 }
 

@@ -236,6 +236,7 @@ MixfixModule::makeDeclaredSymbol(const Token& prefixName,
   info.symbolClass = made.symbolClass;
 
   insertSymbol(symbol);
+  QUIVE_ASSERT(symbolInfoTable.length() == getSymbols().length());
   int index = symbol->getIndexWithinModule();
   headSymbolByName[name] = index;
   if (made.classMissing)

@@ -165,6 +165,7 @@ MixfixModule::instantiatePolymorph(int polymorphIndex, int kindIndex)
   info.symbolType = symbolType;
   info.symbolClass = made.symbolClass;
   insertLateSymbol(symbol);
+  QUIVE_ASSERT(symbolInfoTable.length() == getSymbols().length());
   p.instances[kindIndex] = symbol;
   return symbol;
 }

@@ -8,6 +8,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "foundation/Assert.hh"
+
 Vector<PseudoThread::DescriptorRecord> PseudoThread::descriptorTable;
 int PseudoThread::watchListHead = -1;
 Vector<PseudoThread::CallBackRequest> PseudoThread::timerQueue;
@@ -128,6 +130,7 @@ PseudoThread::watchFd(int flags, int fd, std::int64_t deadline)
     }
   r.flags |= static_cast<std::uint16_t>(flags & (POLLIN | POLLOUT));
   r.deadline = deadline;
+  QUIVE_ASSERT(activeListAgrees());
 }
 
 void
@@ -138,6 +141,7 @@ PseudoThread::unwatchFd(int fd)
       descriptorTable[fd].flags = 0;
       unlink(fd);
     }
+  QUIVE_ASSERT(activeListAgrees());
 }
 
 void
@@ -147,6 +151,28 @@ PseudoThread::removeInterest(int fd, int bits)
   r.flags &= static_cast<std::uint16_t>(~bits);
   if (r.flags == 0)
     unlink(fd);
+  QUIVE_ASSERT(activeListAgrees());
+}
+
+bool
+PseudoThread::activeListAgrees()
+{
+  int nrLinked = 0;
+  int previous = -1;
+  for (int fd = watchListHead; fd != -1; fd = descriptorTable[fd].nextWatched)
+    {
+      const DescriptorRecord& r = descriptorTable[fd];
+      if (r.flags == 0 || r.prevWatched != previous || ++nrLinked > descriptorTable.length())
+        return false;
+      previous = fd;
+    }
+  int nrWatched = 0;
+  for (const DescriptorRecord& r : descriptorTable)
+    {
+      if (r.flags != 0)
+        ++nrWatched;
+    }
+  return nrLinked == nrWatched;
 }
 
 void
@@ -212,6 +238,7 @@ PseudoThread::runDueCallbacks(int& resultBits)
 int
 PseudoThread::pollWatchedFds(std::int64_t bound, const sigset_t* waitMask)
 {
+  QUIVE_ASSERT(activeListAgrees());
   std::int64_t reading = now();
   pollBuffer.contractTo(0);
   for (int fd = watchListHead; fd != -1; fd = descriptorTable[fd].nextWatched)

@@ -91,6 +91,8 @@ private:
   static void unlink(int fd);
   // Takes interest bits away, unlinking the descriptor when none is left.
   static void removeInterest(int fd, int bits);
+  // The invariant above, walked in full (for checks).
+  static bool activeListAgrees();
 
   static Vector<DescriptorRecord> descriptorTable;
   static int watchListHead;

@@ -96,6 +96,13 @@ public:
   // abandoned: the caller must return to the machine's loop at once without
   // touching any frame, and execute answers null.
   StackMachineFrame* frameAbove(StackMachineFrame* frame, std::int64_t frameLift);
+  // How many slots a frame of a run has: the first frame (whose parent,
+  // the bottom frame, has none) a command term's, any other an equation's.
+  static std::int64_t
+  slotRoom(const StackMachineFrame* frame)
+  {
+    return frame->getParent()->getParent() == nullptr ? MAX_NR_TERM_SLOTS : MAX_NR_SLOTS;
+  }
   bool runAbandoned() const { return abandoned; }
 
   void markReachableNodes() override;

@@ -12,9 +12,9 @@
 #ifndef QUIVE_THEORIES_ACU_ACU_ARGUMENT_TREE_HH
 #define QUIVE_THEORIES_ACU_ACU_ARGUMENT_TREE_HH
 
-#include <cassert>
 #include <iosfwd>
 
+#include "foundation/Assert.hh"
 #include "theories/acu/ACU_TreeNode.hh"
 
 class ACU_Symbol;
@@ -38,7 +38,7 @@ public:
   void
   push(ACU_TreeNode* node)
   {
-    assert(depth < MAX_DEPTH && "red-black height bound exceeded");
+    QUIVE_ASSERT(depth < MAX_DEPTH && "red-black height bound exceeded");
     nodes[depth++] = node;
   }
   ACU_TreeNode* pop() { return nodes[--depth]; }

@@ -44,6 +44,9 @@ public:
   void setArgumentForm(int form) { setTheoryByte(static_cast<std::uint8_t>(form)); }
   bool isFresh() const { return getTheoryByte() == FRESH; }
   bool isTree() const { return getTheoryByte() == TREE; }
+  // Whether the cell holds a normal form: a tree, or an array that keeps
+  // the invariant of ACU_DagNode (for checks).
+  bool argumentsInNormalForm() const;
 
   ExtensionInfo* makeExtensionInfo() override;
 

@@ -19,6 +19,34 @@ ACU_BaseDagNode::makeExtensionInfo()
   return new ACU_ExtensionInfo(this);
 }
 
+// A tree is checked at its root only, so that a check costs no more than
+// the tree operations that rely on the form.
+bool
+ACU_BaseDagNode::argumentsInNormalForm() const
+{
+  int form = getArgumentForm();
+  if (form == TREE)
+    {
+      const ACU_TreeNode* root = static_cast<const ACU_TreeDagNode*>(this)->getRoot();
+      return root != nullptr && !root->isRed() && distinctArgumentCount() >= 1;
+    }
+  if (form != FRESH && form != NORMALIZED)
+    return false;
+  const ACU_Symbol* s = symbol();
+  const ACU_DagNode* d = static_cast<const ACU_DagNode*>(this);
+  const ACU_Pair* p = d->pairs();
+  int n = d->length();
+  std::int64_t total = 0;
+  for (int i = 0; i < n; ++i)
+    {
+      if (p[i].multiplicity < 1 || p[i].dag->symbol() == s || s->isIdentity(p[i].dag)
+          || (i > 0 && p[i - 1].dag->compare(p[i].dag) >= 0))
+        return false;
+      total += p[i].multiplicity;
+    }
+  return total >= 2;
+}
+
 ACU_DagNode*
 ACU_DagNode::overwrite(DagNode* old, Symbol* symbol, int nrPairs)
 {

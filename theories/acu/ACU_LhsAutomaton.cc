@@ -8,6 +8,7 @@
 #include "core/subproblems/Subproblem.hh"
 #include "core/Term.hh"
 #include "core/variable/VariableTerm.hh"
+#include "foundation/Assert.hh"
 #include "theories/acu/ACU_ExtensionInfo.hh"
 #include "theories/acu/ACU_Symbol.hh"
 #include "theories/acu/ACU_TreeDagNode.hh"
@@ -196,6 +197,7 @@ ACU_LhsAutomaton::match(DagNode* subject,
 {
   if (subject->symbol() != topSymbol)
     return mayCollapse && matchWithCollapse(subject, solution, returnedSubproblem, extensionInfo);
+  QUIVE_ASSERT(static_cast<ACU_BaseDagNode*>(subject)->argumentsInNormalForm());
   returnedSubproblem = nullptr;
   ACU_ExtensionInfo* e = static_cast<ACU_ExtensionInfo*>(extensionInfo);
   if (static_cast<ACU_BaseDagNode*>(subject)->isTree())

@@ -8,6 +8,7 @@
 #include "core/RedexPosition.hh"
 #include "core/RewritingContext.hh"
 #include "core/sorts/SortBdds.hh"
+#include "foundation/Assert.hh"
 #include "theories/acu/ACU_ExtensionInfo.hh"
 #include "theories/acu/ACU_Term.hh"
 #include "theories/acu/ACU_TreeDagNode.hh"
@@ -176,6 +177,7 @@ void
 ACU_Symbol::computeBaseSort(DagNode* subject)
 {
   ACU_BaseDagNode* s = static_cast<ACU_BaseDagNode*>(subject);
+  QUIVE_ASSERT(s->argumentsInNormalForm());
   if (!s->isTree())
     {
       subject->setSortIndex(static_cast<ACU_DagNode*>(s)->computeArraySort());

@@ -85,6 +85,9 @@ public:
   // collector's roots, since a collection may run; constructionOnly never
   // collects and never makes a deque.
   NormalizationResult normalizeAtTop(bool constructionOnly);
+  // Whether the array is as normalizeAtTop leaves one that stays an array
+  // (for checks).
+  bool inNormalForm() const;
 
   // Whether the dag d accounts for this subject's arguments from
   // `position` on, going right (consumeForward) or left (consumeBackward),

@@ -11,6 +11,7 @@
 // one), and once spliced into a longer list it may vanish there.
 #include "theories/au/AU_DagNode.hh"
 
+#include "foundation/Assert.hh"
 #include "theories/au/AU_DequeDagNode.hh"
 
 namespace
@@ -73,7 +74,10 @@ AU_DagNode::normalizeAtTop(bool constructionOnly)
   if (expansion > 0)
     return flattenAndRemove(expansion, nrRemovable, constructionOnly);
   if (nrRemovable == 0)
-    return NORMAL;
+    {
+      QUIVE_ASSERT(inNormalForm());
+      return NORMAL;
+    }
   int kept = 0;
   for (int i = 0; i < n; ++i)
     {
@@ -84,11 +88,28 @@ AU_DagNode::normalizeAtTop(bool constructionOnly)
   if (kept > 1)
     {
       setNrArgs(kept);
+      QUIVE_ASSERT(inNormalForm());
       return NORMAL;
     }
   // The survivor is the one argument kept or, when every argument was an
   // identity, the first of them.
   return collapseTo(args[0]);
+}
+
+bool
+AU_DagNode::inNormalForm() const
+{
+  AU_Symbol* s = symbol();
+  int n = nrArgs();
+  if (n < 2)
+    return false;
+  for (int i = 0; i < n; ++i)
+    {
+      const DagNode* d = getArgument(i);
+      if (d->symbol() == s || (s->hasIdentity() && s->identityAllowedAt(i, n - 1) && s->isIdentity(d)))
+        return false;
+    }
+  return true;
 }
 
 AU_DagNode::NormalizationResult
@@ -171,6 +192,7 @@ AU_DagNode::flattenAndRemove(int expansion, int nrRemovable, bool constructionOn
             args[w--] = d;
         }
     }
+  QUIVE_ASSERT(inNormalForm());
   if (constructionOnly)
     return FLATTENED;
   if (DagMemory::needToCollect())

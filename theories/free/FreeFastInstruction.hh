@@ -5,6 +5,7 @@
 #ifndef QUIVE_THEORIES_FREE_FREE_FAST_INSTRUCTION_HH
 #define QUIVE_THEORIES_FREE_FREE_FAST_INSTRUCTION_HH
 
+#include <algorithm>
 #include <cstdint>
 
 #include "theories/free/FreeInstruction.hh"
@@ -25,6 +26,8 @@ public:
   std::int64_t getArgSlot0() const { return argSlot0; }
   std::int64_t getArgSlot1() const { return argSlot1; }
   std::int64_t getArgSlot2() const { return argSlot2; }
+  // The highest slot read or written (argument slots unused are 0).
+  std::int64_t highestSlot() const { return std::max({getDestinationIndex(), argSlot0, argSlot1, argSlot2}); }
 
 private:
   void setFastOpCode(int arity);

@@ -5,6 +5,7 @@
 #include "core/statements/Equation.hh"
 #include "core/stackmachine/ReturnInstruction.hh"
 #include "core/stackmachine/StackMachine.hh"
+#include "foundation/Assert.hh"
 #include "foundation/Diagnostics.hh"
 #include "theories/free/FreeFastInstruction.hh"
 #include "theories/free/FreeNullarySymbol.hh"
@@ -173,9 +174,10 @@ FreeInstruction::execute(StackMachine* machine) const
   int leaf;
   const Instruction* sequence;
 
-#define FAST_SETUP()                                       \
-  fi = static_cast<const FreeFastInstruction*>(ip);        \
-  s = fi->getSymbol();                                     \
+#define FAST_SETUP()                                                                                                   \
+  fi = static_cast<const FreeFastInstruction*>(ip);                                                                    \
+  s = fi->getSymbol();                                                                                                 \
+  QUIVE_ASSERT(fi->highestSlot() < StackMachine::slotRoom(frame));                                                     \
   slots = frame->getSlots()
 #define DISPATCH() goto* dispatchTable[ip->getOpCode()]
 

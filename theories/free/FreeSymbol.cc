@@ -18,6 +18,7 @@
 #include "core/stackmachine/StackMachineRhsCompiler.hh"
 #include "core/variable/VariableSymbol.hh"
 #include "core/variable/VariableTerm.hh"
+#include "foundation/Assert.hh"
 #include "foundation/Diagnostics.hh"
 #include "theories/free/FreeBinarySymbol.hh"
 #include "theories/free/FreeConditionCheck.hh"
@@ -508,6 +509,7 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                 inlineArguments:
                   DagNode** args = static_cast<FreeDagNode*>(d)->inlineArguments();
                   int arity = s->nearArity;
+                  QUIVE_ASSERT(arity <= ROOM && pending.end - pending.top >= ROOM);
                   DagNode** entry = pending.top - 1;
                   if (pushUnreducedInline(args, arity))
                     {

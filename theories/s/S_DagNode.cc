@@ -7,6 +7,7 @@
 #include "core/memory/HashMixing.hh"
 #include "core/RedexPosition.hh"
 #include "core/Substitution.hh"
+#include "foundation/Assert.hh"
 #include "theories/s/S_ExtensionInfo.hh"
 #include "theories/s/S_Subproblem.hh"
 #include "theories/s/S_Symbol.hh"
@@ -25,6 +26,7 @@ S_DagNode::S_DagNode(Symbol* symbol, const mpz_class& count, DagNode* argument)
       setTheoryByte(1);
       setCallDtor();
     }
+  QUIVE_ASSERT(countInForm());
 }
 
 S_DagNode::S_DagNode(Symbol* symbol, mpz_class&& count, DagNode* argument)
@@ -39,6 +41,7 @@ S_DagNode::S_DagNode(Symbol* symbol, mpz_class&& count, DagNode* argument)
       setTheoryByte(1);
       setCallDtor();
     }
+  QUIVE_ASSERT(countInForm());
 }
 
 S_DagNode::~S_DagNode()
@@ -99,6 +102,7 @@ S_DagNode::setSmallCount(std::uint64_t count)
     }
   else
     setCount(mpz_class(static_cast<unsigned long>(count)));
+  QUIVE_ASSERT(countInForm());
 }
 
 void
@@ -117,6 +121,15 @@ S_DagNode::setCount(const mpz_class& count)
     }
   else
     *static_cast<mpz_class*>(theoryWord(1).pointer) = count;
+  QUIVE_ASSERT(countInForm());
+}
+
+bool
+S_DagNode::countInForm() const
+{
+  if (hasSmallCount())
+    return getSmallCount() >= 1 && getSmallCount() < SMALL_LIMIT;
+  return getBigCount() >= SMALL_LIMIT && (getFlags() & CALL_DTOR) != 0;
 }
 
 void
@@ -141,6 +154,7 @@ S_DagNode::foldBelow()
     theoryWord(1).bits = sum;
   else
     addCountOf(below);
+  QUIVE_ASSERT(countInForm());
   DagNode* a = below->getArgument();
   theoryWord(0).node = a;
   clearFlags(HASH_VALID);

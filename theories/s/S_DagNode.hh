@@ -18,6 +18,7 @@
 
 #include "core/DagNode.hh"
 #include "core/RawDagArgumentIterator.hh"
+#include "foundation/Assert.hh"
 
 class S_Symbol;
 class S_ExtensionInfo;
@@ -110,6 +111,10 @@ public:
   void setArgument(DagNode* argument);
 
 private:
+  // Whether the count is kept as described above (for checks): at least
+  // 1, in the node below SMALL_LIMIT, else in a heap integer the cell
+  // frees.
+  bool countInForm() const;
   DagNode* foldBelow();
   void setSmallCount(std::uint64_t count);
   void setCount(const mpz_class& count);
@@ -150,6 +155,7 @@ S_DagNode::S_DagNode(Symbol* symbol, std::uint64_t count, DagNode* argument)
       setTheoryByte(1);
       setCallDtor();
     }
+  QUIVE_ASSERT(countInForm());
 }
 
 inline int
