@@ -26,6 +26,13 @@ public:
   // Replaces the identity (deleting the old one) and drops its cached dag.
   void setIdentity(Term* newIdentity);
   int getPermuteStrategy() const { return permuteStrategy; }
+  // Whether the arguments of a term of this symbol are evaluated eagerly:
+  // always with the eager strategy, below the top with the semi-eager one.
+  bool
+  argumentsEager(bool atTop) const
+  {
+    return permuteStrategy == EAGER || (permuteStrategy == SEMI_EAGER && !atTop);
+  }
   bool leftIdentityCollapseChangesSort() const { return leftIdCollapseChangesSort; }
   bool rightIdentityCollapseChangesSort() const { return rightIdCollapseChangesSort; }
   // -1 not yet known, 0 no, 1 yes.

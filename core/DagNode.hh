@@ -258,6 +258,12 @@ protected:
   // Gives this new node the clone flags and the sort of `original`, plus the
   // extra flag bits `keptFlags` (the target's MARKED bit when overwriting).
   void copyCloneInfo(const DagNode* original, std::uint8_t keptFlags = 0);
+  // The ground-sort pass that theories share (a computeGroundSubtermSorts
+  // body): each of the nrArgs arguments argumentAt(0), ... that is not
+  // ground with its sort known already is sorted in turn; once all are
+  // ground, this node gets its base sort and the GROUND flag.
+  template<class ArgumentAt>
+  int computeGroundSortsOfArguments(int nrArgs, ArgumentAt argumentAt);
 
 private:
   friend class DagMemory;
@@ -299,6 +305,29 @@ DagNode::mark()
     DagMemory::pushMark(this);
   else
     DagMemory::markFrom(this);
+}
+
+template<class ArgumentAt>
+inline int
+DagNode::computeGroundSortsOfArguments(int nrArgs, ArgumentAt argumentAt)
+{
+  bool nonGround = false;
+  for (int i = 0; i < nrArgs; ++i)
+    {
+      DagNode* a = argumentAt(i);
+      if (a->isGround() && a->getSortIndex() != Sort::SORT_UNKNOWN)
+        continue;
+      int r = a->computeGroundSubtermSorts();
+      if (r == UNIFICATION_UNSUPPORTED)
+        return UNIFICATION_UNSUPPORTED;
+      if (r == NOT_GROUND)
+        nonGround = true;
+    }
+  if (nonGround)
+    return NOT_GROUND;
+  topSymbol->computeBaseSort(this);
+  setGround();
+  return GROUND_SORTS_DONE;
 }
 
 // A node reached twice before its visit (shared below two nodes on the

@@ -110,12 +110,7 @@ RewritingContext::markReachableNodes()
 {
   if (rootDag != nullptr)
     rootDag->mark();
-  int nrActive = getActiveLength();
-  for (int i = 0; i < nrActive; ++i)
-    {
-      if (DagNode* d = value(i))
-        d->mark();
-    }
+  markBindings();
   for (const RedexPosition& p : redexStack)
     p.getNode()->mark();
   for (int i = 0; i < setAside.length; ++i)

@@ -1,6 +1,7 @@
 // Copying substitutions and recording how one differs from another.
 #include "core/Substitution.hh"
 
+#include "core/DagNode.hh"
 #include "core/subproblems/LocalBinding.hh"
 
 void
@@ -11,6 +12,16 @@ Substitution::copyFrom(const Substitution& original)
   activeLength = length;
   for (int i = 0; i < length; ++i)
     bindings[i] = original.bindings[i];
+}
+
+void
+Substitution::markBindings() const
+{
+  for (int i = 0; i < activeLength; ++i)
+    {
+      if (DagNode* d = bindings[i])
+        d->mark();
+    }
 }
 
 LocalBinding*

@@ -27,6 +27,8 @@ public:
   int getSize() const { return bindings.length(); }
 
   void copyFrom(const Substitution& original);
+  // Marks every dag bound below the active length, for the collector.
+  void markBindings() const;
   // The bindings (below the active length) that differ from `other`'s, or
   // null when none does.
   LocalBinding* diffAsLocalBinding(const Substitution& other) const;

@@ -73,12 +73,7 @@ NarrowingUnificationProblem::~NarrowingUnificationProblem()
 void
 NarrowingUnificationProblem::markReachableNodes()
 {
-  int length = solution->getActiveLength();
-  for (int i = 0; i < length; ++i)
-    {
-      if (DagNode* d = solution->value(i))
-        d->mark();
-    }
+  solution->markBindings();
 }
 
 bool
@@ -86,16 +81,8 @@ NarrowingUnificationProblem::findNextUnifier()
 {
   if (!solvable)
     return false;
-  if (sortAssignments->nextUnifier(*solvedForm, *solution))
+  if (sortAssignments->findNextUnifier(pending, started, *solvedForm, *solution))
     return true;
-  bool findFirst = !started;
-  started = true;
-  while (pending.solve(findFirst, *solvedForm))
-    {
-      findFirst = false;
-      if (sortAssignments->start(*solvedForm) && sortAssignments->nextUnifier(*solvedForm, *solution))
-        return true;
-    }
   solvable = false;
   return false;
 }

@@ -103,32 +103,13 @@ UnificationProblem::markReachableNodes()
         d->mark();
     }
   if (solution != nullptr)
-    {
-      int length = solution->getActiveLength();
-      for (int i = 0; i < length; ++i)
-        {
-          if (DagNode* d = solution->value(i))
-            d->mark();
-        }
-    }
+    solution->markBindings();
 }
 
 bool
 UnificationProblem::findNextUnifier()
 {
-  if (!solvable)
-    return false;
-  if (sortAssignments->nextUnifier(*solvedForm, *solution))
-    return true;
-  bool findFirst = !started;
-  started = true;
-  while (pending.solve(findFirst, *solvedForm))
-    {
-      findFirst = false;
-      if (sortAssignments->start(*solvedForm) && sortAssignments->nextUnifier(*solvedForm, *solution))
-        return true;
-    }
-  return false;
+  return solvable && sortAssignments->findNextUnifier(pending, started, *solvedForm, *solution);
 }
 
 int

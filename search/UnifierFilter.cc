@@ -79,14 +79,7 @@ void
 UnifierFilter::markReachableNodes()
 {
   for (KeptUnifier* k : retained)
-    {
-      int length = k->unifier.getActiveLength();
-      for (int i = 0; i < length; ++i)
-        {
-          if (DagNode* d = k->unifier.value(i))
-            d->mark();
-        }
-    }
+    k->unifier.markBindings();
   for (DagNode* d : scratch)
     {
       if (d != nullptr)

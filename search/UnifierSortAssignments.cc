@@ -4,6 +4,7 @@
 #include "core/sorts/ConnectedComponent.hh"
 #include "core/DagNode.hh"
 #include "core/unification/FreshVariableGenerator.hh"
+#include "core/unification/PendingUnificationStack.hh"
 #include "core/sorts/Sort.hh"
 #include "core/sorts/SortBdds.hh"
 #include "core/unification/UnificationContext.hh"
@@ -215,6 +216,25 @@ UnifierSortAssignments::start(const UnificationContext& unsorted)
 // A new dag per unbound slot, of the sort the assignment gives it, and the
 // bindings of the problem variables instantiated over them; so the
 // unifier's dags are in normal form for the sorts they have.
+bool
+UnifierSortAssignments::findNextUnifier(PendingUnificationStack& pending,
+                                        bool& started,
+                                        UnificationContext& unsorted,
+                                        Substitution& solution)
+{
+  if (nextUnifier(unsorted, solution))
+    return true;
+  bool findFirst = !started;
+  started = true;
+  while (pending.solve(findFirst, unsorted))
+    {
+      findFirst = false;
+      if (start(unsorted) && nextUnifier(unsorted, solution))
+        return true;
+    }
+  return false;
+}
+
 bool
 UnifierSortAssignments::nextUnifier(const UnificationContext& unsorted, Substitution& solution)
 {

@@ -32,6 +32,7 @@
 
 class BddAssignmentIterator;
 class FreshVariableGenerator;
+class PendingUnificationStack;
 class Sort;
 class SortBdds;
 class Substitution;
@@ -58,6 +59,14 @@ public:
   // first slots are then the problem variables' bindings; false (and the
   // enumeration dropped) when there is none left.
   bool nextUnifier(const UnificationContext& unsorted, Substitution& solution);
+  // The next unifier of a problem whose unsorted solutions `pending` yields
+  // into `unsorted`: the next one of the solution in hand, else the first
+  // of the next solution that has one (pending's first solution when
+  // `started` is false, which this then sets); false when none is left.
+  bool findNextUnifier(PendingUnificationStack& pending,
+                       bool& started,
+                       UnificationContext& unsorted,
+                       Substitution& solution);
   bool isActive() const { return assignments != nullptr; }
   // The fresh variables of the current unifier.
   int getNrFreeVariables() const { return freeVariables.length(); }

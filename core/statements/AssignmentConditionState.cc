@@ -51,10 +51,5 @@ AssignmentConditionState::solve(bool findFirst, RewritingContext& solution)
 void
 AssignmentConditionState::markReachableNodes()
 {
-  int nrSaved = saved.getActiveLength();
-  for (int i = 0; i < nrSaved; ++i)
-    {
-      if (DagNode* d = saved.value(i))
-        d->mark();
-    }
+  saved.markBindings();
 }

@@ -86,10 +86,5 @@ RewriteConditionState::findNextState()
 void
 RewriteConditionState::markReachableNodes()
 {
-  int nrSaved = saved.getActiveLength();
-  for (int i = 0; i < nrSaved; ++i)
-    {
-      if (DagNode* d = saved.value(i))
-        d->mark();
-    }
+  saved.markBindings();
 }

@@ -10,12 +10,7 @@
 void
 CompoundCycleSubproblem::markReachableNodes()
 {
-  int length = savedSubstitution.getActiveLength();
-  for (int i = 0; i < length; ++i)
-    {
-      if (DagNode* d = savedSubstitution.value(i))
-        d->mark();
-    }
+  savedSubstitution.markBindings();
 }
 
 // Whether the symbol occurs in its own identity element, directly or through

@@ -18,12 +18,7 @@ UnificationContext::UnificationContext(FreshVariableGenerator* freshVariableGene
 void
 UnificationContext::markReachableNodes()
 {
-  int length = getActiveLength();
-  for (int i = 0; i < length; ++i)
-    {
-      if (DagNode* d = value(i))
-        d->mark();
-    }
+  markBindings();
   for (VariableDagNode* v : variableDagNodes)
     {
       if (v != nullptr)

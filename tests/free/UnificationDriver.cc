@@ -160,9 +160,5 @@ UnificationDriver::markReachableNodes()
     }
   for (VariableDagNode* v : variables)
     v->mark();
-  for (int i = 0; i < solution.getActiveLength(); ++i)
-    {
-      if (DagNode* d = solution.value(i))
-        d->mark();
-    }
+  solution.markBindings();
 }

@@ -3,6 +3,7 @@
 // A tree-form node that is not ground is brought to array form first, so
 // that its variables are seen.
 #include "core/unification/PendingUnificationStack.hh"
+#include "core/unification/TheorySolvedForm.hh"
 #include "core/unification/UnificationContext.hh"
 #include "core/variable/VariableDagNode.hh"
 #include "theories/acu/ACU_DagNode.hh"
@@ -13,24 +14,7 @@
 int
 ACU_DagNode::computeGroundSubtermSorts()
 {
-  bool nonGround = false;
-  int n = length();
-  for (int i = 0; i < n; ++i)
-    {
-      DagNode* a = getArgument(i);
-      if (a->isGround() && a->getSortIndex() != Sort::SORT_UNKNOWN)
-        continue;
-      int r = a->computeGroundSubtermSorts();
-      if (r == UNIFICATION_UNSUPPORTED)
-        return UNIFICATION_UNSUPPORTED;
-      if (r == NOT_GROUND)
-        nonGround = true;
-    }
-  if (nonGround)
-    return NOT_GROUND;
-  symbol()->computeBaseSort(this);
-  setGround();
-  return GROUND_SORTS_DONE;
+  return computeGroundSortsOfArguments(length(), [this](int i) { return getArgument(i); });
 }
 
 // A ground node meets only variables here: binding one to it is the whole
@@ -40,21 +24,7 @@ ACU_DagNode::computeTheorySolvedForm(DagNode* other, UnificationContext& solutio
 {
   if (isGround())
     return DagNode::computeTheorySolvedForm(other, solution, pending);
-  ACU_Symbol* s = symbol();
-  if (other->symbol() == s)
-    {
-      pending.push(s, this, other);
-      return true;
-    }
-  if (VariableDagNode* v = dynamic_cast<VariableDagNode*>(other))
-    {
-      VariableDagNode* last = v->followBindingChain(solution);
-      if (DagNode* binding = solution.value(last->getIndex()))
-        return computeSolvedForm(binding, solution, pending);
-      pending.push(s, this, other);
-      return true;
-    }
-  return pending.resolveTheoryClash(this, other);
+  return queueTheoryEquation(this, other, solution, pending);
 }
 
 int

@@ -43,15 +43,8 @@ void
 ACU_LazySubproblem::markReachableNodes()
 {
   ACU_ArgumentTree::markTreeNodes(remainingTree.root);
-  for (const Substitution* s : {&localSolution, &scratchSolution})
-    {
-      int n = s->getActiveLength();
-      for (int i = 0; i < n; ++i)
-        {
-          if (DagNode* d = s->value(i))
-            d->mark();
-        }
-    }
+  localSolution.markBindings();
+  scratchSolution.markBindings();
 }
 
 bool

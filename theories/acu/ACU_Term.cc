@@ -315,8 +315,7 @@ ACU_Term::findAvailableTerms(TermBag& availableTerms, bool eagerContext, bool at
     return;
   if (!atTop)
     availableTerms.insertMatchedTerm(this, eagerContext);
-  int kind = symbol()->getPermuteStrategy();
-  bool argumentEager = eagerContext && (kind == BinarySymbol::EAGER || (kind == BinarySymbol::SEMI_EAGER && !atTop));
+  bool argumentEager = eagerContext && symbol()->argumentsEager(atTop);
   for (Pair& p : argArray)
     p.term->findAvailableTerms(availableTerms, argumentEager, false);
 }
@@ -324,8 +323,7 @@ ACU_Term::findAvailableTerms(TermBag& availableTerms, bool eagerContext, bool at
 void
 ACU_Term::findEagerVariables(bool atTop, NatSet& eagerVariables) const
 {
-  int kind = symbol()->getPermuteStrategy();
-  if (kind == BinarySymbol::EAGER || (kind == BinarySymbol::SEMI_EAGER && !atTop))
+  if (symbol()->argumentsEager(atTop))
     {
       for (const Pair& p : argArray)
         p.term->findEagerVariables(false, eagerVariables);

@@ -35,12 +35,7 @@ ACU_UnificationSubproblem2::~ACU_UnificationSubproblem2()
 void
 ACU_UnificationSubproblem2::markReachableNodes()
 {
-  int length = preSolveSubstitution.getActiveLength();
-  for (int i = 0; i < length; ++i)
-    {
-      if (DagNode* d = preSolveSubstitution.value(i))
-        d->mark();
-    }
+  preSolveSubstitution.markBindings();
 }
 
 int

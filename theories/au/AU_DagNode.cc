@@ -9,6 +9,7 @@
 #include "core/unification/PendingUnificationStack.hh"
 #include "core/RedexPosition.hh"
 #include "core/Substitution.hh"
+#include "core/unification/TheorySolvedForm.hh"
 #include "core/unification/UnificationContext.hh"
 #include "core/variable/VariableDagNode.hh"
 #include "theories/au/AU_DequeDagNode.hh"
@@ -156,27 +157,9 @@ AU_DagNode::stackArguments(Vector<RedexPosition>& redexStack, int parentIndex, b
 int
 AU_DagNode::computeGroundSubtermSorts()
 {
-  AU_Symbol* s = symbol();
-  if (s->hasIdentity())
+  if (symbol()->hasIdentity())
     return DagNode::computeGroundSubtermSorts();
-  bool nonGround = false;
-  int n = nrArgs();
-  for (int i = 0; i < n; ++i)
-    {
-      DagNode* a = getArgument(i);
-      if (a->isGround() && a->getSortIndex() != Sort::SORT_UNKNOWN)
-        continue;
-      int r = a->computeGroundSubtermSorts();
-      if (r == UNIFICATION_UNSUPPORTED)
-        return UNIFICATION_UNSUPPORTED;
-      if (r == NOT_GROUND)
-        nonGround = true;
-    }
-  if (nonGround)
-    return NOT_GROUND;
-  s->computeBaseSort(this);
-  setGround();
-  return GROUND_SORTS_DONE;
+  return computeGroundSortsOfArguments(nrArgs(), [this](int i) { return getArgument(i); });
 }
 
 // Every equation of the theory waits for AU_UnificationSubproblem2; a
@@ -185,23 +168,9 @@ AU_DagNode::computeGroundSubtermSorts()
 bool
 AU_DagNode::computeTheorySolvedForm(DagNode* other, UnificationContext& solution, PendingUnificationStack& pending)
 {
-  AU_Symbol* s = symbol();
-  if (s->hasIdentity() || isGround())
+  if (symbol()->hasIdentity() || isGround())
     return DagNode::computeTheorySolvedForm(other, solution, pending);
-  if (other->symbol() == s)
-    {
-      pending.push(s, this, other);
-      return true;
-    }
-  if (VariableDagNode* v = dynamic_cast<VariableDagNode*>(other))
-    {
-      VariableDagNode* last = v->followBindingChain(solution);
-      if (DagNode* binding = solution.value(last->getIndex()))
-        return computeSolvedForm(binding, solution, pending);
-      pending.push(s, this, other);
-      return true;
-    }
-  return pending.resolveTheoryClash(this, other);
+  return queueTheoryEquation(this, other, solution, pending);
 }
 
 void

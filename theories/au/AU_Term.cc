@@ -373,8 +373,7 @@ AU_Term::findAvailableTerms(TermBag& availableTerms, bool eagerContext, bool atT
     return;
   if (!atTop)
     availableTerms.insertMatchedTerm(this, eagerContext);
-  int kind = symbol()->getPermuteStrategy();
-  bool argumentEager = eagerContext && (kind == BinarySymbol::EAGER || (kind == BinarySymbol::SEMI_EAGER && !atTop));
+  bool argumentEager = eagerContext && symbol()->argumentsEager(atTop);
   for (Tuple& t : argumentList)
     t.term->findAvailableTerms(availableTerms, argumentEager, false);
 }
@@ -382,8 +381,7 @@ AU_Term::findAvailableTerms(TermBag& availableTerms, bool eagerContext, bool atT
 void
 AU_Term::findEagerVariables(bool atTop, NatSet& eagerVariables) const
 {
-  int kind = symbol()->getPermuteStrategy();
-  if (kind == BinarySymbol::EAGER || (kind == BinarySymbol::SEMI_EAGER && !atTop))
+  if (symbol()->argumentsEager(atTop))
     {
       for (const Tuple& t : argumentList)
         t.term->findEagerVariables(false, eagerVariables);

@@ -27,12 +27,7 @@ AU_UnificationSubproblem2::~AU_UnificationSubproblem2()
 void
 AU_UnificationSubproblem2::markReachableNodes()
 {
-  int length = preSolveSubstitution.getActiveLength();
-  for (int i = 0; i < length; ++i)
-    {
-      if (DagNode* d = preSolveSubstitution.value(i))
-        d->mark();
-    }
+  preSolveSubstitution.markBindings();
 }
 
 int

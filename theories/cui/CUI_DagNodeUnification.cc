@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/unification/PendingUnificationStack.hh"
+#include "core/unification/TheorySolvedForm.hh"
 #include "core/unification/UnificationContext.hh"
 #include "core/variable/VariableDagNode.hh"
 #include "theories/cui/CUI_DagNode.hh"
@@ -30,26 +31,9 @@ hasIdentity(const CUI_Symbol* s)
 int
 CUI_DagNode::computeGroundSubtermSorts()
 {
-  CUI_Symbol* s = symbol();
-  if (s->idem())
+  if (symbol()->idem())
     return DagNode::computeGroundSubtermSorts();
-  bool nonGround = false;
-  for (int i = 0; i < 2; ++i)
-    {
-      DagNode* a = getArgument(i);
-      if (a->isGround() && a->getSortIndex() != Sort::SORT_UNKNOWN)
-        continue;
-      int r = a->computeGroundSubtermSorts();
-      if (r == UNIFICATION_UNSUPPORTED)
-        return UNIFICATION_UNSUPPORTED;
-      if (r == NOT_GROUND)
-        nonGround = true;
-    }
-  if (nonGround)
-    return NOT_GROUND;
-  s->computeBaseSort(this);
-  setGround();
-  return GROUND_SORTS_DONE;
+  return computeGroundSortsOfArguments(2, [this](int i) { return getArgument(i); });
 }
 
 // A ground node (and every node of an idempotent operator, which is
@@ -60,34 +44,24 @@ CUI_DagNode::computeTheorySolvedForm(DagNode* other, UnificationContext& solutio
 {
   if (isGround())
     return DagNode::computeTheorySolvedForm(other, solution, pending);
-  CUI_Symbol* s = symbol();
-  if (other->symbol() == s)
+  if (other == this)
+    return true;
+  if (hasIdentity(symbol()))
+    return queueTheoryEquation(this, other, solution, pending);
+  return solveTheoryEquation(
+    this,
+    other,
+    solution,
+    pending,
+    [&](DagNode* o) { return unifyWithoutIdentity(static_cast<CUI_DagNode*>(o), solution, pending); },
+    [&](VariableDagNode* last)
     {
-      if (other == this)
-        return true;
-      if (hasIdentity(s))
-        {
-          pending.push(s, this, other);
-          return true;
-        }
-      return unifyWithoutIdentity(static_cast<CUI_DagNode*>(other), solution, pending);
-    }
-  VariableDagNode* v = dynamic_cast<VariableDagNode*>(other);
-  if (v == nullptr)
-    return pending.resolveTheoryClash(this, other);
-  VariableDagNode* last = v->followBindingChain(solution);
-  if (DagNode* binding = solution.value(last->getIndex()))
-    return computeSolvedForm(binding, solution, pending);
-  if (hasIdentity(s))
-    {
-      pending.push(s, this, other);
+      DagNode* purified = makePurifiedCopy(solution, pending);
+      if (purified == nullptr)
+        return false;
+      solution.bindVariable(last, purified);
       return true;
-    }
-  DagNode* purified = makePurifiedCopy(solution, pending);
-  if (purified == nullptr)
-    return false;
-  solution.bindVariable(last, purified);
-  return true;
+    });
 }
 
 DagNode*

@@ -170,13 +170,5 @@ void
 CUI_UnificationSubproblem2::markReachableNodes()
 {
   for (const Problem& p : problems)
-    {
-      const Substitution& s = p.savedSubstitution;
-      int length = s.getActiveLength();
-      for (int i = 0; i < length; ++i)
-        {
-          if (DagNode* d = s.value(i))
-            d->mark();
-        }
-    }
+    p.savedSubstitution.markBindings();
 }

@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "core/unification/PendingUnificationStack.hh"
+#include "core/unification/TheorySolvedForm.hh"
 #include "core/unification/UnificationContext.hh"
 #include "core/variable/VariableDagNode.hh"
 #include "theories/free/FreeDagNode.hh"
@@ -166,23 +167,7 @@ FreeDagNode::computeGroundSubtermSortsRecursively()
   Symbol* s = DagNode::symbol();
   int arity = s->getArity();
   DagNode** args = argumentArray(arity);
-  bool nonGround = false;
-  for (int i = 0; i < arity; ++i)
-    {
-      DagNode* a = args[i];
-      if (a->isGround() && a->getSortIndex() != Sort::SORT_UNKNOWN)
-        continue;
-      int r = a->computeGroundSubtermSorts();
-      if (r == UNIFICATION_UNSUPPORTED)
-        return UNIFICATION_UNSUPPORTED;
-      if (r == NOT_GROUND)
-        nonGround = true;
-    }
-  if (nonGround)
-    return NOT_GROUND;
-  s->computeBaseSort(this);
-  setGround();
-  return GROUND_SORTS_DONE;
+  return computeGroundSortsOfArguments(arity, [args](int i) { return args[i]; });
 }
 
 // The same answers, free arguments taking a frame of an explicit stack
@@ -241,34 +226,30 @@ FreeDagNode::computeGroundSubtermSortsIteratively()
 bool
 FreeDagNode::computeTheorySolvedForm(DagNode* other, UnificationContext& solution, PendingUnificationStack& pending)
 {
-  Symbol* s = DagNode::symbol();
-  if (other->symbol() == s)
-    {
-      if (other == this)
-        return true;
-      int arity = s->getArity();
-      DagNode** args = argumentArray(arity);
-      DagNode** otherArgs = static_cast<FreeDagNode*>(other)->argumentArray(arity);
-      for (int i = 0; i < arity; ++i)
-        {
-          if (!args[i]->computeSolvedForm(otherArgs[i], solution, pending))
-            return false;
-        }
+  auto sameSymbol = [&](DagNode* d)
+  {
+    if (d == this)
       return true;
-    }
-  if (VariableDagNode* v = dynamic_cast<VariableDagNode*>(other))
-    {
-      VariableDagNode* last = v->followBindingChain(solution);
-      if (DagNode* binding = solution.value(last->getIndex()))
-        return computeSolvedForm(binding, solution, pending);
-      DagNode* purified = nullptr;
-      int result = checkAndPurify(last, solution, pending, purified);
-      if (result == PURIFY_FAILED)
-        return false;
-      solution.bindVariable(last, result == PURIFY_COPIED ? purified : this);
-      return true;
-    }
-  return pending.resolveTheoryClash(this, other);
+    int arity = DagNode::symbol()->getArity();
+    DagNode** args = argumentArray(arity);
+    DagNode** otherArgs = static_cast<FreeDagNode*>(d)->argumentArray(arity);
+    for (int i = 0; i < arity; ++i)
+      {
+        if (!args[i]->computeSolvedForm(otherArgs[i], solution, pending))
+          return false;
+      }
+    return true;
+  };
+  auto unboundVariable = [&](VariableDagNode* last)
+  {
+    DagNode* purified = nullptr;
+    int result = checkAndPurify(last, solution, pending, purified);
+    if (result == PURIFY_FAILED)
+      return false;
+    solution.bindVariable(last, result == PURIFY_COPIED ? purified : this);
+    return true;
+  };
+  return solveTheoryEquation(this, other, solution, pending, sameSymbol, unboundVariable);
 }
 
 // Variable arguments must not stand for the variable; free arguments are

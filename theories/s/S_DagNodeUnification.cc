@@ -5,6 +5,7 @@
 // for an argument that is not a variable, unless the variable is the
 // tower's own argument (s^m(v) = v has no solution).
 #include "core/unification/PendingUnificationStack.hh"
+#include "core/unification/TheorySolvedForm.hh"
 #include "core/unification/UnificationContext.hh"
 #include "core/variable/VariableDagNode.hh"
 #include "theories/s/S_DagNode.hh"
@@ -32,16 +33,7 @@ sameVariable(const VariableDagNode* a, const VariableDagNode* b)
 int
 S_DagNode::computeGroundSubtermSorts()
 {
-  DagNode* a = getArgument();
-  if (!(a->isGround() && a->getSortIndex() != Sort::SORT_UNKNOWN))
-    {
-      int r = a->computeGroundSubtermSorts();
-      if (r != GROUND_SORTS_DONE)
-        return r;
-    }
-  symbol()->computeBaseSort(this);
-  setGround();
-  return GROUND_SORTS_DONE;
+  return computeGroundSortsOfArguments(1, [this](int) { return getArgument(); });
 }
 
 bool
@@ -51,34 +43,32 @@ S_DagNode::computeTheorySolvedForm(DagNode* other, UnificationContext& solution,
     return DagNode::computeTheorySolvedForm(other, solution, pending);
   Symbol* s = DagNode::symbol();
   DagNode* x = getArgument();
-  if (other->symbol() == s)
-    {
-      S_DagNode* o = static_cast<S_DagNode*>(other);
-      DagNode* y = o->getArgument();
-      int r = compareCounts(o);
-      if (r == 0)
-        return x->computeSolvedForm(y, solution, pending);
-      mpz_class difference = r < 0 ? o->getCount() - getCount() : getCount() - o->getCount();
-      if (r > 0)
-        return y->computeSolvedForm(makeTower(s, difference, x), solution, pending);
-      return x->computeSolvedForm(makeTower(s, difference, y), solution, pending);
-    }
-  VariableDagNode* v = dynamic_cast<VariableDagNode*>(other);
-  if (v == nullptr)
-    return pending.resolveTheoryClash(this, other);
-  VariableDagNode* last = v->followBindingChain(solution);
-  if (DagNode* binding = solution.value(last->getIndex()))
-    return computeSolvedForm(binding, solution, pending);
-  if (VariableDagNode* w = dynamic_cast<VariableDagNode*>(x))
-    {
-      if (sameVariable(w->followBindingChain(solution), last))
-        return false;
-      solution.bindVariable(last, this);
-      return true;
-    }
-  VariableDagNode* z = solution.makeFreshVariable(s->domainComponent(0));
-  if (!x->computeSolvedForm(z, solution, pending))
-    return false;
-  solution.bindVariable(last, withArgument(z));
-  return true;
+  auto sameSymbol = [&](DagNode* d)
+  {
+    S_DagNode* o = static_cast<S_DagNode*>(d);
+    DagNode* y = o->getArgument();
+    int r = compareCounts(o);
+    if (r == 0)
+      return x->computeSolvedForm(y, solution, pending);
+    mpz_class difference = r < 0 ? o->getCount() - getCount() : getCount() - o->getCount();
+    if (r > 0)
+      return y->computeSolvedForm(makeTower(s, difference, x), solution, pending);
+    return x->computeSolvedForm(makeTower(s, difference, y), solution, pending);
+  };
+  auto unboundVariable = [&](VariableDagNode* last)
+  {
+    if (VariableDagNode* w = dynamic_cast<VariableDagNode*>(x))
+      {
+        if (sameVariable(w->followBindingChain(solution), last))
+          return false;
+        solution.bindVariable(last, this);
+        return true;
+      }
+    VariableDagNode* z = solution.makeFreshVariable(s->domainComponent(0));
+    if (!x->computeSolvedForm(z, solution, pending))
+      return false;
+    solution.bindVariable(last, withArgument(z));
+    return true;
+  };
+  return solveTheoryEquation(this, other, solution, pending, sameSymbol, unboundVariable);
 }
