@@ -50,7 +50,7 @@ struct Equations
     m.eq(m.app(count, {m.constant("0")}), m.app(zero));
     // pick(E + X) = E if isB(E) = yes: a condition over the matches.
     m.eq(m.app(isB, {m.app(constants[1])}), m.app(yes));
-    m.eq(m.app(unary[3], {m.app(plus, {E(), Xv()})}), E(),
+    m.eq(m.app(unary[3], {m.app(plus, {E(), Xv()})}), E(), false,
          {new EqualityConditionFragment(m.app(isB, {E()}), m.app(yes))});
     // E + E + F... = E + F...: idempotence at the top, with extension.
     m.eq(m.sum(plus, {E(), E()}), E());
@@ -105,7 +105,7 @@ TEST(ReductionTest, ShortcutsGiveTheNormalFormsOfFullMatching)
           int which = static_cast<int>(random() % 6);
           Term* subject = e.randomSum(random, size);
           Term* t = which < 4 ? e.m.app(e.unary[which], {subject}) : (which == 4 ? e.m.app(e.count, {subject}) : subject);
-          results[v] = e.m.reduce(t);
+          results[v] = e.m.reduce(t).term;
         }
       EXPECT_EQ(results[0], results[1]) << "trial " << trial;
       EXPECT_EQ(results[0], results[2]) << "trial " << trial;

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestModule.hh"
+#include "support/TestModule.hh"
 #include "core/variable/VariableSymbol.hh"
 #include "foundation/Token.hh"
 #include "support/UnificationChecker.hh"

@@ -3,7 +3,7 @@
 // special characters, and output that is no identifier list.
 #include <gtest/gtest.h>
 
-#include "TestModule.hh"
+#include "support/TestModule.hh"
 #include "builtins/Builtins.hh"
 #include "core/sorts/Sort.hh"
 #include "foundation/Token.hh"

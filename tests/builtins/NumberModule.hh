@@ -8,7 +8,7 @@
 
 #include <gmpxx.h>
 
-#include "TheorySupport.hh"
+#include "support/TheorySupport.hh"
 #include "builtins/Builtins.hh"
 
 class NumberModule

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/BindingLhsAutomaton.hh"
 #include "core/CopyRhsAutomaton.hh"
 #include "core/RhsBuilder.hh"

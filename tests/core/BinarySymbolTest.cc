@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/AssociativeSymbol.hh"
 #include "core/BinarySymbol.hh"
 #include "core/sorts/ConnectedComponent.hh"
@@ -55,7 +55,7 @@ show(const Vector<int>& v)
 }
 
 // Sorts A < B and a binary operator f over them.
-struct Signature : TestModule
+struct Signature : BareModule
 {
   Sort* a;
   Sort* b;
@@ -166,8 +166,8 @@ TEST(BinarySymbol, CollapseWarnings)
       Signature sig;
       Sort* sorts[2] = {sig.a, sig.b};
       TestBinary* f = sig.add(new TestBinary(Token::encode("f"), false, new MiniTerm(sig.e)));
-      TestModule::declare(f, {sig.b, sig.b, k.replaceBB ? sig.a : sig.b});
-      TestModule::declare(f, {sorts[k.first], sorts[k.second], sorts[k.range]});
+      BareModule::declare(f, {sig.b, sig.b, k.replaceBB ? sig.a : sig.b});
+      BareModule::declare(f, {sorts[k.first], sorts[k.second], sorts[k.range]});
       sig.compileSignature();
       f->processIdentity();
       std::string err = captureStderr([&] {
@@ -201,11 +201,11 @@ TEST(BinarySymbol, IdentityWarnings)
     {
       Signature sig;
       MiniSymbol* kindLevel = sig.symbol("k", 0);
-      TestModule::declare(kindLevel, {sig.a->getKind()->getSort(0)});
+      BareModule::declare(kindLevel, {sig.a->getKind()->getSort(0)});
       VariableSymbol* var = sig.add(new VariableSymbol(Token::encode("A-var")));
-      TestModule::declare(var, {sig.a});
+      BareModule::declare(var, {sig.a});
       TestAssociative* f = sig.add(new TestAssociative(Token::encode("f"), Vector<int>(), false));
-      TestModule::declare(f, {sig.b, sig.b, sig.b});
+      BareModule::declare(f, {sig.b, sig.b, sig.b});
       sig.compileSignature();
       Term* identity;
       std::string what = k.what;
@@ -225,12 +225,12 @@ TEST(BinarySymbol, IdentityWarnings)
 TEST(AssociativeSymbol, NonAssociativeDeclarationsAreCounted)
 {
   // f : A B -> B and f : B A -> A with A and B incomparable below T.
-  TestModule m;
+  BareModule m;
   auto [a, b, t] = m.sorts<3>("A B T", "A < T, B < T");
   TestAssociative* f = new TestAssociative(Token::encode("f"), Vector<int>(), false);
   m.module->insertSymbol(f);
-  TestModule::declare(f, {a, b, b});
-  TestModule::declare(f, {b, a, a});
+  BareModule::declare(f, {a, b, b});
+  BareModule::declare(f, {b, a, a});
   for (Symbol* s : m.module->getSymbols())
     s->compileOpDeclarations();
   // The triples by their definition.
@@ -279,7 +279,7 @@ TEST(AssociativeSymbol, UniformSortsBoundsAndStructures)
   };
   for (const Case& k : cases)
     {
-      TestModule m;
+      BareModule m;
       auto [a, s, b] = m.sorts<3>("A S B", "A < S, B < S");
       TestAssociative* f = new TestAssociative(Token::encode("f"), Vector<int>(), false);
       m.module->insertSymbol(f);
@@ -287,7 +287,7 @@ TEST(AssociativeSymbol, UniformSortsBoundsAndStructures)
       std::string d;
       auto sortNamed = [&](char c) { return c == 'A' ? a : (c == 'B' ? b : s); };
       while (in >> d)
-        TestModule::declare(f, {sortNamed(d[0]), sortNamed(d[1]), sortNamed(d[3])});
+        BareModule::declare(f, {sortNamed(d[0]), sortNamed(d[1]), sortNamed(d[3])});
       std::string err = captureStderr([&] { m.compileSignature(); });
       EXPECT_EQ(f->getUniformSort() == s, k.uniform) << k.declarations;
       if (k.uniform)
@@ -304,25 +304,25 @@ TEST(AssociativeSymbol, UniformSortsBoundsAndStructures)
 
 TEST(AssociativeSymbol, FlattenedSortsCollapsesAndConstructors)
 {
-  TestModule m;
+  BareModule m;
   auto [a, s] = m.sorts<2>("A S", "A < S");
   MiniSymbol* c = m.symbol("c", 0);
-  TestModule::declare(c, {a});
+  BareModule::declare(c, {a});
   MiniSymbol* d = m.symbol("d", 0);
-  TestModule::declare(d, {s});
+  BareModule::declare(d, {s});
   TestAssociative* f = new TestAssociative(Token::encode("f"), Vector<int>(), false);
   m.module->insertSymbol(f);
-  TestModule::declare(f, {s, s, s});
+  BareModule::declare(f, {s, s, s});
   TestAssociative* g = new TestAssociative(Token::encode("g"), Vector<int>(), false);
   m.module->insertSymbol(g);
-  TestModule::declare(g, {s, s, s});
-  TestModule::declare(g, {a, a, a}, false);
+  BareModule::declare(g, {s, s, s});
+  BareModule::declare(g, {a, a, a}, false);
   VariableSymbol* varA = new VariableSymbol(Token::encode("A-var"));
   m.module->insertSymbol(varA);
-  TestModule::declare(varA, {a});
+  BareModule::declare(varA, {a});
   VariableSymbol* varS = new VariableSymbol(Token::encode("S-var"));
   m.module->insertSymbol(varS);
-  TestModule::declare(varS, {s});
+  BareModule::declare(varS, {s});
   captureStderr([&] { m.compileSignature(); });
 
   Vector<Term*> args;
@@ -364,13 +364,13 @@ TEST(AssociativeSymbol, FlattenedSortsCollapsesAndConstructors)
 
 TEST(BinarySymbol, SwappedDeclarations)
 {
-  TestModule m;
+  BareModule m;
   auto [a, b, c] = m.sorts<3>("A B C", "A < C, B < C");
   TestBinary* f = new TestBinary(Token::encode("f"), false);
   m.module->insertSymbol(f);
-  TestModule::declare(f, {a, b, c}, true);
-  TestModule::declare(f, {b, a, c}, false);
-  TestModule::declare(f, {a, a, c}, true);
+  BareModule::declare(f, {a, b, c}, true);
+  BareModule::declare(f, {b, a, c}, false);
+  BareModule::declare(f, {a, a, c}, true);
   f->addSwappedDeclarations();
   const Vector<OpDeclaration>& declarations = f->getOpDeclarations();
   ASSERT_EQ(declarations.length(), 4);
@@ -386,21 +386,21 @@ TEST(BinarySymbol, IdentityQueries)
 {
   Signature sig;
   MiniSymbol* d = sig.symbol("d", 0);
-  TestModule::declare(d, {sig.b});
+  BareModule::declare(d, {sig.b});
   MiniSymbol* h = sig.symbol("h", 1);
-  TestModule::declare(h, {sig.b, sig.b});
+  BareModule::declare(h, {sig.b, sig.b});
   VariableSymbol* varA = sig.add(new VariableSymbol(Token::encode("A-var")));
-  TestModule::declare(varA, {sig.a});
+  BareModule::declare(varA, {sig.a});
   VariableSymbol* varB = sig.add(new VariableSymbol(Token::encode("B-var")));
-  TestModule::declare(varB, {sig.b});
+  BareModule::declare(varB, {sig.b});
   TestBinary* plain = sig.add(new TestBinary(Token::encode("plain"), false));
-  TestModule::declare(plain, {sig.b, sig.b, sig.b});
+  BareModule::declare(plain, {sig.b, sig.b, sig.b});
   TestBinary* f = sig.add(new TestBinary(Token::encode("f"), false, new MiniTerm(sig.e)));
-  TestModule::declare(f, {sig.b, sig.b, sig.b});
+  BareModule::declare(f, {sig.b, sig.b, sig.b});
   // g's identity contains f.
   TestBinary* g =
     sig.add(new TestBinary(Token::encode("g"), false, new MiniTerm(f, new MiniTerm(sig.e), new MiniTerm(sig.e))));
-  TestModule::declare(g, {sig.b, sig.b, sig.b});
+  BareModule::declare(g, {sig.b, sig.b, sig.b});
   sig.compileSignature();
   f->processIdentity();
   EXPECT_EQ(plain->getIdentityContainsSelf(), 0);

@@ -2,7 +2,7 @@
 // subproblem, and the four fragment kinds with their counts.
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/statements/AssignmentConditionFragment.hh"
 #include "core/statements/ConditionState.hh"
 #include "core/statements/EqualityConditionFragment.hh"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/memory/DagMemory.hh"
 #include "core/memory/DagRoot.hh"
 #include "core/memory/RootContainer.hh"

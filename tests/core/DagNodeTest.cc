@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/unification/NarrowingVariableInfo.hh"
 #include "core/variable/VariableDagNode.hh"
 #include "core/variable/VariableSymbol.hh"

@@ -2,8 +2,8 @@
 // traced path and its abort, rewriting in place.
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
-#include "RecordingContext.hh"
+#include "support/MiniTheory.hh"
+#include "support/RecordingContext.hh"
 #include "core/statements/Equation.hh"
 
 namespace

@@ -2,7 +2,7 @@
 // protection from the collector.
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/memory/DagMemory.hh"
 #include "core/memory/DagNodeSet.hh"
 #include "core/memory/HashConsSet.hh"

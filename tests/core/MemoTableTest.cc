@@ -2,8 +2,8 @@
 // as a memo hit afterwards, until the module clears its memo map.
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
-#include "RecordingContext.hh"
+#include "support/MiniTheory.hh"
+#include "support/RecordingContext.hh"
 #include "core/memory/ModuleMemoMap.hh"
 
 namespace

@@ -2,7 +2,7 @@
 // collapse advisory and late symbols.
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/statements/Equation.hh"
 #include "core/stackmachine/Instruction.hh"
 #include "core/statements/Rule.hh"

@@ -1,7 +1,7 @@
 // Valued constants: sorts, matching by value, building by value.
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/RhsBuilder.hh"
 #include "core/Substitution.hh"
@@ -10,7 +10,7 @@
 
 namespace
 {
-struct Signature : TestModule
+struct Signature : BareModule
 {
   Sort* number;
   IntSymbol* n;

@@ -18,9 +18,9 @@ struct PendingStack : testing::Test
     ScriptedSymbol* p = new ScriptedSymbol(name, arity, log, priority, resolvesClashes);
     sig.module->insertSymbol(p);
     if (arity == 0)
-      TestModule::declare(p, {sig.s});
+      BareModule::declare(p, {sig.s});
     else
-      TestModule::declare(p, {sig.s, sig.s});
+      BareModule::declare(p, {sig.s, sig.s});
     return p;
   }
 };

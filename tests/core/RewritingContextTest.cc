@@ -2,8 +2,8 @@
 // context protects from the collector.
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
-#include "RecordingContext.hh"
+#include "support/MiniTheory.hh"
+#include "support/RecordingContext.hh"
 #include "core/memory/DagMemory.hh"
 #include "core/RewritingContext.hh"
 

@@ -2,8 +2,8 @@
 // rules, failure, and the trace abort.
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
-#include "RecordingContext.hh"
+#include "support/MiniTheory.hh"
+#include "support/RecordingContext.hh"
 #include "core/statements/Rule.hh"
 
 namespace

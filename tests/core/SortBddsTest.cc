@@ -1,7 +1,7 @@
 // The BDD encoding of sorts and of operators' sort functions.
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/sorts/ConnectedComponent.hh"
 #include "core/sorts/SortBdds.hh"
 #include "foundation/BddSession.hh"
@@ -57,7 +57,7 @@ TEST(SortBdds, BitsPerKind)
 TEST(SortBdds, LeqSetsAndStrictOrder)
 {
   BddSession session;
-  TestModule m;
+  BareModule m;
   Sort* a = m.sort("A");
   Sort* b = m.sort("B");
   m.subsort(a, b);
@@ -111,7 +111,7 @@ TEST(SortBdds, LeqSetsAndStrictOrder)
 TEST(SortBdds, ModulesWithLargeKindsRaiseTheVariableCount)
 {
   BddSession session;
-  TestModule m;
+  BareModule m;
   Sort* top = m.sort("Top");
   for (int i = 0; i < 7; ++i)
     m.subsort(m.sort(("S" + std::to_string(i)).c_str()), top);
@@ -127,17 +127,17 @@ TEST(SortBdds, SortFunctionsAgreeWithTheDiagram)
   BddSession session;
   // A < B < D, C < D in one kind; E < F in another; f : B E -> F,
   // f : A F -> E, f : D F -> F, f : C E -> E; k : B.
-  TestModule m;
+  BareModule m;
   auto [a, b, c, d, e, f] = m.sorts<6>("A B C D E F", "A < B < D, C < D, E < F");
   CountingSymbol* op = new CountingSymbol("f", 2);
   m.module->insertSymbol(op);
-  TestModule::declare(op, {b, e, f});
-  TestModule::declare(op, {a, f, e});
-  TestModule::declare(op, {d, f, f});
-  TestModule::declare(op, {c, e, e});
+  BareModule::declare(op, {b, e, f});
+  BareModule::declare(op, {a, f, e});
+  BareModule::declare(op, {d, f, f});
+  BareModule::declare(op, {c, e, e});
   CountingSymbol* k = new CountingSymbol("k", 0);
   m.module->insertSymbol(k);
-  TestModule::declare(k, {b});
+  BareModule::declare(k, {b});
   captureStderr([&] { m.compileSignature(); });
   SortBdds& bdds = *m.module->getSortBdds();
 

@@ -1,8 +1,8 @@
 // Membership axioms at a symbol: arrangement and application.
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
-#include "RecordingContext.hh"
+#include "support/MiniTheory.hh"
+#include "support/RecordingContext.hh"
 #include "core/statements/EqualityConditionFragment.hh"
 #include "core/statements/SortConstraint.hh"
 #include "foundation/Token.hh"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/sorts/ConnectedComponent.hh"
 
 namespace
@@ -33,13 +33,13 @@ walk(const SortTable* table, std::initializer_list<const Sort*> args)
 TEST(SortTable, DiagramEntriesFollowTheDeclarations)
 {
   // f : A -> B and f : A' -> B' with A' < A and B' < B; g : A -> B only.
-  TestModule m;
+  BareModule m;
   auto [a, a1, b, b1] = m.sorts<4>("A A' B B'", "A' < A, B' < B");
   MiniSymbol* f = m.symbol("f", 1);
   MiniSymbol* g = m.symbol("g", 1);
-  TestModule::declare(f, {a, b});
-  TestModule::declare(f, {a1, b1});
-  TestModule::declare(g, {a, b});
+  BareModule::declare(f, {a, b});
+  BareModule::declare(f, {a1, b1});
+  BareModule::declare(g, {a, b});
   std::string err = captureStderr([&] { m.compileSignature(); });
   EXPECT_EQ(err, "");
   EXPECT_EQ(walk(f, {a1}), b1->getIndexInKind());
@@ -59,11 +59,11 @@ TEST(SortTable, DiagramEntriesFollowTheDeclarations)
 TEST(SortTable, PreregularityFailureIsCountedAndReported)
 {
   // f : A B -> E and f : B A -> E' with A < B, E and E' incomparable below X.
-  TestModule m;
+  BareModule m;
   auto [a, b, e, e1, x] = m.sorts<5>("A B E E' X", "A < B, E < X, E' < X");
   MiniSymbol* f = m.symbol("f", 2);
-  TestModule::declare(f, {a, b, e});
-  TestModule::declare(f, {b, a, e1});
+  BareModule::declare(f, {a, b, e});
+  BareModule::declare(f, {b, a, e1});
   std::string err = captureStderr([&] { m.compileSignature(); });
   EXPECT_EQ(err,
             "Warning: sort declarations for operator f failed preregularity check on 1 out of 9 sort tuples. First "
@@ -80,12 +80,12 @@ TEST(SortTable, ReportedTupleUsesKindsForErrorSorts)
 {
   // g : [A] A -> C and g : [A] A -> D, C and D incomparable below K: every
   // tuple whose second argument is A is bad, the first being ([A], A).
-  TestModule m;
+  BareModule m;
   auto [a, c, d, k] = m.sorts<4>("A C D K", "C < K, D < K");
   Sort* kindA = a->getKind()->getSort(0);
   MiniSymbol* g = m.symbol("g", 2);
-  TestModule::declare(g, {kindA, a, c});
-  TestModule::declare(g, {kindA, a, d});
+  BareModule::declare(g, {kindA, a, c});
+  BareModule::declare(g, {kindA, a, d});
   std::string err = captureStderr([&] { m.compileSignature(); });
   EXPECT_EQ(err,
             "Warning: sort declarations for operator g failed preregularity check on 2 out of 4 sort tuples. First "
@@ -94,17 +94,17 @@ TEST(SortTable, ReportedTupleUsesKindsForErrorSorts)
 
 TEST(SortTable, ConstantWarnings)
 {
-  TestModule m;
+  BareModule m;
   auto [a, b, c] = m.sorts<3>("A B C", "A < C, B < C");
   MiniSymbol* k = m.symbol("k", 0);
-  TestModule::declare(k, {b});
-  TestModule::declare(k, {a});
+  BareModule::declare(k, {b});
+  BareModule::declare(k, {a});
   MiniSymbol* z = m.symbol("z", 0);
-  TestModule::declare(z, {c}, true);
-  TestModule::declare(z, {c}, false);
+  BareModule::declare(z, {c}, true);
+  BareModule::declare(z, {c}, false);
   MiniSymbol* lower = m.symbol("lower", 0);
-  TestModule::declare(lower, {c});
-  TestModule::declare(lower, {a});
+  BareModule::declare(lower, {c});
+  BareModule::declare(lower, {a});
   std::string err = captureStderr([&] { m.compileSignature(); });
   EXPECT_EQ(err,
             "Warning: sort declarations for constant k do not have an unique least sort.\n"
@@ -121,13 +121,13 @@ TEST(SortTable, ConstructorDiagram)
 {
   // f : A -> S constructor, f : B -> S not, with D below both A and B, and
   // E below A only.
-  TestModule m;
+  BareModule m;
   auto [a, b, d, e, s] = m.sorts<5>("A B D E S", "D < A, D < B, E < A");
   MiniSymbol* f = m.symbol("f", 1);
-  TestModule::declare(f, {a, s}, true);
-  TestModule::declare(f, {b, s}, false);
+  BareModule::declare(f, {a, s}, true);
+  BareModule::declare(f, {b, s}, false);
   MiniSymbol* argument = m.symbol("x", 0);
-  TestModule::declare(argument, {a});
+  BareModule::declare(argument, {a});
   std::string err = captureStderr([&] { m.compileSignature(); });
   EXPECT_EQ(err,
             "Warning: constructor declarations for operator f failed constructor consistency check on 1 out of 5 "
@@ -149,16 +149,16 @@ TEST(SortTable, ConstructorDiagram)
 
 TEST(SortTable, CanYieldErrorSortDependsOnErrorFreeKinds)
 {
-  TestModule m;
+  BareModule m;
   auto [a, b] = m.sorts<2>("A B");
   MiniSymbol* f = m.symbol("f", 1);
-  TestModule::declare(f, {a, a});
+  BareModule::declare(f, {a, a});
   MiniSymbol* g = m.symbol("g", 1);
-  TestModule::declare(g, {b, b});
+  BareModule::declare(g, {b, b});
   MiniSymbol* h = m.symbol("h", 1);
-  TestModule::declare(h, {a, b});
+  BareModule::declare(h, {a, b});
   MiniSymbol* c = m.symbol("c", 0);
-  TestModule::declare(c, {a->getKind()->getSort(0)});
+  BareModule::declare(c, {a->getKind()->getSort(0)});
   for (Symbol* s : m.module->getSymbols())
     s->compileOpDeclarations();
   EXPECT_FALSE(f->canYieldErrorSort());
@@ -173,12 +173,12 @@ TEST(SortTable, CanYieldErrorSortDependsOnErrorFreeKinds)
 TEST(SortTable, MaximalDeclarationSets)
 {
   // f : A -> C, f : A' -> C', f : B -> C with A' below A and B, C' < C.
-  TestModule m;
+  BareModule m;
   auto [a, a1, b, c, c1] = m.sorts<5>("A A' B C C'", "A' < A, A' < B, C' < C");
   MiniSymbol* f = m.symbol("f", 1);
-  TestModule::declare(f, {a, c});
-  TestModule::declare(f, {a1, c1});
-  TestModule::declare(f, {b, c});
+  BareModule::declare(f, {a, c});
+  BareModule::declare(f, {a1, c1});
+  BareModule::declare(f, {b, c});
   m.compileSignature();
   std::ostringstream out;
   out << f->maximalDeclarationSet(c) << f->maximalDeclarationSet(c1) << f->maximalDeclarationSet(c->getKind()->getSort(0));
@@ -192,7 +192,7 @@ namespace
 // (kind-level positions included).
 struct RandomSignature
 {
-  TestModule m;
+  BareModule m;
   Vector<Vector<Sort*>> kindSorts;
   MiniSymbol* f = nullptr;
   Vector<int> argumentKinds;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/sorts/ConnectedComponent.hh"
 #include "foundation/TermAttribute.hh"
 
@@ -21,7 +21,7 @@ indexString(const Sort* s)
 TEST(Sort, NumberingLeqSetsAndFastBounds)
 {
   // A < B, E < B with A declared first; C alone; D < C1, D < C2.
-  TestModule m;
+  BareModule m;
   auto [a, b, e, c, d, c1, c2] = m.sorts<7>("A B E C D C1 C2", "A < B, E < B, D < C1, D < C2");
   EXPECT_FALSE(m.module->isBad());
   ASSERT_EQ(m.module->getConnectedComponents().length(), 3);
@@ -64,7 +64,7 @@ TEST(Sort, NumberingLeqSetsAndFastBounds)
 
 TEST(Sort, PrintingSortsAndKinds)
 {
-  TestModule m;
+  BareModule m;
   Sort* d = m.sort("D");
   Sort* c1 = m.sort("C1");
   Sort* c2 = m.sort("C2");
@@ -96,7 +96,7 @@ TEST(Sort, CycleWarningsMarkTheModuleBad)
   };
   for (const Case& k : cases)
     {
-      TestModule m;
+      BareModule m;
       Sort* a = m.sort("A");
       Sort* b = m.sort("B");
       m.subsort(a, b);
@@ -121,7 +121,7 @@ TEST(Sort, WarningColours)
 {
   bool saved = TermAttribute::colourEnabled;
   TermAttribute::colourEnabled = true;
-  TestModule m;
+  BareModule m;
   Sort* a = m.sort("A");
   Sort* b = m.sort("B");
   m.subsort(a, b);
@@ -136,7 +136,7 @@ TEST(Sort, WarningColours)
 TEST(Sort, LargeKindsUseExtraWords)
 {
   // A chain S0 > S1 > ... > S99: every sort lies below the ones before it.
-  TestModule m;
+  BareModule m;
   Vector<Sort*> chain;
   for (int i = 0; i < 100; ++i)
     {
@@ -177,7 +177,7 @@ TEST(Sort, LargeKindsUseExtraWords)
 
 TEST(Sort, MaximalSortsAndLeastCommonSupersort)
 {
-  TestModule m;
+  BareModule m;
   auto [a, b, c] = m.sorts<3>("A B C", "A < B, C < B");
   ConnectedComponent* kind = a->getKind();
   NatSet s;
@@ -202,7 +202,7 @@ TEST(Sort, MaximalSortsAndLeastCommonSupersort)
 
 TEST(Sort, KindTooLargeForSortIndicesIsRefused)
 {
-  TestModule m;
+  BareModule m;
   Sort* top = m.sort("Top");
   for (int i = 0; i < ConnectedComponent::MAX_NR_SORTS; ++i)
     m.subsort(m.sort(("S" + std::to_string(i)).c_str()), top);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/memory/DagMemory.hh"
 #include "core/stackmachine/NonFinalExtor.hh"
 #include "core/stackmachine/NullInstruction.hh"

@@ -2,7 +2,7 @@
 // compilation, printing and the lhs dag for unification.
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/statements/AssignmentConditionFragment.hh"
 #include "core/statements/EqualityConditionFragment.hh"
 #include "core/statements/Equation.hh"

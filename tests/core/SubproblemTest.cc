@@ -3,7 +3,7 @@
 // abstraction.
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/sorts/ConnectedComponent.hh"
 #include "core/subproblems/DisjunctionBuilder.hh"
 #include "core/subproblems/EqualitySubproblem.hh"

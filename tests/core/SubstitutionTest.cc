@@ -2,7 +2,7 @@
 // retraction.
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/subproblems/LocalBinding.hh"
 #include "core/Substitution.hh"
 

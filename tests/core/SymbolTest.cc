@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/sorts/ConnectedComponent.hh"
 #include "core/variable/VariableSymbol.hh"
 #include "core/variable/VariableTerm.hh"
@@ -93,12 +93,12 @@ TEST(Symbol, StrategyNormalisation)
 
 TEST(Symbol, HookRefusalsWarnAndDeleteTheTerm)
 {
-  TestModule m;
+  BareModule m;
   Sort* a = m.sort("A");
   m.closeSorts();
   MiniSymbol* f = m.symbol("f", 1);
   MiniSymbol* g = m.symbol("g", 0);
-  TestModule::declare(g, {a});
+  BareModule::declare(g, {a});
   f->setLineNumber(5);
   Vector<const char*> data;
   data.append("x");
@@ -119,15 +119,15 @@ TEST(Symbol, HookRefusalsWarnAndDeleteTheTerm)
 
 TEST(Symbol, UniqueSortIndexAndSortOfTerms)
 {
-  TestModule m;
+  BareModule m;
   auto [a, b] = m.sorts<2>("A B", "A < B");
   MiniSymbol* c = m.symbol("c", 0);
-  TestModule::declare(c, {a});
+  BareModule::declare(c, {a});
   MiniSymbol* f = m.symbol("f", 1);
-  TestModule::declare(f, {b, b});
-  TestModule::declare(f, {a, a});
+  BareModule::declare(f, {b, b});
+  BareModule::declare(f, {a, a});
   MiniSymbol* g = m.symbol("g", 1);
-  TestModule::declare(g, {b, b});
+  BareModule::declare(g, {b, b});
   m.compileSignature();
   EXPECT_EQ(c->getUniqueSortIndex(), a->getIndexInKind());
   EXPECT_EQ(f->getUniqueSortIndex(), -1);
@@ -151,13 +151,13 @@ TEST(Symbol, UniqueSortIndexAndSortOfTerms)
 
 TEST(Symbol, ConstructorStatus)
 {
-  TestModule m;
+  BareModule m;
   Sort* a = m.sort("A");
   m.closeSorts();
   MiniSymbol* ctor = m.symbol("ctor", 0);
-  TestModule::declare(ctor, {a}, true);
+  BareModule::declare(ctor, {a}, true);
   MiniSymbol* defined = m.symbol("defined", 0);
-  TestModule::declare(defined, {a}, false);
+  BareModule::declare(defined, {a}, false);
   MiniSymbol* undeclared = m.symbol("undeclared", 0);
   m.compileSignature();
   MiniDagNode x(ctor);
@@ -170,18 +170,18 @@ TEST(Symbol, ConstructorStatus)
 
 TEST(Symbol, MightMatchSymbolLooksAtVariableKinds)
 {
-  TestModule m;
+  BareModule m;
   auto [a, b] = m.sorts<2>("A B");
   MiniSymbol* f = m.symbol("f", 1);
-  TestModule::declare(f, {a, a});
+  BareModule::declare(f, {a, a});
   MiniSymbol* g = m.symbol("g", 0);
-  TestModule::declare(g, {a});
+  BareModule::declare(g, {a});
   VariableSymbol* varA = new VariableSymbol(Token::encode("VA"));
   m.module->insertSymbol(varA);
-  TestModule::declare(varA, {a});
+  BareModule::declare(varA, {a});
   VariableSymbol* varB = new VariableSymbol(Token::encode("VB"));
   m.module->insertSymbol(varB);
-  TestModule::declare(varB, {b});
+  BareModule::declare(varB, {b});
   // Before the declarations are compiled.
   EXPECT_FALSE(f->mightMatchSymbol(varB));
   EXPECT_TRUE(f->mightMatchSymbol(varA));
@@ -202,11 +202,11 @@ TEST(Symbol, MightMatchSymbolLooksAtVariableKinds)
 
 TEST(Symbol, RangeAndDomainSortQueries)
 {
-  TestModule m;
+  BareModule m;
   auto [a, b, c] = m.sorts<3>("A B C", "A < B, C < B");
   MiniSymbol* f = m.symbol("f", 1);
-  TestModule::declare(f, {a, a});
-  TestModule::declare(f, {b, b});
+  BareModule::declare(f, {a, a});
+  BareModule::declare(f, {b, b});
   EXPECT_TRUE(f->rangeSortAlwaysLeq(b));
   EXPECT_FALSE(f->rangeSortAlwaysLeq(a));
   EXPECT_TRUE(f->rangeSortNeverLeq(c));

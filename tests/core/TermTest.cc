@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/sorts/ConnectedComponent.hh"
 #include "core/TermSet.hh"
 #include "core/variable/VariableDagNode.hh"

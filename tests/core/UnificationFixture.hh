@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/sorts/ConnectedComponent.hh"
 #include "core/unification/FreshVariableGenerator.hh"
 #include "core/unification/PendingUnificationStack.hh"
@@ -105,7 +105,7 @@ public:
 
 // One kind: sort S, constants a, b and k, g and h unary, f binary, and
 // variable symbols for S and for the kind's error sort.
-struct UnificationSignature : TestModule
+struct UnificationSignature : BareModule
 {
   Sort* s;
   Sort* error;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/sorts/ConnectedComponent.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/Substitution.hh"
@@ -17,7 +17,7 @@
 namespace
 {
 // Sorts A < B; c : A, d : B, f : B -> B; variables of A and of B.
-struct Signature : TestModule
+struct Signature : BareModule
 {
   Sort* a;
   Sort* b;

@@ -11,7 +11,7 @@
 #include "core/RewritingContext.hh"
 #include "core/subproblems/Subproblem.hh"
 #include "theories/cui/CUI_LhsAutomaton.hh"
-#include "TheorySupport.hh"
+#include "support/TheorySupport.hh"
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TheorySupport.hh"
+#include "support/TheorySupport.hh"
 #include "support/UnificationChecker.hh"
 
 namespace

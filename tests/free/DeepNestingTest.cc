@@ -19,7 +19,7 @@
 #include "core/variable/VariableTerm.hh"
 #include "foundation/Token.hh"
 #include "theories/free/FreeTerm.hh"
-#include "TestModule.hh"
+#include "support/TestModule.hh"
 
 namespace
 {

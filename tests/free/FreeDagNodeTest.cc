@@ -4,7 +4,7 @@
 
 #include "core/memory/DagRoot.hh"
 #include "core/RedexPosition.hh"
-#include "TestModule.hh"
+#include "support/TestModule.hh"
 
 namespace
 {

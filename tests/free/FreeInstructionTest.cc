@@ -18,7 +18,7 @@
 #include "foundation/Token.hh"
 #include "theories/free/FreeTerm.hh"
 #include "theories/free/FreeUnarySymbol.hh"
-#include "TestModule.hh"
+#include "support/TestModule.hh"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "core/LhsAutomaton.hh"
 #include "core/RewritingContext.hh"
 #include "core/subproblems/Subproblem.hh"
-#include "TestModule.hh"
+#include "support/TestModule.hh"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "core/subproblems/Subproblem.hh"
 #include "core/variable/VariableTerm.hh"
 #include "theories/free/FreeTerm.hh"
-#include "TestModule.hh"
+#include "support/TestModule.hh"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "theories/free/FreePreNet.hh"
 #include "theories/free/FreeRemainder.hh"
 #include "theories/free/FreeTerm.hh"
-#include "TestModule.hh"
+#include "support/TestModule.hh"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "core/statements/EqualityConditionFragment.hh"
 #include "core/RewritingContext.hh"
 #include "core/statements/SortTestConditionFragment.hh"
-#include "TestModule.hh"
+#include "support/TestModule.hh"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "core/VariableInfo.hh"
 #include "theories/free/FreeDagNode.hh"
 #include "theories/free/FreeRhsAutomaton.hh"
-#include "TestModule.hh"
+#include "support/TestModule.hh"
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "theories/free/FreeNullarySymbol.hh"
 #include "theories/free/FreeTernarySymbol.hh"
 #include "theories/free/FreeUnarySymbol.hh"
-#include "TestModule.hh"
+#include "support/TestModule.hh"
 
 namespace
 {

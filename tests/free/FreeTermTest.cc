@@ -12,7 +12,7 @@
 #include "core/variable/VariableTerm.hh"
 #include "foundation/Token.hh"
 #include "theories/free/FreeTerm.hh"
-#include "TestModule.hh"
+#include "support/TestModule.hh"
 
 namespace
 {

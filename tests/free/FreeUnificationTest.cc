@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "AlienTheory.hh"
-#include "TestModule.hh"
+#include "support/TestModule.hh"
 #include "UnificationDriver.hh"
 #include "core/sorts/ConnectedComponent.hh"
 #include "core/unification/NarrowingVariableInfo.hh"

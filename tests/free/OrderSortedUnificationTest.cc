@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestModule.hh"
+#include "support/TestModule.hh"
 #include "support/UnificationChecker.hh"
 
 namespace

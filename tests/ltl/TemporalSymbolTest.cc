@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestModule.hh"
+#include "support/TestModule.hh"
 #include "core/memory/DagNodeSet.hh"
 #include "foundation/Token.hh"
 #include "ltl/LogicFormula.hh"

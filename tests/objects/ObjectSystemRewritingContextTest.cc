@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestModule.hh"
+#include "support/TestModule.hh"
 #include "core/memory/DagMemory.hh"
 #include "foundation/Token.hh"
 #include "objects/ExternalObjectManagerSymbol.hh"

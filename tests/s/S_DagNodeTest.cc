@@ -8,7 +8,7 @@
 #include "core/SymbolMap.hh"
 #include "core/variable/VariableDagNode.hh"
 #include "core/variable/VariableTerm.hh"
-#include "TheorySupport.hh"
+#include "support/TheorySupport.hh"
 
 namespace
 {

@@ -13,7 +13,7 @@
 #include "core/subproblems/Subproblem.hh"
 #include "core/variable/VariableLhsAutomaton.hh"
 #include "theories/s/S_ExtensionInfo.hh"
-#include "TheorySupport.hh"
+#include "support/TheorySupport.hh"
 
 namespace
 {

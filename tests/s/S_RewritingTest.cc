@@ -5,7 +5,7 @@
 
 #include "core/RewritingContext.hh"
 #include "foundation/Token.hh"
-#include "TheorySupport.hh"
+#include "support/TheorySupport.hh"
 
 namespace
 {

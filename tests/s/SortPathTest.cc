@@ -5,7 +5,7 @@
 #include "core/sorts/ConnectedComponent.hh"
 #include "core/sorts/SortBdds.hh"
 #include "core/variable/VariableTerm.hh"
-#include "TheorySupport.hh"
+#include "support/TheorySupport.hh"
 
 namespace
 {

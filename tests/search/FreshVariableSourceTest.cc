@@ -1,7 +1,7 @@
 // Fresh variable names and the variable symbols of their sorts.
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/sorts/ConnectedComponent.hh"
 #include "search/FreshVariableSource.hh"
 #include "foundation/Token.hh"

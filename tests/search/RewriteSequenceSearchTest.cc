@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
-#include "RecordingContext.hh"
+#include "support/MiniTheory.hh"
+#include "support/RecordingContext.hh"
 #include "core/statements/Equation.hh"
 #include "core/statements/RewriteConditionFragment.hh"
 #include "core/RewritingContext.hh"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/memory/DagRoot.hh"
 #include "core/statements/EqualityConditionFragment.hh"
 #include "core/ExtensionInfo.hh"

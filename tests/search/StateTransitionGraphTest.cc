@@ -1,7 +1,7 @@
 // The state graph and the rewrite condition fragments that explore it.
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/statements/ConditionState.hh"
 #include "core/LhsAutomaton.hh"
 #include "core/statements/RewriteConditionFragment.hh"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/RewritingContext.hh"
 #include "core/Substitution.hh"
 #include "search/UnifierFilter.hh"

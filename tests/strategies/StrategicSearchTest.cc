@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "MiniTheory.hh"
-#include "RecordingContext.hh"
+#include "support/MiniTheory.hh"
+#include "support/RecordingContext.hh"
 #include "core/memory/DagMemory.hh"
 #include "core/statements/EqualityConditionFragment.hh"
 #include "core/statements/RewriteConditionFragment.hh"

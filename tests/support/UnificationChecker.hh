@@ -11,8 +11,8 @@
 // the axioms of the unifier's bindings, as one tuple, against the ground
 // values). The collector runs after every unifier, so that whatever the
 // problem and its theories keep between unifiers is seen to be protected.
-#ifndef QUIVE_TESTS_SEARCH_SUPPORT_UNIFICATION_CHECKER_HH
-#define QUIVE_TESTS_SEARCH_SUPPORT_UNIFICATION_CHECKER_HH
+#ifndef QUIVE_TESTS_SUPPORT_UNIFICATION_CHECKER_HH
+#define QUIVE_TESTS_SUPPORT_UNIFICATION_CHECKER_HH
 
 #include <functional>
 #include <map>

@@ -1,5 +1,5 @@
 // The shared helpers of the CUI and S tests.
-#include "TheorySupport.hh"
+#include "support/TheorySupport.hh"
 
 #include <sstream>
 #include <type_traits>

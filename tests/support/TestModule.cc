@@ -1,18 +1,20 @@
-// The module-building fixture of the free theory's tests.
-#include "TestModule.hh"
+// The module-building fixture that the theories' tests share.
+#include "support/TestModule.hh"
 
 #include <sstream>
 
+#include "core/BinarySymbol.hh"
 #include "core/DagNode.hh"
 #include "core/statements/Equation.hh"
 #include "core/RewritingContext.hh"
+#include "core/statements/Rule.hh"
 #include "core/statements/SortConstraint.hh"
 #include "core/variable/VariableSymbol.hh"
 #include "core/variable/VariableTerm.hh"
 #include "foundation/Token.hh"
 
-TestModule::TestModule()
-  : theModule(new Module(Token::encode("TEST")))
+TestModule::TestModule(const char* name)
+  : theModule(new Module(Token::encode(name)))
 {
 }
 
@@ -45,17 +47,28 @@ TestModule::closeSorts()
     }
 }
 
-FreeSymbol*
-TestModule::add(FreeSymbol* f, std::initializer_list<Sort*> domain, Sort* range)
+void
+TestModule::insert(Symbol* symbol, std::initializer_list<Sort*> domain, Sort* range)
 {
   closeSorts();
-  theModule->insertSymbol(f);
+  theModule->insertSymbol(symbol);
+  declare(symbol, domain, range);
+}
+
+void
+TestModule::declare(Symbol* symbol, std::initializer_list<Sort*> domain, Sort* range)
+{
   Vector<Sort*> domainAndRange;
   for (Sort* s : domain)
     domainAndRange.append(s);
   domainAndRange.append(range);
-  f->addOpDeclaration(domainAndRange, true);
-  return f;
+  symbol->addOpDeclaration(domainAndRange, true);
+}
+
+void
+TestModule::identityOnClose(BinarySymbol* symbol, const char* constantName)
+{
+  identities.emplace_back(symbol, constantName);
 }
 
 DagNode*
@@ -79,12 +92,8 @@ TestModule::op(const char* name,
   for (int s : strategy)
     userStrategy.append(s);
   FreeSymbol* f = FreeSymbol::createSymbol(Token::encode(name), static_cast<int>(domain.size()), userStrategy, memo);
-  theModule->insertSymbol(f);
-  Vector<Sort*> domainAndRange;
-  for (Sort* s : domain)
-    domainAndRange.append(s);
-  domainAndRange.append(range);
-  f->addOpDeclaration(domainAndRange, true);
+  insert(f, domain, range);
+  constants[name] = f;
   return f;
 }
 
@@ -107,6 +116,8 @@ TestModule::closeSignature()
       variableSymbols[s] = v;
     }
   theModule->closeSignature();
+  for (auto& [symbol, name] : identities)
+    symbol->setIdentity(constant(name.c_str()));
   theModule->closeFixUps();
   signatureClosed = true;
 }
@@ -119,7 +130,7 @@ TestModule::var(const char* name, Sort* sort)
 }
 
 Term*
-TestModule::app(FreeSymbol* op, std::initializer_list<Term*> args)
+TestModule::app(Symbol* op, std::initializer_list<Term*> args)
 {
   Vector<Term*> arguments;
   for (Term* t : args)
@@ -128,11 +139,27 @@ TestModule::app(FreeSymbol* op, std::initializer_list<Term*> args)
 }
 
 Term*
+TestModule::constant(const char* name)
+{
+  return app(constants.at(name));
+}
+
+Term*
 TestModule::power(FreeSymbol* unary, int n, Term* base)
 {
   for (int i = 0; i < n; ++i)
     base = app(unary, {base});
   return base;
+}
+
+Term*
+TestModule::sum(Symbol* op, std::initializer_list<Term*> args)
+{
+  std::vector<Term*> a(args);
+  Term* t = a.back();
+  for (int i = static_cast<int>(a.size()) - 2; i >= 0; --i)
+    t = app(op, {a[i], t});
+  return t;
 }
 
 Equation*
@@ -145,6 +172,18 @@ TestModule::eq(Term* lhs, Term* rhs, bool owise, std::initializer_list<Condition
   Equation* e = new Equation(-1, lhs, rhs, owise, fragments);
   theModule->insertEquation(e);
   return e;
+}
+
+Rule*
+TestModule::rl(Term* lhs, Term* rhs, std::initializer_list<ConditionFragment*> condition)
+{
+  closeSignature();
+  Vector<ConditionFragment*> fragments;
+  for (ConditionFragment* f : condition)
+    fragments.append(f);
+  Rule* r = new Rule(-1, lhs, rhs, fragments);
+  theModule->insertRule(r);
+  return r;
 }
 
 void
@@ -200,6 +239,14 @@ TestModule::reduce(Term* term, bool print)
   std::ostringstream sortText;
   sortText << r->getSort();
   return Result{print ? text(r) : std::string(), sortText.str(), context.getEqCount(), context.getMembershipCount()};
+}
+
+std::string
+TestModule::rewrite(Term* term, long limit)
+{
+  RewritingContext context(makeDag(term));
+  context.rewrite(limit);
+  return text(context.root());
 }
 
 std::string

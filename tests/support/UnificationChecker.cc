@@ -1,5 +1,5 @@
 // The shared checks of the unification tests.
-#include "UnificationChecker.hh"
+#include "support/UnificationChecker.hh"
 
 #include <set>
 #include <sstream>

@@ -7,10 +7,10 @@
 // memory (CALL_DTOR), and a node whose arguments live in bucket storage.
 //
 // MiniModule builds a module through the core's API: sorts, subsorts,
-// operators, variables and statements, and closes it. TestModule wraps a
+// operators, variables and statements, and closes it. BareModule wraps a
 // bare module whose signature the test compiles by hand.
-#ifndef QUIVE_TESTS_CORE_MINI_THEORY_HH
-#define QUIVE_TESTS_CORE_MINI_THEORY_HH
+#ifndef QUIVE_TESTS_SUPPORT_MINI_THEORY_HH
+#define QUIVE_TESTS_SUPPORT_MINI_THEORY_HH
 
 #include <array>
 #include <cstdint>
@@ -348,10 +348,10 @@ public:
 };
 
 // Helpers for building small signatures.
-struct TestModule
+struct BareModule
 {
-  explicit TestModule(const char* name = "TEST");
-  ~TestModule() { delete module; }
+  explicit BareModule(const char* name = "TEST");
+  ~BareModule() { delete module; }
 
   Sort* sort(const char* name);
   // "A < B"
@@ -386,7 +386,7 @@ struct TestModule
 // One sort S with f(_, _), g(_), h(_), lazy(_) (strategy (0): its argument
 // is never evaluated), a and b over it, made in that order, and variables
 // of S; the signature is compiled.
-struct OneSortSignature : TestModule
+struct OneSortSignature : BareModule
 {
   OneSortSignature();
 

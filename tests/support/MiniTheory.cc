@@ -1,5 +1,5 @@
 // The small free theory of the core's tests.
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 
 #include <map>
 #include <sstream>
@@ -1043,13 +1043,13 @@ MiniModule::text(const DagNode* dagNode)
   return s.str();
 }
 
-TestModule::TestModule(const char* name)
+BareModule::BareModule(const char* name)
   : module(new Module(Token::encode(name)))
 {
 }
 
 Sort*
-TestModule::sort(const char* name)
+BareModule::sort(const char* name)
 {
   Sort* s = new Sort(Token::encode(name));
   module->insertSort(s);
@@ -1057,7 +1057,7 @@ TestModule::sort(const char* name)
 }
 
 std::vector<Sort*>
-TestModule::sortHierarchy(const char* names, const char* subsorts)
+BareModule::sortHierarchy(const char* names, const char* subsorts)
 {
   std::vector<Sort*> made;
   std::map<std::string, Sort*> byName;
@@ -1090,7 +1090,7 @@ TestModule::sortHierarchy(const char* names, const char* subsorts)
 }
 
 MiniSymbol*
-TestModule::symbol(const char* name, int arity, bool memoFlag)
+BareModule::symbol(const char* name, int arity, bool memoFlag)
 {
   MiniSymbol* s = new MiniSymbol(name, arity, memoFlag);
   module->insertSymbol(s);
@@ -1098,7 +1098,7 @@ TestModule::symbol(const char* name, int arity, bool memoFlag)
 }
 
 void
-TestModule::declare(Symbol* symbol, std::initializer_list<Sort*> domainAndRange, bool constructor)
+BareModule::declare(Symbol* symbol, std::initializer_list<Sort*> domainAndRange, bool constructor)
 {
   Vector<Sort*> sorts;
   for (Sort* s : domainAndRange)
@@ -1107,7 +1107,7 @@ TestModule::declare(Symbol* symbol, std::initializer_list<Sort*> domainAndRange,
 }
 
 void
-TestModule::compileSignature()
+BareModule::compileSignature()
 {
   const Vector<Symbol*>& symbols = module->getSymbols();
   for (Symbol* s : symbols)

@@ -1,15 +1,15 @@
 // What the CUI and S tests share: declaring their operators in the free
 // theory's TestModule, building terms and towers, reducing, and a plain
 // text of dags and terms that writes towers as name^count(argument).
-#ifndef QUIVE_TESTS_CUI_THEORY_SUPPORT_HH
-#define QUIVE_TESTS_CUI_THEORY_SUPPORT_HH
+#ifndef QUIVE_TESTS_SUPPORT_THEORY_SUPPORT_HH
+#define QUIVE_TESTS_SUPPORT_THEORY_SUPPORT_HH
 
 #include <initializer_list>
 #include <string>
 
 #include <gmpxx.h>
 
-#include "TestModule.hh"
+#include "support/TestModule.hh"
 #include "theories/cui/CUI.hh"
 #include "theories/s/S.hh"
 

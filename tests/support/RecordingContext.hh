@@ -1,12 +1,12 @@
 // A rewriting context for tests that records the trace hooks it receives
 // and can abort the computation at a chosen before-hook.
-#ifndef QUIVE_TESTS_CORE_RECORDING_CONTEXT_HH
-#define QUIVE_TESTS_CORE_RECORDING_CONTEXT_HH
+#ifndef QUIVE_TESTS_SUPPORT_RECORDING_CONTEXT_HH
+#define QUIVE_TESTS_SUPPORT_RECORDING_CONTEXT_HH
 
 #include <string>
 #include <vector>
 
-#include "MiniTheory.hh"
+#include "support/MiniTheory.hh"
 #include "core/RewritingContext.hh"
 
 class RecordingContext : public RewritingContext
