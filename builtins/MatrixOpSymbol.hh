@@ -28,6 +28,7 @@
 class ACU_Symbol;
 class StringSymbol;
 
+// The linear Diophantine system operator (natSystemSolve), named for its matrix; the prelude binds it by this name.
 class MatrixOpSymbol : public NumberOpSymbol
 {
 public:

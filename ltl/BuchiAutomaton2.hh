@@ -23,6 +23,7 @@
 class GenBuchiAutomaton;
 class LogicFormula;
 
+// The 2 counts no versions: it sets the plain automaton apart from the generalised GenBuchiAutomaton it is made from.
 class BuchiAutomaton2 : private BddSession
 {
 public:

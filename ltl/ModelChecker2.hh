@@ -25,6 +25,7 @@
 
 class LogicFormula;
 
+// The 2 counts no versions: there is one model checker, whose search runs in two nested phases.
 class ModelChecker2
 {
 public:

@@ -36,6 +36,7 @@ class ACU_Symbol;
 class BddAssignmentIterator;
 class Symbol;
 
+// The 2 counts no versions: the ACU theory has this one unification subproblem, named as its AU and CUI kin.
 class ACU_UnificationSubproblem2 : public UnificationSubproblem, public SimpleRootContainer
 {
 public:

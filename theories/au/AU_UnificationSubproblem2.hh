@@ -28,6 +28,7 @@ class AU_DagNode;
 class AU_Symbol;
 class WordSystem;
 
+// The 2 counts no versions: the AU theory has this one unification subproblem, named as its ACU and CUI kin.
 class AU_UnificationSubproblem2 : public UnificationSubproblem, public SimpleRootContainer
 {
 public:

@@ -24,6 +24,7 @@
 
 class CUI_DagNode;
 
+// The 2 sets it apart from CUI_UnificationSubproblem, which takes the operators without an identity.
 class CUI_UnificationSubproblem2 : public UnificationSubproblem, public SimpleRootContainer
 {
 public:
