@@ -264,6 +264,11 @@ protected:
   // ground, this node gets its base sort and the GROUND flag.
   template<class ArgumentAt>
   int computeGroundSortsOfArguments(int nrArgs, ArgumentAt argumentAt);
+  // The indexVariables pass that theories share, over the same arguments:
+  // each one not ground yet is indexed, and flagged GROUND when nothing
+  // below it is a variable; true when that holds of every argument.
+  template<class ArgumentAt>
+  bool indexVariablesOfArguments(int nrArgs, ArgumentAt argumentAt, NarrowingVariableInfo& indices, int baseIndex);
 
 private:
   friend class DagMemory;
@@ -328,6 +333,24 @@ DagNode::computeGroundSortsOfArguments(int nrArgs, ArgumentAt argumentAt)
   topSymbol->computeBaseSort(this);
   setGround();
   return GROUND_SORTS_DONE;
+}
+
+template<class ArgumentAt>
+inline bool
+DagNode::indexVariablesOfArguments(int nrArgs, ArgumentAt argumentAt, NarrowingVariableInfo& indices, int baseIndex)
+{
+  bool ground = true;
+  for (int i = 0; i < nrArgs; ++i)
+    {
+      DagNode* a = argumentAt(i);
+      if (a->isGround())
+        continue;
+      if (a->indexVariables(indices, baseIndex))
+        a->setGround();
+      else
+        ground = false;
+    }
+  return ground;
 }
 
 // A node reached twice before its visit (shared below two nodes on the

@@ -42,12 +42,30 @@ solveTheoryEquation(DagNode* node,
 inline bool
 queueTheoryEquation(DagNode* node, DagNode* other, UnificationContext& solution, PendingUnificationStack& pending)
 {
-  auto queue = [node, other, &pending](auto)
-  {
+  auto queue = [node, other, &pending](auto) {
     pending.push(node->symbol(), node, other);
     return true;
   };
   return solveTheoryEquation(node, other, solution, pending, queue, queue);
+}
+
+// Solves subterm =? value for a value whose only variables are fresh ones
+// that the caller has just made (or that has none), so that binding a
+// variable to it cannot close a cycle: a variable whose chain ends unbound
+// is bound to it at once; anything else goes through computeSolvedForm.
+inline bool
+bindOrSolve(DagNode* subterm, DagNode* value, UnificationContext& solution, PendingUnificationStack& pending)
+{
+  if (VariableDagNode* v = dynamic_cast<VariableDagNode*>(subterm))
+    {
+      VariableDagNode* last = v->followBindingChain(solution);
+      if (solution.value(last->getIndex()) == nullptr)
+        {
+          solution.bindVariable(last, value);
+          return true;
+        }
+    }
+  return subterm->computeSolvedForm(value, solution, pending);
 }
 
 #endif

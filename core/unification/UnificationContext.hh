@@ -43,6 +43,12 @@ public:
     return index < variableDagNodes.length() ? variableDagNodes[index] : nullptr;
   }
   int getNrOriginalVariables() const { return nrProblemVariables; }
+  // Unbinds, in slot order, every recorded variable bound to a dag of
+  // `symbol` and hands the pair to takeOver(variable, binding): how a
+  // theory's unification subproblem takes those bindings over as
+  // equations of its own.
+  template<class TakeOver>
+  void unbindDagsOf(const Symbol* symbol, TakeOver takeOver);
 
   void markReachableNodes() override;
 
@@ -62,6 +68,24 @@ UnificationContext::bindVariable(VariableDagNode* variable, DagNode* value)
   if (variableDagNodes.length() <= index)
     variableDagNodes.expandTo(index + 1);
   variableDagNodes[index] = variable;
+}
+
+template<class TakeOver>
+void
+UnificationContext::unbindDagsOf(const Symbol* symbol, TakeOver takeOver)
+{
+  int nrSlots = getActiveLength();
+  for (int i = 0; i < nrSlots; ++i)
+    {
+      DagNode* b = value(i);
+      if (b == nullptr || b->symbol() != symbol)
+        continue;
+      VariableDagNode* v = getVariableDagNode(i);
+      if (v == nullptr)
+        continue;
+      bind(i, nullptr);
+      takeOver(v, b);
+    }
 }
 
 #endif

@@ -50,7 +50,9 @@ struct Equations
     m.eq(m.app(count, {m.constant("0")}), m.app(zero));
     // pick(E + X) = E if isB(E) = yes: a condition over the matches.
     m.eq(m.app(isB, {m.app(constants[1])}), m.app(yes));
-    m.eq(m.app(unary[3], {m.app(plus, {E(), Xv()})}), E(), false,
+    m.eq(m.app(unary[3], {m.app(plus, {E(), Xv()})}),
+         E(),
+         false,
          {new EqualityConditionFragment(m.app(isB, {E()}), m.app(yes))});
     // E + E + F... = E + F...: idempotence at the top, with extension.
     m.eq(m.sum(plus, {E(), E()}), E());

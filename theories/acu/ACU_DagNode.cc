@@ -39,8 +39,8 @@ ACU_BaseDagNode::argumentsInNormalForm() const
   std::int64_t total = 0;
   for (int i = 0; i < n; ++i)
     {
-      if (p[i].multiplicity < 1 || p[i].dag->symbol() == s || s->isIdentity(p[i].dag)
-          || (i > 0 && p[i - 1].dag->compare(p[i].dag) >= 0))
+      if (p[i].multiplicity < 1 || p[i].dag->symbol() == s || s->isIdentity(p[i].dag) ||
+          (i > 0 && p[i - 1].dag->compare(p[i].dag) >= 0))
         return false;
       total += p[i].multiplicity;
     }
@@ -312,19 +312,11 @@ ACU_DagNode::instantiateWithEagerCopies(const Substitution& substitution, const 
 bool
 ACU_DagNode::indexVariables(NarrowingVariableInfo& indices, int baseIndex)
 {
-  bool ground = true;
-  int n = length();
-  for (int i = 0; i < n; ++i)
-    {
-      DagNode* d = getArgument(i);
-      if (d->isGround())
-        continue;
-      if (d->indexVariables(indices, baseIndex))
-        d->setGround();
-      else
-        ground = false;
-    }
-  return ground;
+  return indexVariablesOfArguments(
+    length(),
+    [this](int i) { return getArgument(i); },
+    indices,
+    baseIndex);
 }
 
 DagNode*

@@ -9,6 +9,7 @@
 #include "core/sorts/ConnectedComponent.hh"
 #include "core/unification/PendingUnificationStack.hh"
 #include "core/Term.hh"
+#include "core/unification/TheorySolvedForm.hh"
 #include "core/unification/UnificationContext.hh"
 #include "core/variable/VariableDagNode.hh"
 #include "foundation/BddAssignmentIterator.hh"
@@ -373,24 +374,15 @@ ACU_UnificationSubproblem2::solve(bool findFirst, UnificationContext& solution, 
     {
       preSolveSubstitution.copyFrom(solution);
       // Bindings of variables to dags of this operator become rows.
-      int nrSlots = solution.getActiveLength();
-      for (int i = 0; i < nrSlots; ++i)
-        {
-          DagNode* b = solution.value(i);
-          if (b == nullptr || b->symbol() != topSymbol)
-            continue;
-          VariableDagNode* v = solution.getVariableDagNode(i);
-          if (v == nullptr)
-            continue;
-          solution.bind(i, nullptr);
-          int nrSubterms = subterms.length();
-          multiplicities.resize(nrSubterms);
-          for (int k = 0; k < nrSubterms; ++k)
-            multiplicities[k] = 0;
-          enterArguments(b, 1, solution);
-          enterSubterm(v, -1, solution);
-          unifications.push_back(multiplicities);
-        }
+      solution.unbindDagsOf(topSymbol, [&](VariableDagNode* v, DagNode* b) {
+        int nrSubterms = subterms.length();
+        multiplicities.resize(nrSubterms);
+        for (int k = 0; k < nrSubterms; ++k)
+          multiplicities[k] = 0;
+        enterArguments(b, 1, solution);
+        enterSubterm(v, -1, solution);
+        unifications.push_back(multiplicities);
+      });
       if (!buildBasis(solution, pending))
         {
           solution.restoreFrom(preSolveSubstitution);
@@ -474,19 +466,7 @@ ACU_UnificationSubproblem2::buildUnifier(UnificationContext& solution, PendingUn
           sum->sortAndMergeArguments();
           t = sum;
         }
-      if (!bareVariable)
-        {
-          if (VariableDagNode* v = dynamic_cast<VariableDagNode*>(s))
-            {
-              VariableDagNode* last = v->followBindingChain(solution);
-              if (solution.value(last->getIndex()) == nullptr)
-                {
-                  solution.bindVariable(last, t);
-                  continue;
-                }
-            }
-        }
-      if (!s->computeSolvedForm(t, solution, pending))
+      if (!(bareVariable ? s->computeSolvedForm(t, solution, pending) : bindOrSolve(s, t, solution, pending)))
         return false;
     }
   return true;

@@ -117,22 +117,9 @@ AU_DagNode::copyWithReplacement(int argIndex, DagNode* replacement)
 DagNode*
 AU_DagNode::copyWithRedexReplacements(const Vector<RedexPosition>& redexStack, int first, int count)
 {
-  int last = first + count - 1;
   int n = nrArgs();
   AU_DagNode* d = new AU_DagNode(symbol(), n);
-  DagNode** from = argArray();
-  DagNode** to = d->argArray();
-  int next = first;
-  for (int i = 0; i < n; ++i)
-    {
-      if (next <= last && redexStack[next].getArgIndex() == i)
-        {
-          to[i] = redexStack[next].getNode();
-          ++next;
-        }
-      else
-        to[i] = from[i];
-    }
+  RedexPosition::copyReplacing(argArray(), d->argArray(), n, redexStack, first, count);
   return d;
 }
 
@@ -259,20 +246,12 @@ AU_DagNode::instantiateWithEagerCopies(const Substitution& substitution, const V
 bool
 AU_DagNode::indexVariables(NarrowingVariableInfo& indices, int baseIndex)
 {
-  bool ground = true;
-  int n = nrArgs();
   DagNode** args = argArray();
-  for (int i = 0; i < n; ++i)
-    {
-      DagNode* a = args[i];
-      if (a->isGround())
-        continue;
-      if (a->indexVariables(indices, baseIndex))
-        a->setGround();
-      else
-        ground = false;
-    }
-  return ground;
+  return indexVariablesOfArguments(
+    nrArgs(),
+    [args](int i) { return args[i]; },
+    indices,
+    baseIndex);
 }
 
 // Without eager copies every argument is instantiated as in a lazy
@@ -406,18 +385,7 @@ AU_DagNode::copyEagerUnreduced()
   for (int i = 0; i < n; ++i)
     {
       DagNode* a = from[i];
-      if (!a->isReduced())
-        {
-          if (a->isCopied())
-            a = a->getForwardingPointer();
-          else
-            {
-              DagNode* c = a->copyEagerUnreduced();
-              a->setForwardingPointer(c);
-              a = c;
-            }
-        }
-      to[i] = a;
+      to[i] = a->isReduced() ? a : a->forwardedCopy();
     }
   return d;
 }

@@ -5,6 +5,7 @@
 
 #include "core/sorts/ConnectedComponent.hh"
 #include "core/unification/PendingUnificationStack.hh"
+#include "core/unification/TheorySolvedForm.hh"
 #include "core/unification/UnificationContext.hh"
 #include "core/variable/VariableDagNode.hh"
 #include "foundation/Diagnostics.hh"
@@ -116,19 +117,10 @@ AU_UnificationSubproblem2::solve(bool findFirst, UnificationContext& solution, P
     {
       preSolveSubstitution.copyFrom(solution);
       // Bindings of variables to lists of this operator become assignments.
-      int nrSlots = solution.getActiveLength();
-      for (int i = 0; i < nrSlots; ++i)
-        {
-          DagNode* b = solution.value(i);
-          if (b == nullptr || b->symbol() != topSymbol)
-            continue;
-          VariableDagNode* v = solution.getVariableDagNode(i);
-          if (v == nullptr)
-            continue;
-          solution.bind(i, nullptr);
-          int variable = letterOf(v, solution);
-          assignments.push_back(Assignment{variable, wordOf(AU_DagNode::toArrayForm(b), solution)});
-        }
+      solution.unbindDagsOf(topSymbol, [&](VariableDagNode* v, DagNode* b) {
+        int variable = letterOf(v, solution);
+        assignments.push_back(Assignment{variable, wordOf(AU_DagNode::toArrayForm(b), solution)});
+      });
       buildWordSystem(solution);
       savedSubstitution.copyFrom(solution);
       savedPendingState = pending.checkPoint();
@@ -188,17 +180,8 @@ AU_UnificationSubproblem2::buildUnifier(UnificationContext& solution, PendingUni
               list->argArray()[i] = fresh;
             }
           t = list;
-          if (VariableDagNode* v = dynamic_cast<VariableDagNode*>(s))
-            {
-              VariableDagNode* last = v->followBindingChain(solution);
-              if (solution.value(last->getIndex()) == nullptr)
-                {
-                  solution.bindVariable(last, t);
-                  continue;
-                }
-            }
         }
-      if (!s->computeSolvedForm(t, solution, pending))
+      if (!(n == 1 ? s->computeSolvedForm(t, solution, pending) : bindOrSolve(s, t, solution, pending)))
         return false;
     }
   return true;

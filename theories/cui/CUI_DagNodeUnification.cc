@@ -54,8 +54,7 @@ CUI_DagNode::computeTheorySolvedForm(DagNode* other, UnificationContext& solutio
     solution,
     pending,
     [&](DagNode* o) { return unifyWithoutIdentity(static_cast<CUI_DagNode*>(o), solution, pending); },
-    [&](VariableDagNode* last)
-    {
+    [&](VariableDagNode* last) {
       DagNode* purified = makePurifiedCopy(solution, pending);
       if (purified == nullptr)
         return false;

@@ -275,23 +275,10 @@ FreeDagNode::copyWithReplacement(int argIndex, DagNode* replacement)
 DagNode*
 FreeDagNode::copyWithRedexReplacements(const Vector<RedexPosition>& redexStack, int first, int count)
 {
-  int last = first + count - 1;
   Symbol* s = DagNode::symbol();
   int arity = s->getArity();
   FreeDagNode* d = new FreeDagNode(s);
-  DagNode** from = argumentArray(arity);
-  DagNode** to = d->argumentArray(arity);
-  int next = first;
-  for (int i = 0; i < arity; ++i)
-    {
-      if (next <= last && redexStack[next].getArgIndex() == i)
-        {
-          to[i] = redexStack[next].getNode();
-          ++next;
-        }
-      else
-        to[i] = from[i];
-    }
+  RedexPosition::copyReplacing(argumentArray(arity), d->argumentArray(arity), arity, redexStack, first, count);
   return d;
 }
 

@@ -226,8 +226,7 @@ FreeDagNode::computeGroundSubtermSortsIteratively()
 bool
 FreeDagNode::computeTheorySolvedForm(DagNode* other, UnificationContext& solution, PendingUnificationStack& pending)
 {
-  auto sameSymbol = [&](DagNode* d)
-  {
+  auto sameSymbol = [&](DagNode* d) {
     if (d == this)
       return true;
     int arity = DagNode::symbol()->getArity();
@@ -240,8 +239,7 @@ FreeDagNode::computeTheorySolvedForm(DagNode* other, UnificationContext& solutio
       }
     return true;
   };
-  auto unboundVariable = [&](VariableDagNode* last)
-  {
+  auto unboundVariable = [&](VariableDagNode* last) {
     DagNode* purified = nullptr;
     int result = checkAndPurify(last, solution, pending, purified);
     if (result == PURIFY_FAILED)
@@ -390,19 +388,13 @@ FreeDagNode::indexVariables(NarrowingVariableInfo& indices, int baseIndex)
   if (indexDepth < RECURSION_LIMIT)
     {
       ++indexDepth;
-      bool ground = true;
       int arity = getArity();
       DagNode** args = argumentArray(arity);
-      for (int i = 0; i < arity; ++i)
-        {
-          DagNode* a = args[i];
-          if (a->isGround())
-            continue;
-          if (a->indexVariables(indices, baseIndex))
-            a->setGround();
-          else
-            ground = false;
-        }
+      bool ground = indexVariablesOfArguments(
+        arity,
+        [args](int i) { return args[i]; },
+        indices,
+        baseIndex);
       --indexDepth;
       return ground;
     }

@@ -43,8 +43,7 @@ S_DagNode::computeTheorySolvedForm(DagNode* other, UnificationContext& solution,
     return DagNode::computeTheorySolvedForm(other, solution, pending);
   Symbol* s = DagNode::symbol();
   DagNode* x = getArgument();
-  auto sameSymbol = [&](DagNode* d)
-  {
+  auto sameSymbol = [&](DagNode* d) {
     S_DagNode* o = static_cast<S_DagNode*>(d);
     DagNode* y = o->getArgument();
     int r = compareCounts(o);
@@ -55,8 +54,7 @@ S_DagNode::computeTheorySolvedForm(DagNode* other, UnificationContext& solution,
       return y->computeSolvedForm(makeTower(s, difference, x), solution, pending);
     return x->computeSolvedForm(makeTower(s, difference, y), solution, pending);
   };
-  auto unboundVariable = [&](VariableDagNode* last)
-  {
+  auto unboundVariable = [&](VariableDagNode* last) {
     if (VariableDagNode* w = dynamic_cast<VariableDagNode*>(x))
       {
         if (sameVariable(w->followBindingChain(solution), last))
