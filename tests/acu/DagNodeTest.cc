@@ -238,4 +238,31 @@ TEST_F(DagNodeTest, CanonicalCopies)
   EXPECT_EQ(static_cast<ACU_BaseDagNode*>(always)->getArgumentForm(), ACU_BaseDagNode::NORMALIZED);
   EXPECT_EQ(always->compareArguments(t), 0);
 }
+
+// The check behind the argument form's checked invariant sees each way an
+// array can fall short of the normal form; a tree passes.
+TEST_F(DagNodeTest, TheNormalFormCheckSeesEachFault)
+{
+  DagNode* identity = reduced(zero->createDagNode(Vector<DagNode*>()));
+  DagNode* nested = fresh({{a(), 1}, {b(), 1}});
+  struct Case
+  {
+    Multiset pairs;
+    bool normal;
+    const char* what;
+  };
+  const Case cases[] = {
+    {{{a(), 1}, {b(), 1}}, true, "ascending and distinct"},
+    {{{a(), 2}}, true, "one argument twice"},
+    {{{b(), 1}, {a(), 1}}, false, "out of order"},
+    {{{a(), 1}, {a(), 1}}, false, "one argument in two pairs"},
+    {{{a(), 1}}, false, "one argument once"},
+    {{{a(), 0}, {b(), 2}}, false, "a multiplicity of 0"},
+    {{{identity, 2}}, false, "the identity"},
+    {{{nested, 2}}, false, "a nested sum"},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(fresh(k.pairs)->argumentsInNormalForm(), k.normal) << k.what;
+  EXPECT_TRUE(tree({{a(), 1}, {b(), 3}})->argumentsInNormalForm());
+}
 }  // namespace

@@ -283,4 +283,37 @@ TEST(FormsTest, TheLargestDequeAbsorbsTheOthers)
       EXPECT_EQ(text(y), yText);
     }
 }
+
+// The check behind the array form's checked invariant: at least two
+// arguments, none a list of the operator, no identity where it may vanish
+// (with a right identity, anywhere but first).
+TEST(FormsTest, TheNormalFormCheckSeesEachFault)
+{
+  ListModule m(ListModule::RIGHT_ID);
+  DagNode* a = m.subject(m.c(0));
+  DagNode* b = m.subject(m.c(1));
+  DagNode* nil = m.subject(m.nil());
+  DagNode* nested = m.subject(m.list({m.c(0), m.c(1)}));
+  struct Case
+  {
+    std::vector<DagNode*> arguments;
+    bool normal;
+    const char* what;
+  };
+  const Case cases[] = {
+    {{a, b}, true, "two elements"},
+    {{nil, a}, true, "the identity where it cannot vanish"},
+    {{a}, false, "one argument"},
+    {{a, nil}, false, "the identity where it vanishes"},
+    {{a, nested}, false, "a nested list"},
+  };
+  for (const Case& k : cases)
+    {
+      int n = static_cast<int>(k.arguments.size());
+      AU_DagNode* d = new AU_DagNode(m.cat(), n);
+      for (int i = 0; i < n; ++i)
+        d->argArray()[i] = k.arguments[i];
+      EXPECT_EQ(d->inNormalForm(), k.normal) << k.what;
+    }
+}
 }  // namespace
