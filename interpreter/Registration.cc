@@ -8,6 +8,7 @@
 #include "interpreter/SignalHandlers.hh"
 #include "interpreter/SmtRegistration.hh"
 #include "ltl/LTL.hh"
+#include "meta/Meta.hh"
 #include "mixfix/PrintState.hh"
 #include "mixfix/SymbolFactory.hh"
 #include "mixfix/SymbolType.hh"
@@ -303,6 +304,11 @@ const SymbolClass symbolClasses[] = {
    .kind = SymbolType::SAT_SOLVER_SYMBOL,
    .arity = 1,
    .create = [](const Request& r) -> Symbol* { return new SatSolverSymbol(r.nameCode); }},
+  // The descent operators of the meta-level.
+  {.name = "MetaLevelOpSymbol",
+   .kind = SymbolType::META_LEVEL_OP_SYMBOL,
+   .arity = ANY,
+   .create = [](const Request& r) -> Symbol* { return new MetaLevelOpSymbol(r.nameCode, r.nrArgs, r.strategy); }},
 };
 
 bool
@@ -334,4 +340,7 @@ registerAllSubsystems()
   LineNumber::setPositionPrinter(printLineNumber);
   PrintState::installPrintFlags(interpreter->getPrintFlagWord());
   PrintState::installConcealedTest(concealedName);
+  // The descent operations that reflect stored modules and views read the
+  // interpreter's databases.
+  MetaLevel::installMainDatabase([]() -> ModuleDatabase* { return interpreter; });
 }

@@ -95,6 +95,12 @@ public:
   const Vector<Type>& getVarTypes() const { return varTypes; }
   const Vector<BubblePair>& getOpTermMappings() const { return opTermMappings; }
 
+  // The op-to-term mappings of a good view as parsed, by the name of the
+  // mapped operator: the term of the from theory's copy and the term of
+  // the target's copy that it maps to.
+  using TermPair = std::pair<Term*, Term*>;
+  const std::multimap<int, TermPair>& getParsedOpTermMappings() const { return parsedOpTermMappings; }
+
 private:
   // A variable of an op-to-term mapping: its sort in the target copy and
   // the argument it stands for.
@@ -104,7 +110,6 @@ private:
     int argument;
   };
   using VariableMap = std::map<int, VariableImage>;
-  using TermPair = std::pair<Term*, Term*>;
 
   // Calls visit(first, last, type) for each group of variable
   // declarations in order (varDecls[first .. last] share the type) while

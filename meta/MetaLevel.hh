@@ -1,0 +1,402 @@
+// The meta-level object: the operators of the meta-signature, learnt by
+// hook name from the special declaration of a descent operator, and the
+// conversions that build meta-terms from terms, dags, answers, modules and
+// views.
+//
+// The interpreter knows no meta-level operator by name or syntax: each of
+// the 138 symbol slots is filled by the op-hook of that name, and the two
+// term slots by the term-hooks "trueTerm" and "falseTerm". The object
+// does not own the symbols (they belong to the module) but owns the two
+// terms and the dags made from them.
+//
+// Every up conversion builds new dags with createDagNode of the bound
+// symbols and neither normalises nor sorts them. One conversion (one
+// answer) shares two maps among all its parts: `qidMap` from a name's
+// token code to its quoted-identifier dag, and `dagMap` from a subject dag
+// to its meta-term, so that a subdag shared in the subject is converted
+// once and shared in the result. Conversions walk their subjects with
+// explicit stacks: a term of any depth goes up in constant machine stack.
+// Dag allocation never collects, so a half-built result needs no roots.
+//
+// The conversions assume what checkHooks() checks: every symbol hook and
+// both term hooks bound, the quoted identifiers, the naturals and the
+// strings to be of their built-in classes.
+#ifndef QUIVE_META_META_LEVEL_HH
+#define QUIVE_META_META_LEVEL_HH
+
+#include <cstdint>
+#include <set>
+
+#include <gmpxx.h>
+
+#include "core/memory/CachedDag.hh"
+#include "foundation/NatSet.hh"
+#include "foundation/PointerMap.hh"
+#include "foundation/Token.hh"
+#include "foundation/Vector.hh"
+#include "mixfix/MixfixModule.hh"
+
+class ConditionFragment;
+class ConnectedComponent;
+class DagNode;
+class Equation;
+class FreshVariableGenerator;
+class ImportModule;
+class ModuleDatabase;
+class ModuleExpression;
+class PreEquation;
+class PreModule;
+class QuotedIdentifierSymbol;
+class Renaming;
+class RewriteSequenceSearch;
+class Rule;
+class Sort;
+class SortConstraint;
+class StringSymbol;
+class SuccSymbol;
+class Symbol;
+class SymbolMap;
+class Term;
+class View;
+
+// The hook names in slot order.
+#define QUIVE_META_LEVEL_SYMBOL_HOOKS(HOOK) \
+  HOOK(qidSymbol) HOOK(metaTermSymbol) HOOK(metaArgSymbol) HOOK(emptyTermListSymbol) HOOK(assignmentSymbol) \
+  HOOK(emptySubstitutionSymbol) HOOK(substitutionSymbol) HOOK(holeSymbol) HOOK(headerSymbol) \
+  HOOK(parameterDeclSymbol) HOOK(parameterDeclListSymbol) HOOK(protectingSymbol) HOOK(extendingSymbol) \
+  HOOK(includingSymbol) HOOK(nilImportListSymbol) HOOK(importListSymbol) HOOK(emptySortSetSymbol) \
+  HOOK(sortSetSymbol) HOOK(subsortSymbol) HOOK(emptySubsortDeclSetSymbol) HOOK(subsortDeclSetSymbol) \
+  HOOK(nilQidListSymbol) HOOK(qidListSymbol) HOOK(succSymbol) HOOK(natListSymbol) HOOK(unboundedSymbol) \
+  HOOK(noParentSymbol) HOOK(stringSymbol) HOOK(sortRenamingSymbol) HOOK(opRenamingSymbol) HOOK(opRenamingSymbol2) \
+  HOOK(labelRenamingSymbol) HOOK(renamingSetSymbol) HOOK(sumSymbol) HOOK(renamingSymbol) HOOK(instantiationSymbol) \
+  HOOK(termHookSymbol) HOOK(hookListSymbol) HOOK(idHookSymbol) HOOK(opHookSymbol) HOOK(assocSymbol) \
+  HOOK(commSymbol) HOOK(idemSymbol) HOOK(iterSymbol) HOOK(idSymbol) HOOK(leftIdSymbol) HOOK(rightIdSymbol) \
+  HOOK(stratSymbol) HOOK(memoSymbol) HOOK(precSymbol) HOOK(gatherSymbol) HOOK(formatSymbol) HOOK(ctorSymbol) \
+  HOOK(frozenSymbol) HOOK(polySymbol) HOOK(configSymbol) HOOK(objectSymbol) HOOK(msgSymbol) HOOK(specialSymbol) \
+  HOOK(labelSymbol) HOOK(metadataSymbol) HOOK(owiseSymbol) HOOK(variantAttrSymbol) HOOK(nonexecSymbol) \
+  HOOK(printSymbol) HOOK(emptyAttrSetSymbol) HOOK(attrSetSymbol) HOOK(opDeclSymbol) HOOK(opDeclSetSymbol) \
+  HOOK(emptyOpDeclSetSymbol) HOOK(noConditionSymbol) HOOK(equalityConditionSymbol) HOOK(sortTestConditionSymbol) \
+  HOOK(matchConditionSymbol) HOOK(rewriteConditionSymbol) HOOK(conjunctionSymbol) HOOK(mbSymbol) HOOK(cmbSymbol) \
+  HOOK(emptyMembAxSetSymbol) HOOK(membAxSetSymbol) HOOK(eqSymbol) HOOK(ceqSymbol) HOOK(emptyEquationSetSymbol) \
+  HOOK(equationSetSymbol) HOOK(rlSymbol) HOOK(crlSymbol) HOOK(emptyRuleSetSymbol) HOOK(ruleSetSymbol) \
+  HOOK(fmodSymbol) HOOK(fthSymbol) HOOK(modSymbol) HOOK(thSymbol) HOOK(sortMappingSymbol) \
+  HOOK(emptySortMappingSetSymbol) HOOK(sortMappingSetSymbol) HOOK(opMappingSymbol) HOOK(opSpecificMappingSymbol) \
+  HOOK(opTermMappingSymbol) HOOK(emptyOpMappingSetSymbol) HOOK(opMappingSetSymbol) HOOK(viewSymbol) \
+  HOOK(anyTypeSymbol) HOOK(unificandPairSymbol) HOOK(unificationConjunctionSymbol) HOOK(resultPairSymbol) \
+  HOOK(resultTripleSymbol) HOOK(result4TupleSymbol) HOOK(matchPairSymbol) HOOK(unificationPairSymbol) \
+  HOOK(unificationTripleSymbol) HOOK(variantSymbol) HOOK(traceStepSymbol) HOOK(nilTraceSymbol) HOOK(traceSymbol) \
+  HOOK(smtResultSymbol) HOOK(noParseSymbol) HOOK(ambiguitySymbol) HOOK(failure2Symbol) HOOK(failure3Symbol) \
+  HOOK(failure4Symbol) HOOK(noUnifierPairSymbol) HOOK(noUnifierTripleSymbol) HOOK(noUnifierIncompletePairSymbol) \
+  HOOK(noUnifierIncompleteTripleSymbol) HOOK(noVariantSymbol) HOOK(noVariantIncompleteSymbol) \
+  HOOK(noMatchSubstSymbol) HOOK(noMatchPairSymbol) HOOK(failureTraceSymbol) HOOK(smtFailureSymbol) \
+  HOOK(mixfixSymbol) HOOK(withParensSymbol) HOOK(flatSymbol) HOOK(formatPrintOptionSymbol) HOOK(numberSymbol) \
+  HOOK(ratSymbol) HOOK(emptyPrintOptionSetSymbol) HOOK(printOptionSetSymbol)
+
+class MetaLevel
+{
+public:
+  enum class SymbolHook : int
+  {
+#define QUIVE_META_LEVEL_ENUMERATOR(name) name,
+    QUIVE_META_LEVEL_SYMBOL_HOOKS(QUIVE_META_LEVEL_ENUMERATOR)
+#undef QUIVE_META_LEVEL_ENUMERATOR
+  };
+  static constexpr int NR_SYMBOL_HOOKS = static_cast<int>(SymbolHook::printOptionSetSymbol) + 1;
+
+  // The bit the down conversion sets in the name code of a variable of the
+  // right-hand side of a disjoint problem; names are built without it.
+  static constexpr int FLAGGED_VARIABLE = 0x40000000;
+
+  // The interpreter's module and view databases, which the descent
+  // operations that reflect stored modules read: the interpreter is above
+  // this library, so the start-up registration installs a function that
+  // finds them. Null until it is installed.
+  using DatabaseFinder = ModuleDatabase* (*)();
+  static void installMainDatabase(DatabaseFinder finder) { mainDatabaseFinder = finder; }
+  static ModuleDatabase* mainDatabase() { return mainDatabaseFinder == nullptr ? nullptr : mainDatabaseFinder(); }
+
+  MetaLevel();
+  // A copy for a module made from the owner's (an importer, a renamed copy,
+  // an instantiation): symbols through the map when there is one, terms
+  // deep-copied, the dags and caches empty.
+  MetaLevel(const MetaLevel& original, SymbolMap* map);
+  MetaLevel(const MetaLevel&) = delete;
+  MetaLevel& operator=(const MetaLevel&) = delete;
+  ~MetaLevel();
+
+  // Hook binding, as a special declaration is processed. An unknown name
+  // is warned about and answers false; so does a second, different term.
+  bool bindSymbolHook(const char* name, Symbol* symbol);
+  // Takes the term over whenever the name is one of the two.
+  bool bindTermHook(const char* name, Term* term);
+  // The bound hooks, in slot order, appended.
+  void listSymbolHooks(Vector<const char*>& names, Vector<Symbol*>& symbols) const;
+  void listTermHooks(Vector<const char*>& names, Vector<Term*>& terms) const;
+  // After the module's symbols are complete: the terms normalised and
+  // their eager arguments marked. reset() drops the cached dags.
+  void postInterSymbolPass();
+  void reset();
+
+  // The name of the first hook that the conversions need and that is
+  // missing or of the wrong class, with what is wrong; null when all are
+  // fine.
+  const char* checkHooks(const char*& problem) const;
+  // Whether the conversions can run; the first time they cannot, a
+  // warning at `user`, the operator that wanted them.
+  bool readyFor(const Symbol* user);
+
+  static const char* hookName(SymbolHook hook) { return hookNames[static_cast<int>(hook)]; }
+  Symbol* getSymbol(SymbolHook hook) const { return symbols[static_cast<int>(hook)]; }
+  QuotedIdentifierSymbol* getQidSymbol() const;
+  SuccSymbol* getSuccSymbol() const;
+  StringSymbol* getStringSymbol() const;
+  Term* getTrueTerm() const { return trueTerm.getTerm(); }
+  Term* getFalseTerm() const { return falseTerm.getTerm(); }
+
+  // The down conversion's switch and the fresh names of narrowing results.
+  bool getFlagVariables() const { return flagVariables; }
+  void setFlagVariables(bool flag) { flagVariables = flag; }
+  // While a generator is set, variables of dags go up under its fresh
+  // names (family 0) for their index plus `base`; null clears it.
+  void setVariableGenerator(FreshVariableGenerator* generator, int base)
+  {
+    variableGenerator = generator;
+    variableBase = base;
+  }
+
+  // ---- Moving up: names, types, terms (MetaLevelUpTerm.cc) ----
+
+  // The quoted-identifier dag of a name; a name that is one of ( ) [ ] { }
+  // , alone is written with a backquote.
+  DagNode* upQid(int code, PointerMap& qidMap);
+  // A sort by its name, a kind by the names of its maximal sorts.
+  DagNode* upType(const Sort* sort, PointerMap& qidMap);
+  // name, separator ('.' or ':') and type, as one identifier.
+  DagNode* upTypedName(int code, char separator, const Sort* sort, PointerMap& qidMap);
+  // The text of a kind: its maximal sorts between backquoted brackets.
+  static int kindCode(const ConnectedComponent* kind);
+  // The name of an iterated node: name^n, or the plain name for n = 1.
+  static int makeIterName(const DagNode* dag);
+  static int makeIterName(const Term* term);
+  // Meta-terms; a dag's sort not yet computed shows its base sort.
+  DagNode* upDagNode(DagNode* dag, MixfixModule* module, PointerMap& qidMap, PointerMap& dagMap);
+  DagNode* upTerm(const Term* term, MixfixModule* module, PointerMap& qidMap);
+  // A meta-term in which every occurrence of `hole` is the hole constant.
+  DagNode* upContext(DagNode* dag, MixfixModule* module, DagNode* hole, PointerMap& qidMap, PointerMap& dagMap);
+
+  // ---- Moving up: answers and collections (MetaLevelUpResults.cc) ----
+
+  DagNode* upBool(bool value);
+  DagNode* upNat(const mpz_class& value);
+  DagNode* upNat(std::uint64_t value);
+  DagNode* upQidList(const Vector<int>& codes, PointerMap& qidMap);
+  DagNode* upSortSet(const Vector<Sort*>& sorts, int first, int count, PointerMap& qidMap);
+  DagNode* upKindSet(const Vector<ConnectedComponent*>& kinds, PointerMap& qidMap);
+  // The domains of the declarations of `symbol` whose indices are in the set.
+  DagNode* upTypeListSet(const Symbol* symbol, const NatSet& declarations, PointerMap& qidMap);
+  // Bindings of variable terms to value dags.
+  DagNode* upAssignment(const Term* variable,
+                        DagNode* value,
+                        MixfixModule* module,
+                        PointerMap& qidMap,
+                        PointerMap& dagMap);
+  DagNode* upSubstitution(const Vector<Term*>& variables,
+                          const Vector<DagNode*>& values,
+                          MixfixModule* module,
+                          PointerMap& qidMap,
+                          PointerMap& dagMap);
+  // Bindings of variable dags, for variants and variant unifiers.
+  DagNode* upSubstitution(const Vector<DagNode*>& variables,
+                          const Vector<DagNode*>& values,
+                          MixfixModule* module,
+                          PointerMap& qidMap,
+                          PointerMap& dagMap);
+  // The bindings of unflagged variables, then those of flagged ones.
+  void upDisjointSubstitutions(const Vector<Term*>& variables,
+                               const Vector<DagNode*>& values,
+                               MixfixModule* module,
+                               PointerMap& qidMap,
+                               PointerMap& dagMap,
+                               DagNode*& left,
+                               DagNode*& right);
+  void upDisjointSubstitutions(const Vector<DagNode*>& variables,
+                               const Vector<DagNode*>& values,
+                               MixfixModule* module,
+                               PointerMap& qidMap,
+                               PointerMap& dagMap,
+                               DagNode*& left,
+                               DagNode*& right);
+  // The bindings whose indices are not excluded.
+  DagNode* upSmtSubstitution(const Vector<Term*>& variables,
+                             const Vector<DagNode*>& values,
+                             const NatSet& excluded,
+                             MixfixModule* module,
+                             PointerMap& qidMap,
+                             PointerMap& dagMap);
+
+  DagNode* upResultPair(DagNode* dag, MixfixModule* module);
+  DagNode* upResultPair(const Term* term, MixfixModule* module);
+  DagNode* upResultTriple(DagNode* dag,
+                          const Vector<Term*>& variables,
+                          const Vector<DagNode*>& values,
+                          MixfixModule* module);
+  DagNode* upResult4Tuple(DagNode* dag,
+                          const Vector<Term*>& variables,
+                          const Vector<DagNode*>& values,
+                          DagNode* context,
+                          MixfixModule* module);
+  DagNode* upMatchPair(const Vector<Term*>& variables,
+                       const Vector<DagNode*>& values,
+                       DagNode* dag,
+                       DagNode* hole,
+                       MixfixModule* module);
+  DagNode* upUnificationPair(const Vector<Term*>& variables,
+                             const Vector<DagNode*>& values,
+                             const mpz_class& nextVariable,
+                             MixfixModule* module);
+  DagNode* upUnificationTriple(const Vector<Term*>& variables,
+                               const Vector<DagNode*>& values,
+                               const mpz_class& nextVariable,
+                               MixfixModule* module);
+  // The same two for the variant unifiers, whose variables are dags.
+  DagNode* upUnificationPair(const Vector<DagNode*>& variables,
+                             const Vector<DagNode*>& values,
+                             const mpz_class& nextVariable,
+                             MixfixModule* module);
+  DagNode* upUnificationTriple(const Vector<DagNode*>& variables,
+                               const Vector<DagNode*>& values,
+                               const mpz_class& nextVariable,
+                               MixfixModule* module);
+  // The last value is the variant's term, the others bind the variables.
+  DagNode* upVariant(const Vector<DagNode*>& variant,
+                     const Vector<DagNode*>& variables,
+                     const mpz_class& nextVariable,
+                     int parentNumber,
+                     bool moreInLayer,
+                     MixfixModule* module);
+  DagNode* upSmtResult(DagNode* dag,
+                       const Vector<Term*>& variables,
+                       const Vector<DagNode*>& values,
+                       const NatSet& excluded,
+                       DagNode* constraint,
+                       const mpz_class& nextVariable,
+                       MixfixModule* module);
+  // The steps from the initial state to the search's current solution.
+  DagNode* upTrace(const RewriteSequenceSearch& search, MixfixModule* module);
+  DagNode* upNoParse(int badToken);
+  DagNode* upAmbiguity(const Term* first, const Term* second, MixfixModule* module);
+
+  // The failure constants; `incomplete` chooses the incomplete form.
+  DagNode* upFailurePair();
+  DagNode* upFailureTriple();
+  DagNode* upFailure4Tuple();
+  DagNode* upNoMatchSubst();
+  DagNode* upNoMatchPair();
+  DagNode* upNoUnifierPair(bool incomplete);
+  DagNode* upNoUnifierTriple(bool incomplete);
+  DagNode* upNoVariant(bool incomplete);
+  DagNode* upFailureTrace();
+  DagNode* upSmtFailure();
+
+  // ---- Moving up: modules and views (MetaLevelUpModule.cc, MetaLevelUpView.cc) ----
+  //
+  // `flat` selects everything the flattened module holds, and no imports;
+  // otherwise the pre-module's header and imports and what the module adds
+  // to its imports. Null when the pre-module has no usable flat module.
+
+  DagNode* upModule(bool flat, PreModule* preModule, PointerMap& qidMap);
+  DagNode* upHeader(bool flat, PreModule* preModule, PointerMap& qidMap);
+  DagNode* upImports(PreModule* preModule, PointerMap& qidMap);
+  DagNode* upSorts(bool flat, ImportModule* module, PointerMap& qidMap);
+  DagNode* upSubsortDecls(bool flat, ImportModule* module, PointerMap& qidMap);
+  DagNode* upOpDecls(bool flat, ImportModule* module, PointerMap& qidMap);
+  DagNode* upMbs(bool flat, ImportModule* module, PointerMap& qidMap);
+  DagNode* upEqs(bool flat, ImportModule* module, PointerMap& qidMap);
+  DagNode* upRls(bool flat, ImportModule* module, PointerMap& qidMap);
+  DagNode* upMb(const SortConstraint* mb, MixfixModule* module, PointerMap& qidMap);
+  DagNode* upEq(const Equation* equation, MixfixModule* module, PointerMap& qidMap);
+  DagNode* upRl(const Rule* rule, MixfixModule* module, PointerMap& qidMap);
+  DagNode* upModuleExpression(const ModuleExpression* expression, PointerMap& qidMap);
+  DagNode* upRenaming(const Renaming* renaming, PointerMap& qidMap);
+  DagNode* upView(View* view, PointerMap& qidMap);
+
+  // ---- Moving down (MetaLevelDown.cc) ----
+
+  // A quoted identifier's name code; a backquote and one of ( ) [ ] { } ,
+  // stand for that character alone.
+  bool downQid(DagNode* metaQid, int& code) const;
+  // The dags of the trueTerm and falseTerm hooks.
+  bool downBool(DagNode* metaBool, bool& value) const;
+
+private:
+  // Up conversion of modules: the pieces of a declaration.
+  DagNode* upOpDecl(MixfixModule* module, int symbolIndex, int declIndex, PointerMap& qidMap);
+  DagNode* upPolymorphDecl(MixfixModule* module, int polymorphIndex, PointerMap& qidMap);
+  DagNode* upTypeList(const Vector<Sort*>& sorts, int count, PointerMap& qidMap);
+  // The attributes from frozen on, in their order, and the flags.
+  void upLaterAttributes(MixfixModule* module,
+                         SymbolType symbolType,
+                         const NatSet& frozen,
+                         const MixfixModule::SymbolInfo& info,
+                         const Term* identity,
+                         int metadata,
+                         DagNode* special,
+                         Vector<DagNode*>& attributes,
+                         PointerMap& qidMap);
+  DagNode* upStrat(const Vector<int>& strategy, int nrArgs);
+  DagNode* upNatList(const Vector<int>& numbers);
+  DagNode* upGather(const Vector<int>& gather, PointerMap& qidMap);
+  DagNode* upFormat(const Vector<int>& format, PointerMap& qidMap);
+  DagNode* upIdentity(SymbolType symbolType, const Term* identity, MixfixModule* module, PointerMap& qidMap);
+  DagNode* upMetadata(int metadata);
+  DagNode* upSpecial(MixfixModule* module, Symbol* symbol, PointerMap& qidMap);
+  DagNode* upPolymorphSpecial(MixfixModule* module, int polymorphIndex, PointerMap& qidMap);
+  DagNode* upIdHook(int purpose, const Vector<int>& data, PointerMap& qidMap);
+  DagNode* upOpHook(int purpose, const Symbol* op, PointerMap& qidMap);
+  DagNode* upTermHook(int purpose, const Term* term, MixfixModule* module, PointerMap& qidMap);
+  void upAttributeFlags(SymbolType symbolType, Vector<DagNode*>& attributes);
+  DagNode* upStatementAttributes(const PreEquation* statement, int itemType, PointerMap& qidMap);
+  DagNode* upCondition(const Vector<ConditionFragment*>& condition, MixfixModule* module, PointerMap& qidMap);
+  DagNode* upConditionFragment(const ConditionFragment* fragment, MixfixModule* module, PointerMap& qidMap);
+  DagNode* upParameterDeclList(PreModule* preModule, PointerMap& qidMap);
+  DagNode* upInstantiationArguments(const Vector<Token>& arguments, PointerMap& qidMap);
+  DagNode* upRenamingType(const std::set<int>& type, PointerMap& qidMap);
+  DagNode* upRenamingAttributes(const Renaming* renaming, int index, PointerMap& qidMap);
+  DagNode* upSortMappings(const View* view, PointerMap& qidMap);
+  DagNode* upOpMappings(View* view, PointerMap& qidMap);
+
+  // The collection rule: the empty constant for no element, the element
+  // itself for one, the collection operator over all of them otherwise.
+  DagNode* upCollection(Vector<DagNode*>& elements, SymbolHook empty, SymbolHook collection);
+  // A collection without an empty form (never built empty).
+  DagNode* upNonEmptyCollection(Vector<DagNode*>& elements, SymbolHook collection);
+  DagNode* makeConstant(SymbolHook hook);
+  DagNode* make(SymbolHook hook, DagNode* argument);
+  DagNode* make(SymbolHook hook, Vector<DagNode*>& arguments);
+  // A constant's row of the meta-term table: name, '.', its type.
+  DagNode* upConstantDag(DagNode* dag, MixfixModule* module, PointerMap& qidMap);
+  DagNode* upVariableDag(DagNode* dag, PointerMap& qidMap);
+  // A node of arguments already converted (the last `nrArgs` of `results`).
+  DagNode* upApplication(int nameCode, int arity, Vector<DagNode*>& results, int nrArgs, PointerMap& qidMap);
+  DagNode* upTermLeaf(const Term* term, MixfixModule* module, PointerMap& qidMap);
+
+  static const char* const hookNames[NR_SYMBOL_HOOKS];
+  static DatabaseFinder mainDatabaseFinder;
+
+  enum HookState
+  {
+    UNCHECKED,
+    READY,
+    BROKEN
+  };
+
+  Symbol* symbols[NR_SYMBOL_HOOKS];
+  HookState hookState;
+  CachedDag trueTerm;
+  CachedDag falseTerm;
+  bool flagVariables;
+  int variableBase;
+  FreshVariableGenerator* variableGenerator;
+};
+
+#endif
