@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Every module of the prelude and of the end-to-end tests moving up: each
+# test's input is run (with the prelude, and without its own quit), then
+# every module and view it defined goes up, flat and not, through
+# metaUpModule and metaUpView. No run may end abnormally or report an
+# internal error, and every prelude module must go up as a Module.
+#
+# every-module-up.sh QUIVE
+set -u
+quive=$1
+here=$(cd "$(dirname "$0")" && pwd)
+tests=$(dirname "$here")
+prelude=$(dirname "$quive")/prelude.quive
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# The names of the modules and views a file defines, one a line, each
+# with its kind.
+definitions() {
+  grep -ahoE "^[[:space:]]*(fmod|mod|fth|th|omod|oth|view)[[:space:]]+[A-Za-z0-9_'-]+" "$1" |
+    awk '{print ($1 == "view" ? "view" : "module"), $2}' | sort -u
+}
+
+# The checks for a file's definitions, in a module of their own.
+checks() {
+  echo "fmod META-UP-CHECK is protecting META-LEVEL . endfm"
+  echo "select META-UP-CHECK ."
+  while read -r kind name; do
+    if [ "$kind" = view ]; then
+      echo "red metaUpView('$name) :: View ."
+    else
+      echo "red metaUpModule('$name, false) :: Module ."
+      echo "red metaUpModule('$name, true) :: Module ."
+      echo "red metaUpImports('$name) :: ImportList ."
+    fi
+  done
+}
+
+failed=0
+report() {
+  echo "$1"
+  failed=1
+}
+
+# The prelude's modules all go up.
+definitions "$prelude" | checks > "$scratch/prelude.quive"
+"$quive" -no-banner -no-wrap "$scratch/prelude.quive" < /dev/null > "$scratch/out" 2> "$scratch/err"
+expected=$(($(definitions "$prelude" | wc -l) * 3))
+if [ -s "$scratch/err" ]; then
+  report "prelude: standard error:"
+  head -c 2000 "$scratch/err"
+fi
+if [ "$(grep -c '^result Bool: true$' "$scratch/out")" != "$expected" ]; then
+  report "prelude: not every module went up"
+  grep -B3 '^result Bool: false$' "$scratch/out" | head -20
+fi
+
+# Every test's modules go up or stay, without an internal error.
+count=0
+ups=0
+while IFS= read -r test; do
+  case $test in
+    */sockets/*) continue ;;
+  esac
+  definitions "$test" > "$scratch/names"
+  [ -s "$scratch/names" ] || continue
+  {
+    grep -avE '^[[:space:]]*(q|quit|eof)[[:space:]]*\.?[[:space:]]*$' "$test"
+    echo
+    checks < "$scratch/names"
+  } > "$scratch/in.quive"
+  (cd "$(dirname "$test")" &&
+    timeout 120 "$quive" -no-banner -no-wrap "$scratch/in.quive" < /dev/null > "$scratch/out" 2> "$scratch/err")
+  status=$?
+  if [ "$status" -ge 124 ]; then
+    report "${test#"$tests"/}: ended with status $status"
+  fi
+  ups=$((ups + $(grep -c '^result Bool: true$' "$scratch/out")))
+  if grep -qi 'internal error' "$scratch/out" "$scratch/err"; then
+    report "${test#"$tests"/}: internal error"
+    grep -i 'internal error' "$scratch/out" "$scratch/err" | head -5
+  fi
+  count=$((count + 1))
+done < <(find "$tests" -name '*.quive' | sort)
+
+# Most of what the tests define is good and goes up.
+if [ "$count" -lt 100 ] || [ "$ups" -lt 500 ]; then
+  report "only $ups modules and views of $count test files went up"
+fi
+exit $failed
