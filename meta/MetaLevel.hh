@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <set>
+#include <unordered_map>
 
 #include <gmpxx.h>
 
@@ -382,6 +383,9 @@ private:
 
   static const char* const hookNames[NR_SYMBOL_HOOKS];
   static DatabaseFinder mainDatabaseFinder;
+  // The codes of typed names already made, by name, separator and type
+  // name: token codes are never reused, so the entries stay true.
+  static std::unordered_map<std::uint64_t, int> typedNames;
 
   enum HookState
   {

@@ -211,12 +211,12 @@ MetaLevelOpSymbol::ready()
 {
   if (metaLevel == nullptr)
     {
-      if (shareWith == nullptr)
-        return false;
       // A polymorph instance made after its module closed shares an
-      // object that exists by now.
-      metaLevel = sharedMetaLevel();
-      if (metaLevel == nullptr)
+      // object that exists by now; a symbol with no hooks at all gets an
+      // empty one of its own, which says what is missing.
+      if (shareWith == nullptr)
+        metaLevel = new MetaLevel;
+      else if ((metaLevel = sharedMetaLevel()) == nullptr)
         return false;
     }
   return metaLevel->readyFor(this);

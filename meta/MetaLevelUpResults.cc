@@ -7,6 +7,7 @@
 #include "meta/MetaLevel.hh"
 
 #include "builtins/SuccSymbol.hh"
+#include "foundation/Assert.hh"
 #include "core/DagNode.hh"
 #include "core/sorts/ConnectedComponent.hh"
 #include "core/sorts/OpDeclaration.hh"
@@ -60,6 +61,7 @@ MetaLevel::upCollection(Vector<DagNode*>& elements, SymbolHook empty, SymbolHook
 DagNode*
 MetaLevel::upNonEmptyCollection(Vector<DagNode*>& elements, SymbolHook collection)
 {
+  QUIVE_ASSERT(!elements.empty());
   return elements.length() == 1 ? elements[0] : make(collection, elements);
 }
 

@@ -58,15 +58,6 @@ codeOf(const std::string& text)
   return Token::encode(text.c_str());
 }
 
-void
-appendTypeText(std::string& text, const Sort* sort)
-{
-  if (sort->getIndexInKind() != Sort::KIND)
-    text += Token::name(sort->id());
-  else
-    text += Token::name(MetaLevel::kindCode(sort->getKind()));
-}
-
 // The text of an iterated name.
 int
 iterName(int nameCode, const mpz_class& exponent)
@@ -180,13 +171,23 @@ MetaLevel::upType(const Sort* sort, PointerMap& qidMap)
   return upQid(sort->getIndexInKind() != Sort::KIND ? sort->id() : kindCode(sort->getKind()), qidMap);
 }
 
+std::unordered_map<std::uint64_t, int> MetaLevel::typedNames;
+
 DagNode*
 MetaLevel::upTypedName(int code, char separator, const Sort* sort, PointerMap& qidMap)
 {
-  std::string text = Token::name(code);
-  text += separator;
-  appendTypeText(text, sort);
-  return upQid(codeOf(text), qidMap);
+  int typeCode = sort->getIndexInKind() != Sort::KIND ? sort->id() : kindCode(sort->getKind());
+  std::uint64_t key = (static_cast<std::uint64_t>(code) << 32) | static_cast<std::uint32_t>(typeCode) |
+                      (separator == ':' ? 0x80000000u : 0);
+  auto [i, fresh] = typedNames.try_emplace(key, 0);
+  if (fresh)
+    {
+      std::string text = Token::name(code);
+      text += separator;
+      text += Token::name(typeCode);
+      i->second = codeOf(text);
+    }
+  return upQid(i->second, qidMap);
 }
 
 int
@@ -310,17 +311,15 @@ DagNode*
 MetaLevel::upContext(DagNode* dag, MixfixModule* module, DagNode* hole, PointerMap& qidMap, PointerMap& dagMap)
 {
   // A leaf or a node seen before goes up at once; any other node gets a
-  // frame, and its meta-term is made once all its arguments are up.
+  // frame, and its meta-term is made once all its arguments are up. A
+  // leaf's meta-term is an identifier, which qidMap shares already: leaves
+  // stay out of dagMap, which then holds only the nodes with arguments.
   auto leaf = [&](DagNode* d) -> DagNode* {
-    if (void* done = dagMap.getMap(d))
-      return static_cast<DagNode*>(done);
     if (d == hole)
       return makeConstant(SymbolHook::holeSymbol);
-    if (d->symbol()->getArity() != 0)
-      return nullptr;
-    DagNode* meta = upConstantDag(d, module, qidMap);
-    dagMap.setMap(d, meta);
-    return meta;
+    if (d->symbol()->getArity() == 0)
+      return upConstantDag(d, module, qidMap);
+    return static_cast<DagNode*>(dagMap.getMap(d));
   };
   if (DagNode* meta = leaf(dag))
     return meta;
