@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "ArithmeticDag.hh"
 #include "builtins/QuotedIdentifierSymbol.hh"
 #include "core/DagNode.hh"
 #include "core/sorts/Sort.hh"
@@ -22,47 +23,6 @@
 
 namespace
 {
-Symbol*
-declare(MixfixModule& m, const char* name, int arity, Sort* sort, int prec)
-{
-  SymbolType type;
-  if (prec != -1)
-    type.setFlags(SymbolType::PREC);
-  Vector<Sort*> sorts;
-  for (int i = 0; i <= arity; ++i)
-    sorts.append(sort);
-  Token t;
-  t.tokenize(Token::encode(name), 1);
-  bool first;
-  return m.addOpDeclaration(t, sorts, type, Vector<int>(), NatSet(), prec, Vector<int>(), Vector<int>(), -1, first);
-}
-
-DagNode*
-make(Symbol* s, DagNode* a = nullptr, DagNode* b = nullptr)
-{
-  Vector<DagNode*> args;
-  if (a != nullptr)
-    args.append(a);
-  if (b != nullptr)
-    args.append(b);
-  return s->createDagNode(args);
-}
-
-// A tree of `nodes` operator nodes with the three operators in turn.
-DagNode*
-build(int nodes, Symbol* plus, Symbol* times, Symbol* g, Symbol* constant, int& counter)
-{
-  if (nodes <= 1)
-    return make(constant);
-  int kind = counter++ % 3;
-  if (kind == 2)
-    return make(g, build(nodes - 1, plus, times, g, constant, counter));
-  int left = (nodes - 1) / 2;
-  return make(kind == 0 ? plus : times,
-              build(left, plus, times, g, constant, counter),
-              build(nodes - 1 - left, plus, times, g, constant, counter));
-}
-
 double
 secondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -74,16 +34,7 @@ int
 main()
 {
   SharedTokens::initialize();
-  MixfixModule m(Token::encode("BENCH"), MixfixModule::FUNCTIONAL_MODULE);
-  Sort* n = m.addSort(Token::encode("N"));
-  m.closeSortSet();
-  Symbol* constant = declare(m, "a", 0, n, -1);
-  Symbol* plus = declare(m, "_+_", 2, n, 33);
-  Symbol* times = declare(m, "_*_", 2, n, 31);
-  Symbol* g = declare(m, "g", 1, n, -1);
-  m.closeSignature();
-  m.closeFixUps();
-  m.closeTheory();
+  ArithmeticDag arithmetic;
 
   // The meta-signature's operators that terms need, of the prelude's
   // classes: identifiers, a free application and an associative list.
@@ -96,8 +47,7 @@ main()
   meta.bindSymbolHook("metaArgSymbol", metaArg);
 
   constexpr int nrNodes = 1000000;
-  int counter = 0;
-  DagNode* dag = build(nrNodes, plus, times, g, constant, counter);
+  DagNode* dag = arithmetic.build(nrNodes);
 
   constexpr int rounds = 5;
   double upSeconds = 0;
@@ -106,7 +56,7 @@ main()
       PointerMap qidMap(8);
       PointerMap dagMap(8);
       auto start = std::chrono::steady_clock::now();
-      meta.upDagNode(dag, &m, qidMap, dagMap);
+      meta.upDagNode(dag, &arithmetic.module, qidMap, dagMap);
       upSeconds += secondsSince(start);
     }
   upSeconds /= rounds;
@@ -130,13 +80,13 @@ main()
   std::printf("up-conversion / printing speed: %.2f\n", printSeconds / upSeconds);
 
   // Sharing: 40 levels of sums of a node with itself.
-  DagNode* shared = make(constant);
+  DagNode* shared = ArithmeticDag::make(arithmetic.constant);
   for (int i = 0; i < 40; ++i)
-    shared = make(plus, shared, shared);
+    shared = ArithmeticDag::make(arithmetic.plus, shared, shared);
   PointerMap qidMap(8);
   PointerMap dagMap(8);
   auto start = std::chrono::steady_clock::now();
-  meta.upDagNode(shared, &m, qidMap, dagMap);
+  meta.upDagNode(shared, &arithmetic.module, qidMap, dagMap);
   std::printf("a dag of 2^40 tree nodes, 41 distinct: %.6f s\n", secondsSince(start));
   delete metaArg;
   delete metaTerm;

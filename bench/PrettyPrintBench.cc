@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "ArithmeticDag.hh"
 #include "core/DagNode.hh"
 #include "core/sorts/Sort.hh"
 #include "core/Symbol.hh"
@@ -14,67 +15,13 @@
 #include "mixfix/MixfixModule.hh"
 #include "mixfix/PrintState.hh"
 
-namespace
-{
-Symbol*
-declare(MixfixModule& m, const char* name, int arity, Sort* sort, int prec)
-{
-  SymbolType type;
-  if (prec != -1)
-    type.setFlags(SymbolType::PREC);
-  Vector<Sort*> sorts;
-  for (int i = 0; i <= arity; ++i)
-    sorts.append(sort);
-  Token t;
-  t.tokenize(Token::encode(name), 1);
-  bool first;
-  return m.addOpDeclaration(t, sorts, type, Vector<int>(), NatSet(), prec, Vector<int>(), Vector<int>(), -1, first);
-}
-
-DagNode*
-make(Symbol* s, DagNode* a = nullptr, DagNode* b = nullptr)
-{
-  Vector<DagNode*> args;
-  if (a != nullptr)
-    args.append(a);
-  if (b != nullptr)
-    args.append(b);
-  return s->createDagNode(args);
-}
-
-// A tree of `nodes` operator nodes with the three operators in turn.
-DagNode*
-build(int nodes, Symbol* plus, Symbol* times, Symbol* g, Symbol* constant, int& counter)
-{
-  if (nodes <= 1)
-    return make(constant);
-  int kind = counter++ % 3;
-  if (kind == 2)
-    return make(g, build(nodes - 1, plus, times, g, constant, counter));
-  int left = (nodes - 1) / 2;
-  return make(kind == 0 ? plus : times,
-              build(left, plus, times, g, constant, counter),
-              build(nodes - 1 - left, plus, times, g, constant, counter));
-}
-}  // namespace
-
 int
 main()
 {
-  MixfixModule m(Token::encode("BENCH"), MixfixModule::FUNCTIONAL_MODULE);
-  Sort* n = m.addSort(Token::encode("N"));
-  m.closeSortSet();
-  Symbol* constant = declare(m, "a", 0, n, -1);
-  Symbol* plus = declare(m, "_+_", 2, n, 33);
-  Symbol* times = declare(m, "_*_", 2, n, 31);
-  Symbol* g = declare(m, "g", 1, n, -1);
-  m.closeSignature();
-  m.closeFixUps();
-  m.closeTheory();
+  ArithmeticDag arithmetic;
 
   constexpr int nrNodes = 1000000;
-  int counter = 0;
-  DagNode* dag = build(nrNodes, plus, times, g, constant, counter);
+  DagNode* dag = arithmetic.build(nrNodes);
 
   unsigned flags = PrintState::DEFAULT_PRINT_FLAGS;
   PrintState::installPrintFlags(&flags);

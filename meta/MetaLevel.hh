@@ -195,32 +195,23 @@ public:
   DagNode* upKindSet(const Vector<ConnectedComponent*>& kinds, PointerMap& qidMap);
   // The domains of the declarations of `symbol` whose indices are in the set.
   DagNode* upTypeListSet(const Symbol* symbol, const NatSet& declarations, PointerMap& qidMap);
-  // Bindings of variable terms to value dags.
+  // Bindings of variables to value dags. Variables are terms (Term*:
+  // unification, matching, search) or dags (DagNode*: variants and
+  // variant unifiers).
   DagNode* upAssignment(const Term* variable,
                         DagNode* value,
                         MixfixModule* module,
                         PointerMap& qidMap,
                         PointerMap& dagMap);
-  DagNode* upSubstitution(const Vector<Term*>& variables,
-                          const Vector<DagNode*>& values,
-                          MixfixModule* module,
-                          PointerMap& qidMap,
-                          PointerMap& dagMap);
-  // Bindings of variable dags, for variants and variant unifiers.
-  DagNode* upSubstitution(const Vector<DagNode*>& variables,
+  template<typename Variable>
+  DagNode* upSubstitution(const Vector<Variable>& variables,
                           const Vector<DagNode*>& values,
                           MixfixModule* module,
                           PointerMap& qidMap,
                           PointerMap& dagMap);
   // The bindings of unflagged variables, then those of flagged ones.
-  void upDisjointSubstitutions(const Vector<Term*>& variables,
-                               const Vector<DagNode*>& values,
-                               MixfixModule* module,
-                               PointerMap& qidMap,
-                               PointerMap& dagMap,
-                               DagNode*& left,
-                               DagNode*& right);
-  void upDisjointSubstitutions(const Vector<DagNode*>& variables,
+  template<typename Variable>
+  void upDisjointSubstitutions(const Vector<Variable>& variables,
                                const Vector<DagNode*>& values,
                                MixfixModule* module,
                                PointerMap& qidMap,
@@ -251,20 +242,13 @@ public:
                        DagNode* dag,
                        DagNode* hole,
                        MixfixModule* module);
-  DagNode* upUnificationPair(const Vector<Term*>& variables,
+  template<typename Variable>
+  DagNode* upUnificationPair(const Vector<Variable>& variables,
                              const Vector<DagNode*>& values,
                              const mpz_class& nextVariable,
                              MixfixModule* module);
-  DagNode* upUnificationTriple(const Vector<Term*>& variables,
-                               const Vector<DagNode*>& values,
-                               const mpz_class& nextVariable,
-                               MixfixModule* module);
-  // The same two for the variant unifiers, whose variables are dags.
-  DagNode* upUnificationPair(const Vector<DagNode*>& variables,
-                             const Vector<DagNode*>& values,
-                             const mpz_class& nextVariable,
-                             MixfixModule* module);
-  DagNode* upUnificationTriple(const Vector<DagNode*>& variables,
+  template<typename Variable>
+  DagNode* upUnificationTriple(const Vector<Variable>& variables,
                                const Vector<DagNode*>& values,
                                const mpz_class& nextVariable,
                                MixfixModule* module);
@@ -380,6 +364,11 @@ private:
   // A node of arguments already converted (the last `nrArgs` of `results`).
   DagNode* upApplication(int nameCode, int arity, Vector<DagNode*>& results, int nrArgs, PointerMap& qidMap);
   DagNode* upTermLeaf(const Term* term, MixfixModule* module, PointerMap& qidMap);
+  // The walk of upDagNode, upContext and upTerm: leaf(n) is the meta-term
+  // of a node that needs no walk below it (null for the others), done(n,
+  // meta) hears of each meta-term made.
+  template<typename Node, typename Leaf, typename Done>
+  DagNode* upWalk(Node root, MixfixModule* module, PointerMap& qidMap, Leaf leaf, Done done);
 
   static const char* const hookNames[NR_SYMBOL_HOOKS];
   static DatabaseFinder mainDatabaseFinder;

@@ -171,8 +171,9 @@ bindings(MetaLevel& meta,
 }
 }  // namespace
 
+template<typename Variable>
 DagNode*
-MetaLevel::upSubstitution(const Vector<Term*>& variables,
+MetaLevel::upSubstitution(const Vector<Variable>& variables,
                           const Vector<DagNode*>& values,
                           MixfixModule* module,
                           PointerMap& qidMap,
@@ -183,40 +184,9 @@ MetaLevel::upSubstitution(const Vector<Term*>& variables,
   return upCollection(elements, SymbolHook::emptySubstitutionSymbol, SymbolHook::substitutionSymbol);
 }
 
-DagNode*
-MetaLevel::upSubstitution(const Vector<DagNode*>& variables,
-                          const Vector<DagNode*>& values,
-                          MixfixModule* module,
-                          PointerMap& qidMap,
-                          PointerMap& dagMap)
-{
-  Vector<DagNode*> elements;
-  bindings(*this, variables, values, module, qidMap, dagMap, [](int) { return true; }, elements);
-  return upCollection(elements, SymbolHook::emptySubstitutionSymbol, SymbolHook::substitutionSymbol);
-}
-
-namespace
-{
 template<typename Variable>
 void
-disjoint(MetaLevel& meta,
-         const Vector<Variable>& variables,
-         const Vector<DagNode*>& values,
-         MixfixModule* module,
-         PointerMap& qidMap,
-         PointerMap& dagMap,
-         Vector<DagNode*>& leftElements,
-         Vector<DagNode*>& rightElements)
-{
-  bindings(
-    meta, variables, values, module, qidMap, dagMap, [&](int i) { return !flagged(variables[i]); }, leftElements);
-  bindings(
-    meta, variables, values, module, qidMap, dagMap, [&](int i) { return flagged(variables[i]); }, rightElements);
-}
-}  // namespace
-
-void
-MetaLevel::upDisjointSubstitutions(const Vector<Term*>& variables,
+MetaLevel::upDisjointSubstitutions(const Vector<Variable>& variables,
                                    const Vector<DagNode*>& values,
                                    MixfixModule* module,
                                    PointerMap& qidMap,
@@ -226,23 +196,10 @@ MetaLevel::upDisjointSubstitutions(const Vector<Term*>& variables,
 {
   Vector<DagNode*> leftElements;
   Vector<DagNode*> rightElements;
-  disjoint(*this, variables, values, module, qidMap, dagMap, leftElements, rightElements);
-  left = upCollection(leftElements, SymbolHook::emptySubstitutionSymbol, SymbolHook::substitutionSymbol);
-  right = upCollection(rightElements, SymbolHook::emptySubstitutionSymbol, SymbolHook::substitutionSymbol);
-}
-
-void
-MetaLevel::upDisjointSubstitutions(const Vector<DagNode*>& variables,
-                                   const Vector<DagNode*>& values,
-                                   MixfixModule* module,
-                                   PointerMap& qidMap,
-                                   PointerMap& dagMap,
-                                   DagNode*& left,
-                                   DagNode*& right)
-{
-  Vector<DagNode*> leftElements;
-  Vector<DagNode*> rightElements;
-  disjoint(*this, variables, values, module, qidMap, dagMap, leftElements, rightElements);
+  bindings(
+    *this, variables, values, module, qidMap, dagMap, [&](int i) { return !flagged(variables[i]); }, leftElements);
+  bindings(
+    *this, variables, values, module, qidMap, dagMap, [&](int i) { return flagged(variables[i]); }, rightElements);
   left = upCollection(leftElements, SymbolHook::emptySubstitutionSymbol, SymbolHook::substitutionSymbol);
   right = upCollection(rightElements, SymbolHook::emptySubstitutionSymbol, SymbolHook::substitutionSymbol);
 }
@@ -329,8 +286,9 @@ MetaLevel::upMatchPair(const Vector<Term*>& variables,
   return make(SymbolHook::matchPairSymbol, args);
 }
 
+template<typename Variable>
 DagNode*
-MetaLevel::upUnificationPair(const Vector<Term*>& variables,
+MetaLevel::upUnificationPair(const Vector<Variable>& variables,
                              const Vector<DagNode*>& values,
                              const mpz_class& nextVariable,
                              MixfixModule* module)
@@ -343,22 +301,9 @@ MetaLevel::upUnificationPair(const Vector<Term*>& variables,
   return make(SymbolHook::unificationPairSymbol, args);
 }
 
+template<typename Variable>
 DagNode*
-MetaLevel::upUnificationPair(const Vector<DagNode*>& variables,
-                             const Vector<DagNode*>& values,
-                             const mpz_class& nextVariable,
-                             MixfixModule* module)
-{
-  static Vector<DagNode*> args(2);
-  PointerMap qidMap(8);
-  PointerMap dagMap(8);
-  args[0] = upSubstitution(variables, values, module, qidMap, dagMap);
-  args[1] = upNat(nextVariable);
-  return make(SymbolHook::unificationPairSymbol, args);
-}
-
-DagNode*
-MetaLevel::upUnificationTriple(const Vector<Term*>& variables,
+MetaLevel::upUnificationTriple(const Vector<Variable>& variables,
                                const Vector<DagNode*>& values,
                                const mpz_class& nextVariable,
                                MixfixModule* module)
@@ -371,19 +316,19 @@ MetaLevel::upUnificationTriple(const Vector<Term*>& variables,
   return make(SymbolHook::unificationTripleSymbol, args);
 }
 
-DagNode*
-MetaLevel::upUnificationTriple(const Vector<DagNode*>& variables,
-                               const Vector<DagNode*>& values,
-                               const mpz_class& nextVariable,
-                               MixfixModule* module)
-{
-  static Vector<DagNode*> args(3);
-  PointerMap qidMap(8);
-  PointerMap dagMap(8);
-  upDisjointSubstitutions(variables, values, module, qidMap, dagMap, args[0], args[1]);
-  args[2] = upNat(nextVariable);
-  return make(SymbolHook::unificationTripleSymbol, args);
-}
+// The binders for both kinds of variables.
+#define QUIVE_META_LEVEL_BINDINGS(Variable) \
+  template DagNode* MetaLevel::upSubstitution(const Vector<Variable>&, const Vector<DagNode*>&, MixfixModule*, \
+                                              PointerMap&, PointerMap&); \
+  template void MetaLevel::upDisjointSubstitutions(const Vector<Variable>&, const Vector<DagNode*>&, MixfixModule*, \
+                                                   PointerMap&, PointerMap&, DagNode*&, DagNode*&); \
+  template DagNode* MetaLevel::upUnificationPair(const Vector<Variable>&, const Vector<DagNode*>&, const mpz_class&, \
+                                                 MixfixModule*); \
+  template DagNode* MetaLevel::upUnificationTriple(const Vector<Variable>&, const Vector<DagNode*>&, \
+                                                   const mpz_class&, MixfixModule*);
+QUIVE_META_LEVEL_BINDINGS(Term*)
+QUIVE_META_LEVEL_BINDINGS(DagNode*)
+#undef QUIVE_META_LEVEL_BINDINGS
 
 DagNode*
 MetaLevel::upVariant(const Vector<DagNode*>& variant,

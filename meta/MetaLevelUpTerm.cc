@@ -301,6 +301,46 @@ MetaLevel::upConstantDag(DagNode* dag, MixfixModule* module, PointerMap& qidMap)
   return upTypedName(code, '.', sort, qidMap);
 }
 
+template<typename Node, typename Leaf, typename Done>
+DagNode*
+MetaLevel::upWalk(Node root, MixfixModule* module, PointerMap& qidMap, Leaf leaf, Done done)
+{
+  if (DagNode* meta = leaf(root))
+    return meta;
+  Vector<Frame<Node>> stack;
+  Vector<Node> pending;
+  Vector<DagNode*> results;
+  auto push = [&](Node n) {
+    int first = pending.length();
+    appendArguments(n, pending);
+    stack.append({n, first, first, pending.length()});
+  };
+  push(root);
+  for (;;)
+    {
+      Frame<Node>& f = stack[stack.length() - 1];
+      if (f.next < f.end)
+        {
+          Node a = pending[f.next++];
+          if (DagNode* meta = leaf(a))
+            results.append(meta);
+          else
+            push(a);
+          continue;
+        }
+      Node n = f.node;
+      Symbol* s = n->symbol();
+      int name = module->getSymbolType(s).hasFlag(SymbolType::ITER) ? makeIterName(n) : s->id();
+      DagNode* meta = upApplication(name, s->getArity(), results, f.end - f.first, qidMap);
+      pending.contractTo(f.first);
+      stack.contractTo(stack.length() - 1);
+      done(n, meta);
+      if (stack.empty())
+        return meta;
+      results.append(meta);
+    }
+}
+
 DagNode*
 MetaLevel::upDagNode(DagNode* dag, MixfixModule* module, PointerMap& qidMap, PointerMap& dagMap)
 {
@@ -321,41 +361,7 @@ MetaLevel::upContext(DagNode* dag, MixfixModule* module, DagNode* hole, PointerM
       return upConstantDag(d, module, qidMap);
     return static_cast<DagNode*>(dagMap.getMap(d));
   };
-  if (DagNode* meta = leaf(dag))
-    return meta;
-
-  Vector<Frame<DagNode*>> stack;
-  Vector<DagNode*> pending;
-  Vector<DagNode*> results;
-  auto push = [&](DagNode* d) {
-    int first = pending.length();
-    appendArguments(d, pending);
-    stack.append({d, first, first, pending.length()});
-  };
-  push(dag);
-  for (;;)
-    {
-      Frame<DagNode*>& f = stack[stack.length() - 1];
-      if (f.next < f.end)
-        {
-          DagNode* a = pending[f.next++];
-          if (DagNode* meta = leaf(a))
-            results.append(meta);
-          else
-            push(a);
-          continue;
-        }
-      DagNode* d = f.node;
-      Symbol* s = d->symbol();
-      int name = module->getSymbolType(s).hasFlag(SymbolType::ITER) ? makeIterName(d) : s->id();
-      DagNode* meta = upApplication(name, s->getArity(), results, f.end - f.first, qidMap);
-      pending.contractTo(f.first);
-      stack.contractTo(stack.length() - 1);
-      dagMap.setMap(d, meta);
-      if (stack.empty())
-        return meta;
-      results.append(meta);
-    }
+  return upWalk(dag, module, qidMap, leaf, [&](DagNode* d, DagNode* meta) { dagMap.setMap(d, meta); });
 }
 
 DagNode*
@@ -395,37 +401,6 @@ MetaLevel::upTermLeaf(const Term* term, MixfixModule* module, PointerMap& qidMap
 DagNode*
 MetaLevel::upTerm(const Term* term, MixfixModule* module, PointerMap& qidMap)
 {
-  if (term->symbol()->getArity() == 0)
-    return upTermLeaf(term, module, qidMap);
-  Vector<Frame<const Term*>> stack;
-  Vector<const Term*> pending;
-  Vector<DagNode*> results;
-  auto push = [&](const Term* t) {
-    int first = pending.length();
-    appendArguments(t, pending);
-    stack.append({t, first, first, pending.length()});
-  };
-  push(term);
-  for (;;)
-    {
-      Frame<const Term*>& f = stack[stack.length() - 1];
-      if (f.next < f.end)
-        {
-          const Term* a = pending[f.next++];
-          if (a->symbol()->getArity() == 0)
-            results.append(upTermLeaf(a, module, qidMap));
-          else
-            push(a);
-          continue;
-        }
-      const Term* t = f.node;
-      Symbol* s = t->symbol();
-      int name = module->getSymbolType(s).hasFlag(SymbolType::ITER) ? makeIterName(t) : s->id();
-      DagNode* meta = upApplication(name, s->getArity(), results, f.end - f.first, qidMap);
-      pending.contractTo(f.first);
-      stack.contractTo(stack.length() - 1);
-      if (stack.empty())
-        return meta;
-      results.append(meta);
-    }
+  auto leaf = [&](const Term* t) { return t->symbol()->getArity() == 0 ? upTermLeaf(t, module, qidMap) : nullptr; };
+  return upWalk(term, module, qidMap, leaf, [](const Term*, DagNode*) {});
 }

@@ -1,30 +1,12 @@
 // The descent-operation symbol's hooks: the id-hook by name and arity,
 // sharing another symbol's meta-level object only when shareWith comes
 // first, the lists of hooks, and copying into another module.
-#include <map>
-
 #include "MetaModuleFixture.hh"
-#include "core/SymbolMap.hh"
 #include "core/Term.hh"
 
 namespace
 {
 using MetaLevelOpSymbolTest = MetaModuleFixture;
-
-class TableMap : public SymbolMap
-{
-public:
-  std::map<Symbol*, Symbol*> table;
-
-  Symbol*
-  translateSymbol(Symbol* symbol) override
-  {
-    auto i = table.find(symbol);
-    return i == table.end() ? symbol : i->second;
-  }
-  Term* translateTerm(const Term*) override { return nullptr; }
-  Symbol* findTargetSymbol(Symbol* symbol) override { return translateSymbol(symbol); }
-};
 
 Vector<const char*>
 words(std::initializer_list<const char*> texts)

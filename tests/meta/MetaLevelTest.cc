@@ -1,33 +1,13 @@
 // The meta-level object's hooks: binding by name, listing in slot order,
 // the term hooks and their dags, copying through a symbol map, and the
 // check that the conversions can run.
-#include <cstring>
-#include <map>
-
 #include "MetaModuleFixture.hh"
-#include "core/SymbolMap.hh"
 #include "core/Term.hh"
 
 namespace
 {
 using MetaLevelTest = MetaModuleFixture;
 using Hook = MetaLevel::SymbolHook;
-
-// A translation by a table; symbols it lacks stay.
-class TableMap : public SymbolMap
-{
-public:
-  std::map<Symbol*, Symbol*> table;
-
-  Symbol*
-  translateSymbol(Symbol* symbol) override
-  {
-    auto i = table.find(symbol);
-    return i == table.end() ? symbol : i->second;
-  }
-  Term* translateTerm(const Term*) override { return nullptr; }
-  Symbol* findTargetSymbol(Symbol* symbol) override { return translateSymbol(symbol); }
-};
 
 Term*
 constantTerm(Symbol* symbol)

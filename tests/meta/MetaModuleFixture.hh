@@ -1,10 +1,12 @@
 // What the meta-level tests share: a small module built through the API
 // (sorts S and T, constants, a binary operator f, an unary g), and free
-// symbols to stand for the meta-signature's operators, bound by hook name.
+// symbols to stand for the meta-signature's operators, bound by hook name,
+// and a symbol map by a table.
 #ifndef QUIVE_TESTS_META_META_MODULE_FIXTURE_HH
 #define QUIVE_TESTS_META_META_MODULE_FIXTURE_HH
 
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -14,10 +16,27 @@
 #include "builtins/QuotedIdentifierSymbol.hh"
 #include "core/DagNode.hh"
 #include "core/sorts/Sort.hh"
+#include "core/SymbolMap.hh"
 #include "meta/Meta.hh"
 #include "mixfix/MixfixModule.hh"
 #include "mixfix/SharedTokens.hh"
 #include "theories/free/FreeSymbol.hh"
+
+// A translation by a table; symbols it lacks stay.
+class TableMap : public SymbolMap
+{
+public:
+  std::map<Symbol*, Symbol*> table;
+
+  Symbol*
+  translateSymbol(Symbol* symbol) override
+  {
+    auto i = table.find(symbol);
+    return i == table.end() ? symbol : i->second;
+  }
+  Term* translateTerm(const Term*) override { return nullptr; }
+  Symbol* findTargetSymbol(Symbol* symbol) override { return translateSymbol(symbol); }
+};
 
 class MetaModuleFixture : public testing::Test
 {
