@@ -4,6 +4,8 @@
 #include <unordered_set>
 
 #include "MetaModuleFixture.hh"
+#include "core/variable/VariableSymbol.hh"
+#include "core/variable/VariableTerm.hh"
 #include "theories/free/FreeDagNode.hh"
 
 namespace
@@ -93,6 +95,43 @@ TEST_F(MetaLevelUpTest, ASharedSubdagIsConvertedOnceAndShared)
   EXPECT_EQ(distinctNodes(t), 2 * 30 + 1 + 1);
   FreeDagNode* args = static_cast<FreeDagNode*>(static_cast<FreeDagNode*>(t)->getArgument(1));
   EXPECT_EQ(args->getArgument(0), args->getArgument(1));
+}
+
+TEST_F(MetaLevelUpTest, SubstitutionsFollowTheCollectionRule)
+{
+  MetaLevel::SymbolHook hooks[] = {MetaLevel::SymbolHook::assignmentSymbol,
+                                   MetaLevel::SymbolHook::emptySubstitutionSymbol,
+                                   MetaLevel::SymbolHook::substitutionSymbol};
+  const char* names[] = {"_<-_", "none", "_;_"};
+  int arities[] = {2, 0, 2};
+  for (int i = 0; i < 3; ++i)
+    meta.bindSymbolHook(MetaLevel::hookName(hooks[i]), metaOperator(names[i], arities[i]));
+  VariableSymbol* v = module->instantiateVariable(s);
+  Vector<Term*> variables;
+  Vector<DagNode*> values;
+  auto substitution = [&]() {
+    PointerMap qidMap(8);
+    PointerMap dagMap(8);
+    return meta.upSubstitution(variables, values, module.get(), qidMap, dagMap);
+  };
+  // None: the empty constant; one: the binding itself; two: the set.
+  EXPECT_EQ(substitution()->symbol(), meta.getSymbol(hooks[1]));
+  variables.append(new VariableTerm(v, Token::encode("X")));
+  values.append(apply(a, {}));
+  DagNode* one = substitution();
+  ASSERT_EQ(one->symbol(), meta.getSymbol(hooks[0]));
+  EXPECT_STREQ(qidText(static_cast<FreeDagNode*>(one)->getArgument(0)), "X:S");
+  EXPECT_STREQ(qidText(static_cast<FreeDagNode*>(one)->getArgument(1)), "a.S");
+  // A name flagged by the down conversion of a disjoint problem goes up
+  // without its flag.
+  variables.append(new VariableTerm(v, Token::encode("Y") | MetaLevel::FLAGGED_VARIABLE));
+  values.append(apply(b, {}));
+  DagNode* two = substitution();
+  ASSERT_EQ(two->symbol(), meta.getSymbol(hooks[2]));
+  FreeDagNode* second = static_cast<FreeDagNode*>(static_cast<FreeDagNode*>(two)->getArgument(1));
+  EXPECT_STREQ(qidText(second->getArgument(0)), "Y:S");
+  for (Term* t : variables)
+    t->deepSelfDestruct();
 }
 
 TEST_F(MetaLevelUpTest, DeepDagsGoUpWithoutRecursion)
