@@ -3,11 +3,14 @@
 # test's input is run (with the prelude, and without its own quit), then
 # every module and view it defined goes up, flat and not, through
 # metaUpModule and metaUpView. No run may end abnormally or report an
-# internal error, and every prelude module must go up as a Module.
+# internal error, and every prelude module must go up as a Module. With
+# STRIDE, only every STRIDE-th test file is taken (the sanitizer build,
+# much slower, takes fewer).
 #
-# every-module-up.sh QUIVE
+# every-module-up.sh QUIVE [STRIDE]
 set -u
 quive=$1
+stride=${2:-1}
 here=$(cd "$(dirname "$0")" && pwd)
 tests=$(dirname "$here")
 prelude=$(dirname "$quive")/prelude.quive
@@ -59,10 +62,13 @@ fi
 # Every test's modules go up or stay, without an internal error.
 count=0
 ups=0
+index=0
 while IFS= read -r test; do
   case $test in
     */sockets/*) continue ;;
   esac
+  index=$((index + 1))
+  [ $((index % stride)) = 0 ] || continue
   definitions "$test" > "$scratch/names"
   [ -s "$scratch/names" ] || continue
   {
@@ -85,7 +91,7 @@ while IFS= read -r test; do
 done < <(find "$tests" -name '*.quive' | sort)
 
 # Most of what the tests define is good and goes up.
-if [ "$count" -lt 100 ] || [ "$ups" -lt 500 ]; then
+if [ "$count" -lt $((100 / stride)) ] || [ "$ups" -lt $((500 / stride)) ]; then
   report "only $ups modules and views of $count test files went up"
 fi
 exit $failed
