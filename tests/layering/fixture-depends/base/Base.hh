@@ -1,0 +1,1 @@
+// The base library's front door, for the layering check's test.

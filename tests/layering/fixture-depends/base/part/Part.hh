@@ -1,0 +1,1 @@
+// A header of base's subfolder, which belongs to base.

@@ -1,0 +1,2 @@
+// The extra library's front door, for the layering check's test.
+#include "user/User.hh"

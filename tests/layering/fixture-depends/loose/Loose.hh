@@ -1,0 +1,2 @@
+// A header of a library that has no front door.
+#include "extra/Extra.hh"

@@ -1,0 +1,2 @@
+// The user library's front door, for the layering check's test.
+#include "base/part/Part.hh"
