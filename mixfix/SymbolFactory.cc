@@ -84,6 +84,22 @@ SymbolFactory::replace(const SymbolClass& record)
   refuse(record, " is replaced but was never registered");
 }
 
+const SymbolClass*
+SymbolFactory::remove(const char* name)
+{
+  std::vector<const SymbolClass*>& table = records();
+  for (auto i = table.begin() + std::size(moduleKinds); i != table.end(); ++i)
+    {
+      if (std::strcmp((*i)->name, name) == 0)
+        {
+          const SymbolClass* removed = *i;
+          table.erase(i);
+          return removed;
+        }
+    }
+  return nullptr;
+}
+
 void
 SymbolFactory::clear()
 {

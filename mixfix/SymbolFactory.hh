@@ -30,6 +30,11 @@ public:
   // there, and answers that one (test fixtures stand in for real classes
   // this way and put them back).
   static const SymbolClass& replace(const SymbolClass& record);
+  // Takes the record of that name out of the table and answers it, or null
+  // when there is none; the module's own kinds stay. A test fixture sees
+  // this way what a declaration gets without the class, then adds the
+  // record back.
+  static const SymbolClass* remove(const char* name);
   // Forgets every record but the module's own (test fixtures start here).
   static void clear();
 
