@@ -13,7 +13,9 @@
 // The records are added on the first call only; a later call binds the
 // printers again to the current interpreter, as after replacing it.
 //
-// A new symbol class is one record in the table of Registration.cc.
+// A new symbol class is one record in the table of Registration.cc; the
+// recipes of docs/ARCHITECTURE.md say what else a new theory or built-in
+// needs.
 #ifndef QUIVE_INTERPRETER_REGISTRATION_HH
 #define QUIVE_INTERPRETER_REGISTRATION_HH
 

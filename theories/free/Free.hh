@@ -2,8 +2,8 @@
 //
 // Operators without equational attributes are made by
 // FreeSymbol::createSymbol, which picks the class for the arity, strategy
-// and memo flag; built-in operators derive from FreeSymbol. A module built
-// with them reduces through the usual core loop.
+// and memo flag; most built-in operators derive from FreeSymbol. A module
+// built with them reduces through the usual core loop.
 //
 // Example (compiled by the front-door test):
 //

@@ -4,8 +4,8 @@
 // argument list; its equations are compiled into one discrimination net
 // (`equationNet`). `createSymbol` gives the classes specialised by arity
 // (FreeNullarySymbol .. FreeTernarySymbol) to every operator of arity 0 to 3
-// with the standard strategy, and the general class to the rest; built-in
-// operators derive from the general class.
+// with the standard strategy, and the general class to the rest; the
+// built-in operators of this theory derive from the general class.
 //
 // Reduction of arguments: for nodes of this theory's own classes with the
 // standard strategy, or with a user strategy that names some arguments and
