@@ -177,9 +177,11 @@ endforeach()
 
 list(LENGTH libraries nrLibraries)
 if(includeFaults GREATER 0 OR dependsFaults GREATER 0 OR doorFaults GREATER 0)
-  message(FATAL_ERROR "${includeFaults} include(s) break the layering of ${nrLibraries} libraries, "
-                      "${dependsFaults} DEPENDS entry(ies) disagree with the includes, "
-                      "${doorFaults} library(ies) have no front door")
+  # The counts on one line of their own, which a fatal error would wrap.
+  message("${includeFaults} include(s) break the layering of ${nrLibraries} libraries, "
+          "${dependsFaults} DEPENDS entry(ies) disagree with the includes, "
+          "${doorFaults} library(ies) have no front door")
+  message(FATAL_ERROR "The layering check failed.")
 endif()
 message("The includes of ${nrLibraries} libraries keep their layering, their DEPENDS name the libraries they "
         "include and each has a front door.")

@@ -21,10 +21,10 @@
 #include "interpreter/CommandParser.hh"
 #include "interpreter/Interpreter.hh"
 #include "LexerInput.hh"
-#include "MiniTheory.hh"
 #include "mixfix/SymbolFactory.hh"
 #include "mixfix/SymbolType.hh"
 #include "modules/VisibleModule.hh"
+#include "support/MiniTheory.hh"
 #include "theories/free/FreeDagNode.hh"
 #include "theories/free/FreeSymbol.hh"
 
