@@ -46,7 +46,8 @@
 // SymbolClass, SymbolFactory, LiteralText, SharedTokens, PrintState,
 // PrintAttribute and MetadataStore.
 //
-// Private to this folder: MixfixParser, ReductionColoring, TVRK_Parser.
+// Private to this folder: MixfixModulePrinter, MixfixParser, ReductionColoring,
+// TVRK_Parser.
 #ifndef QUIVE_MIXFIX_MIXFIX_HH
 #define QUIVE_MIXFIX_MIXFIX_HH
 

@@ -33,6 +33,7 @@
 #include "foundation/Vector.hh"
 #include "mixfix/MetadataStore.hh"
 #include "mixfix/ProfileModule.hh"
+#include "mixfix/PrintState.hh"
 #include "mixfix/SharedTokens.hh"
 #include "mixfix/SymbolType.hh"
 #include "smt/SMT_Info.hh"
@@ -324,6 +325,32 @@ public:
   // else the declared range sort of smallest positive index in the kind.
   static Sort* representativeSort(const Term* term);
 
+  // Printing into token codes (MixfixModulePrintTokens.cc): the layout the
+  // text printers choose, with each item one token code appended to
+  // output; blanks are not represented, and a format word becomes tokens
+  // of a backslash and one of its characters. The print flags are the
+  // caller's, not the interpreter's: of them only PF_FORMAT, PF_MIXFIX,
+  // PF_PARENS, PF_FLAT, PF_NUMBER and PF_RAT are read, so there are no
+  // colours, concealment, aliases or interrupts. A variable is one token,
+  // name:Sort, never annotated. Texts not yet in the token table are
+  // interned. The interpreter's own PF_MIXFIX decides whether a
+  // parameterised sort name is split into its pieces.
+  static constexpr int TOKEN_PRINT_FLAGS = PrintState::PF_FORMAT | PrintState::PF_MIXFIX | PrintState::PF_PARENS |
+    PrintState::PF_FLAT | PrintState::PF_NUMBER | PrintState::PF_RAT;
+  void printToTokens(Vector<int>& output, const Term* term, int printFlags) const;
+  void prettyPrintTokens(Vector<int>& output,
+                         const Term* term,
+                         int requiredPrec,
+                         int leftCapture,
+                         const ConnectedComponent* leftCaptureKind,
+                         int rightCapture,
+                         const ConnectedComponent* rightCaptureKind,
+                         bool rangeKnown,
+                         int printFlags) const;
+  // The token of an SMT number of the sort: its numerator in decimal and,
+  // when the sort's SMT type is real, "/" and the denominator.
+  int makeSMT_NumberToken(const mpq_class& value, const Sort* sort) const;
+
   // Parsing with the module's grammar, which is built on the first request
   // that needs it: the term level serves terms and statements, the full
   // level adds command bodies and strategy expressions. Messages go to the
@@ -364,8 +391,11 @@ public:
   void getParserStats(int& nrNonTerminals, int& nrTerminals, int& nrProductions);
 
 private:
-  template<typename Node>
+  // The printing walk, over terms or dags, into text or token codes.
+  template<typename Node, typename Output>
   class Printer;
+  class TextOutput;
+  class TokenOutput;
 
   // Why the symbol factory made no symbol of a special class.
   enum ClassProblem

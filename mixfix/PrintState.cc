@@ -84,6 +84,23 @@ attributeOf(char c)
     return TermAttribute::BG_BLACK + static_cast<int>(p - background);
   return -1;
 }
+
+// + raises and - lowers the indentation level, never below 0; false for
+// the other characters.
+bool
+changeIndentLevel(char c)
+{
+  if (c == '+')
+    ++PrintState::formatIndentLevel;
+  else if (c == '-')
+    {
+      if (PrintState::formatIndentLevel > 0)
+        --PrintState::formatIndentLevel;
+    }
+  else
+    return false;
+  return true;
+}
 }  // namespace
 
 bool
@@ -100,6 +117,7 @@ checkFormatWord(const char* text)
   return true;
 }
 
+
 bool
 applyFormatWord(std::ostream& s, int wordCode)
 {
@@ -108,15 +126,10 @@ applyFormatWord(std::ostream& s, int wordCode)
   for (const char* p = Token::name(wordCode); *p != '\0'; ++p)
     {
       char c = *p;
+      if (changeIndentLevel(c))
+        continue;
       switch (c)
         {
-        case '+':
-          ++PrintState::formatIndentLevel;
-          break;
-        case '-':
-          if (PrintState::formatIndentLevel > 0)
-            --PrintState::formatIndentLevel;
-          break;
         case 'i':
           for (int i = 0; i < PrintState::formatIndentLevel; ++i)
             s << ' ';
@@ -149,6 +162,40 @@ applyFormatWord(std::ostream& s, int wordCode)
         }
     }
   return spacing;
+}
+
+void
+appendFormatWordTokens(Vector<int>& output, int wordCode)
+{
+  // The token of a backslash and the character, by character; -1 for the
+  // characters that write no token.
+  static int tokenOf[128];
+  static bool ready = false;
+  if (!ready)
+    {
+      for (int& code : tokenOf)
+        code = -1;
+      for (const char* p = "!?ufxhoprgybmcwPRGYBMCWnst"; *p != '\0'; ++p)
+        {
+          char text[] = {'\\', *p, '\0'};
+          tokenOf[static_cast<unsigned char>(*p)] = Token::encode(text);
+        }
+      ready = true;
+    }
+  int blank = tokenOf[static_cast<unsigned char>('s')];
+  for (const char* p = Token::name(wordCode); *p != '\0'; ++p)
+    {
+      char c = *p;
+      if (changeIndentLevel(c))
+        continue;
+      if (c == 'i')
+        {
+          for (int i = 0; i < PrintState::formatIndentLevel; ++i)
+            output.append(blank);
+        }
+      else if (static_cast<unsigned char>(c) < 128 && tokenOf[static_cast<unsigned char>(c)] != -1)
+        output.append(tokenOf[static_cast<unsigned char>(c)]);
+    }
 }
 
 const char*

@@ -20,6 +20,7 @@
 #include <csignal>
 #include <iosfwd>
 
+#include "foundation/Vector.hh"
 #include "mixfix/SymbolType.hh"
 
 class Symbol;
@@ -77,6 +78,12 @@ bool checkFormatWord(const char* text);
 // Interprets one format word; true when it wrote spacing (a blank, a
 // newline, a tab or at least one blank of indentation).
 bool applyFormatWord(std::ostream& s, int wordCode);
+// The token form of one format word, appended to output: + and - change
+// the indentation level as applyFormatWord does, i gives a blank token
+// ("\s") per level, each of ! ? u f x h o p r g y b m c w P R G Y B M C W
+// n s t a token of a backslash and the character; nothing else writes a
+// token.
+void appendFormatWordTokens(Vector<int>& output, int wordCode);
 // The colour of an operator in term printing, chosen from its equational
 // attributes; null while PF_COLOR is off or the operator has none of them.
 const char* operatorColor(SymbolType symbolType);

@@ -38,15 +38,6 @@ protected:
     PrintState::attributesPending = false;
     PrintFixture::TearDown();
   }
-
-  static std::vector<int>
-  words(std::initializer_list<const char*> texts)
-  {
-    std::vector<int> codes;
-    for (const char* w : texts)
-      codes.push_back(Token::encode(w));
-    return codes;
-  }
 };
 
 TEST_F(FormatAndColourTest, CheckFormatWord)

@@ -34,40 +34,6 @@ protected:
     g = op("g", {"Nat", "Nat"});
   }
 
-  // s_^n applied to an argument; a numeral when the argument is 0.
-  Term*
-  iterated(int n, Term* argument)
-  {
-    Value v;
-    v.exponent = n;
-    v.integer = n;
-    v.isNumber = argument->symbol() == zero;
-    return withValue(t(succ, {argument}), v);
-  }
-
-  Term*
-  number(Symbol* s, std::initializer_list<Term*> args, int numerator, int denominator = 1)
-  {
-    Value v;
-    v.integer = numerator;
-    v.denominator = denominator;
-    v.isNumber = true;
-    return withValue(t(s, args), v);
-  }
-
-  template<typename Node>
-  static Node
-  literal(Node node, double real, const char* text = "", int code = -1)
-  {
-    Value v;
-    v.real = real;
-    v.text = Rope(text);
-    v.code = code;
-    return withValue(node, v);
-  }
-
-  Symbol* zero = nullptr;
-  Symbol* succ = nullptr;
   Symbol* minus = nullptr;
   Symbol* division = nullptr;
   Symbol* g = nullptr;
@@ -160,22 +126,12 @@ TEST_F(LiteralPrintTest, SMT_NumbersAndZero)
   sort("R");
   sort("Z");
   module->closeSortSet();
-  auto smtNumbers = [this](const char* range, SMT_Info::SMT_Type type) {
-    Symbol* s = op("<Numbers>", {range}, Decl{.kind = SymbolType::SMT_NUMBER_SYMBOL});
-    static_cast<StandInSMT_Symbol*>(s)->type = type;
-    return s;
-  };
   Symbol* integers = smtNumbers("I", SMT_Info::INTEGER);
   Symbol* reals = smtNumbers("R", SMT_Info::REAL);
   Symbol* zeroZ = op("0", {"Z"});
   Symbol* next = op("next", {"Z", "Z"});
   module->closeSignature();
   module->getSMT_Info();
-  auto smt = [this](Symbol* s, int numerator, int denominator) {
-    Value v;
-    v.rational = mpq_class(numerator, denominator);
-    return withValue(t(s), v);
-  };
   EXPECT_EQ(print(smt(integers, -3, 1)), "-3");
   EXPECT_EQ(print(smt(reals, 1, 2)), "1/2");
   EXPECT_EQ(print(smt(reals, 2, 1)), "2/1");

@@ -198,6 +198,16 @@ protected:
                                 ints(d.gather), ints(d.format), d.metadata);
   }
 
+  // The codes of format words, as Decl::format takes them.
+  static std::vector<int>
+  words(std::initializer_list<const char*> texts)
+  {
+    std::vector<int> codes;
+    for (const char* w : texts)
+      codes.push_back(Token::encode(w));
+    return codes;
+  }
+
   static Vector<int>
   ints(const std::vector<int>& values)
   {

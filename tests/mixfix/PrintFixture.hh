@@ -201,6 +201,57 @@ protected:
     return false;
   }
 
+  // Nodes of the stand-in literal classes, with the values they stand for.
+  // s_^n (the symbol succ) applied to an argument; a numeral when the
+  // argument is of the symbol zero.
+  Term*
+  iterated(int n, Term* argument)
+  {
+    Value v;
+    v.exponent = n;
+    v.integer = n;
+    v.isNumber = argument->symbol() == zero;
+    return withValue(t(succ, {argument}), v);
+  }
+
+  Term*
+  number(Symbol* s, std::initializer_list<Term*> args, int numerator, int denominator = 1)
+  {
+    Value v;
+    v.integer = numerator;
+    v.denominator = denominator;
+    v.isNumber = true;
+    return withValue(t(s, args), v);
+  }
+
+  template<typename Node>
+  static Node
+  literal(Node node, double real, const char* text = "", int code = -1)
+  {
+    Value v;
+    v.real = real;
+    v.text = Rope(text);
+    v.code = code;
+    return withValue(node, v);
+  }
+
+  Term*
+  smt(Symbol* s, int numerator, int denominator)
+  {
+    Value v;
+    v.rational = mpq_class(numerator, denominator);
+    return withValue(t(s), v);
+  }
+
+  // SMT number constants whose range sort has the type.
+  Symbol*
+  smtNumbers(const char* range, SMT_Info::SMT_Type type)
+  {
+    Symbol* s = op("<Numbers>", {range}, Decl{.kind = SymbolType::SMT_NUMBER_SYMBOL});
+    static_cast<StandInSMT_Symbol*>(s)->type = type;
+    return s;
+  }
+
   static void
   registerReaders()
   {
@@ -208,6 +259,9 @@ protected:
     iteratedExponent = [](const void* node) -> const mpz_class& { return valueOf(node).exponent; };
   }
 
+  // The successor and zero symbols of iterated().
+  Symbol* zero = nullptr;
+  Symbol* succ = nullptr;
   unsigned printFlags = 0;
   volatile std::sig_atomic_t interruptFlag = 0;
   std::vector<Term*> ownedTerms;
