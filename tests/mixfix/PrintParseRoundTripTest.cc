@@ -4,11 +4,10 @@
 // an overloaded constant and a name shared across kinds, printed in mixfix
 // form, with every parenthesis, and in prefix form.
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 #include <random>
 
 #include "core/sorts/ConnectedComponent.hh"
+#include "LexTerm.hh"
 #include "mixfix/MixfixModule.hh"
 #include "PrintFixture.hh"
 
@@ -17,40 +16,6 @@ namespace
 constexpr int E = MixfixModule::GATHER_E;
 constexpr int e = MixfixModule::GATHER_e;
 constexpr int A = MixfixModule::GATHER_AMP;
-
-// Splits printed text into tokens as the lexer does: at blanks, and
-// around each of ( ) [ ] { } and , which are tokens of their own unless a
-// backquote escapes them.
-Vector<Token>
-lex(const std::string& text)
-{
-  Vector<Token> tokens;
-  std::string word;
-  auto flush = [&] {
-    if (!word.empty())
-      {
-        Token t;
-        t.tokenize(Token::encode(word.c_str()), 1);
-        tokens.append(t);
-        word.clear();
-      }
-  };
-  for (char c : text)
-    {
-      if (std::isspace(static_cast<unsigned char>(c)))
-        flush();
-      else if (std::strchr("()[]{},", c) != nullptr && (word.empty() || word.back() != '`'))
-        {
-          flush();
-          word = c;
-          flush();
-        }
-      else
-        word += c;
-    }
-  flush();
-  return tokens;
-}
 }  // namespace
 
 class PrintParseRoundTripTest : public PrintFixture
@@ -161,7 +126,7 @@ TEST_F(PrintParseRoundTripTest, PrintThenParseGivesTheSameTerm)
           Term* first;
           Term* second;
           int errorPosition;
-          int nrParses = module->parseTermQuietly(lex(text), nullptr, first, second, errorPosition);
+          int nrParses = module->parseTermQuietly(lexTerm(text), nullptr, first, second, errorPosition);
           bool same = nrParses == 1 && first != nullptr && first->equal(original);
           if (!same)
             ++failures;
