@@ -5,12 +5,16 @@
 #define QUIVE_TESTS_INTERPRETER_LEXER_INPUT_HH
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "foundation/Diagnostics.hh"
 #include "foundation/LineNumber.hh"
+#include "interpreter/CommandLoop.hh"
+#include "interpreter/CommandParser.hh"
 #include "interpreter/DirectoryStack.hh"
 #include "interpreter/FileTable.hh"
 #include "interpreter/Lexer.hh"
@@ -37,6 +41,22 @@ protected:
   {
     scratch.writeFile("input.quive", text);
     ASSERT_TRUE(includeFile(scratch.getPath(), "input.quive", true, LineNumber::AUTOMATIC));
+  }
+
+  // Reads the file at path and then text as one input, and runs every
+  // command in them; nothing may go to the error stream.
+  void
+  runAfterFile(const char* path, const std::string& text)
+  {
+    std::ifstream file(path);
+    std::stringstream all;
+    all << file.rdbuf() << text;
+    read(all.str());
+    testing::internal::CaptureStderr();
+    int result = NORMAL;
+    for (int i = 0; i < 1000 && result != QUIT; ++i)
+      yyparse(result);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   }
 
   void

@@ -8,15 +8,11 @@
 // identifiers, SMT numbers, sort tests, variables of sorts, kinds and
 // parameterised sorts, constants overloaded across kinds, and user
 // constants that look like literals.
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "core/Term.hh"
-#include "interpreter/CommandLoop.hh"
-#include "interpreter/CommandParser.hh"
 #include "interpreter/Interpreter.hh"
 #include "mixfix/PrintState.hh"
 #include "modules/PreModule.hh"
@@ -111,15 +107,7 @@ protected:
     if (loaded)
       return;
     loaded = true;
-    std::ifstream prelude(QUIVE_PRELUDE);
-    std::stringstream text;
-    text << prelude.rdbuf() << modules;
-    read(text.str());
-    testing::internal::CaptureStderr();
-    int result = NORMAL;
-    for (int i = 0; i < 1000 && result != QUIT; ++i)
-      yyparse(result);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    runAfterFile(QUIVE_PRELUDE, modules);
   }
 
   static VisibleModule*

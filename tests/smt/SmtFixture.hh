@@ -4,7 +4,6 @@
 #ifndef QUIVE_TESTS_SMT_SMT_FIXTURE_HH
 #define QUIVE_TESTS_SMT_SMT_FIXTURE_HH
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -29,15 +28,7 @@ protected:
     if (loaded)
       return;
     loaded = true;
-    std::ifstream prelude(QUIVE_PRELUDE);
-    std::stringstream text;
-    text << prelude.rdbuf() << modules;
-    read(text.str());
-    testing::internal::CaptureStderr();
-    int result = NORMAL;
-    for (int i = 0; i < 1000 && result != QUIT; ++i)
-      yyparse(result);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    runAfterFile(QUIVE_PRELUDE, modules);
   }
 
   static VisibleModule*
