@@ -173,6 +173,12 @@ makeFixedModule(const std::string& text, const char* name)
   // No simulated Control-C here: on a slow machine it could come while the
   // prelude or the module is still being read, and lose the module.
   runSession(text, false);
+  return fixedModule(name);
+}
+
+MixfixModule*
+fixedModule(const char* name)
+{
   PreModule* module = interpreter->getModule(Token::encode(name));
   VisibleModule* flat = module != nullptr ? module->getFlatModule() : nullptr;
   if (flat == nullptr || flat->isBad())
@@ -195,9 +201,26 @@ splitTokens(const std::string& text)
         word.clear();
       }
   };
-  for (char c : text)
+  for (std::size_t i = 0; i < text.size(); ++i)
     {
-      if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')
+      char c = text[i];
+      if (c == '"' && word.empty())
+        {
+          // A string literal, up to the first quote that no backslash
+          // escapes (or the end of the text), is one token.
+          std::size_t end = i + 1;
+          while (end < text.size() && text[end] != '"')
+            end += text[end] == '\\' ? 2 : 1;
+          end = end < text.size() ? end : text.size() - 1;
+          for (std::size_t j = i; j <= end; ++j)
+            {
+              if (text[j] != '\0')
+                word += text[j];
+            }
+          flush();
+          i = end;
+        }
+      else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')
         flush();
       else if (std::strchr("()[]{},", c) != nullptr && c != '\0' && (word.empty() || word.back() != '`'))
         {

@@ -38,8 +38,11 @@ bool disarmControlC();
 // The flat module `name` defined by `text` in a session of its own, kept
 // for the whole process (the interpreter is not replaced afterwards).
 MixfixModule* makeFixedModule(const std::string& text, const char* name);
+// Another flat module of that session, kept likewise.
+MixfixModule* fixedModule(const char* name);
 // Splits text into tokens as the lexer does for a bubble: at white space,
-// and around each of ( ) [ ] { } , unless a backquote escapes it.
+// and around each of ( ) [ ] { } , unless a backquote escapes it; a string
+// literal is one token.
 Vector<Token> splitTokens(const std::string& text);
 // The input as text, cut at a bound so that no single input is huge.
 std::string asText(const std::uint8_t* data, std::size_t size, std::size_t bound = 1 << 16);
