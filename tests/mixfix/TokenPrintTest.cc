@@ -172,6 +172,15 @@ TEST_F(TokenPrintTest, EdgeCases)
     {"variable", [&] { return var("Z", "Nat"); }, MIXFIX, "Z:Nat"},
     {"variable like a user constant", [&] { return var("X", "Nat"); }, MIXFIX, "X:Nat"},
     {"alias", [&] { return var("Y", "Nat"); }, MIXFIX, "Y:Nat"},
+    // The flag bit is no part of the name.
+    {"flagged variable",
+     [&] {
+       Term* v = new VariableTerm(module->instantiateVariable(sort("Nat")),
+                                  Token::encode("Z") | MixfixModule::FLAGGED_VARIABLE);
+       ownedTerms.push_back(v);
+       return v;
+     },
+     MIXFIX, "Z:Nat"},
     {"variable of a kind", [&] { return varOfKind("W", "C"); }, MIXFIX, kindVariable.c_str()},
     {"parameterised sort", [&] { return var("L", "List`{N`}"); }, MIXFIX, "L:List { N }"},
     {"parameterised sort, interpreter in prefix form", [&] { return var("L", "List`{N`}"); }, MIXFIX,
