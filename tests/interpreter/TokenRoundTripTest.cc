@@ -17,7 +17,7 @@
 #include "mixfix/PrintState.hh"
 #include "modules/PreModule.hh"
 #include "modules/VisibleModule.hh"
-#include "tests/mixfix/LexTerm.hh"
+#include "support/LexTerm.hh"
 #include "LexerInput.hh"
 
 namespace

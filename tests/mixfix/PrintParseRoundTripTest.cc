@@ -7,7 +7,7 @@
 #include <random>
 
 #include "core/sorts/ConnectedComponent.hh"
-#include "LexTerm.hh"
+#include "support/LexTerm.hh"
 #include "mixfix/MixfixModule.hh"
 #include "PrintFixture.hh"
 

@@ -2,8 +2,8 @@
 // and around each of ( ) [ ] { } and , which are tokens of their own
 // unless a backquote escapes them; a string literal is one token, blanks
 // and escaped quotes included.
-#ifndef QUIVE_TESTS_MIXFIX_LEX_TERM_HH
-#define QUIVE_TESTS_MIXFIX_LEX_TERM_HH
+#ifndef QUIVE_TESTS_SUPPORT_LEX_TERM_HH
+#define QUIVE_TESTS_SUPPORT_LEX_TERM_HH
 
 #include <cctype>
 #include <cstring>
