@@ -2,7 +2,6 @@
 #include "fuzz/FuzzSession.hh"
 
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <new>
@@ -26,6 +25,7 @@
 #include "mixfix/MixfixModule.hh"
 #include "modules/PreModule.hh"
 #include "modules/VisibleModule.hh"
+#include "support/LexTerm.hh"
 
 namespace fuzz
 {
@@ -190,49 +190,7 @@ fixedModule(const char* name)
 Vector<Token>
 splitTokens(const std::string& text)
 {
-  Vector<Token> tokens;
-  std::string word;
-  auto flush = [&] {
-    if (!word.empty())
-      {
-        Token t;
-        t.tokenize(Token::encode(word.c_str()), 1);
-        tokens.append(t);
-        word.clear();
-      }
-  };
-  for (std::size_t i = 0; i < text.size(); ++i)
-    {
-      char c = text[i];
-      if (c == '"' && word.empty())
-        {
-          // A string literal, up to the first quote that no backslash
-          // escapes (or the end of the text), is one token.
-          std::size_t end = i + 1;
-          while (end < text.size() && text[end] != '"')
-            end += text[end] == '\\' ? 2 : 1;
-          end = end < text.size() ? end : text.size() - 1;
-          for (std::size_t j = i; j <= end; ++j)
-            {
-              if (text[j] != '\0')
-                word += text[j];
-            }
-          flush();
-          i = end;
-        }
-      else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')
-        flush();
-      else if (std::strchr("()[]{},", c) != nullptr && c != '\0' && (word.empty() || word.back() != '`'))
-        {
-          flush();
-          word = c;
-          flush();
-        }
-      else if (c != '\0')
-        word += c;
-    }
-  flush();
-  return tokens;
+  return lexTerm(text);
 }
 
 std::string

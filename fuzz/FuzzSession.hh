@@ -42,7 +42,7 @@ MixfixModule* makeFixedModule(const std::string& text, const char* name);
 MixfixModule* fixedModule(const char* name);
 // Splits text into tokens as the lexer does for a bubble: at white space,
 // and around each of ( ) [ ] { } , unless a backquote escapes it; a string
-// literal is one token.
+// literal is one token (tests/support/LexTerm.hh).
 Vector<Token> splitTokens(const std::string& text);
 // The input as text, cut at a bound so that no single input is huge.
 std::string asText(const std::uint8_t* data, std::size_t size, std::size_t bound = 1 << 16);

@@ -21,6 +21,7 @@
 #include "interpreter/SignalHandlers.hh"
 #include "mixfix/MixfixModule.hh"
 #include "mixfix/PrintState.hh"
+#include "support/LexTerm.hh"
 
 namespace
 {
@@ -128,19 +129,8 @@ tokenRoundTrip(MixfixModule* module, const Term* term, unsigned printFlags)
 {
   Vector<int> codes;
   module->printToTokens(codes, term, static_cast<int>(printFlags));
-  Vector<Token> tokens;
   std::string printed;
-  for (int code : codes)
-    {
-      const char* text = Token::name(code);
-      printed += text;
-      printed += ' ';
-      if (text[0] == '\\' && text[1] != '\0' && text[2] == '\0')
-        continue;
-      Token t;
-      t.tokenize(code, 1);
-      tokens.append(t);
-    }
+  Vector<Token> tokens = parserTokens(codes, printed);
   parsesBack(module, term, tokens, "token", printFlags, printed);
 }
 }  // namespace

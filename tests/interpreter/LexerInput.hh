@@ -17,7 +17,10 @@
 #include "interpreter/CommandParser.hh"
 #include "interpreter/DirectoryStack.hh"
 #include "interpreter/FileTable.hh"
+#include "interpreter/Interpreter.hh"
 #include "interpreter/Lexer.hh"
+#include "modules/PreModule.hh"
+#include "modules/VisibleModule.hh"
 #include "TemporaryDirectory.hh"
 
 class LexerInput : public ::testing::Test
@@ -57,6 +60,14 @@ protected:
     for (int i = 0; i < 1000 && result != QUIT; ++i)
       yyparse(result);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+
+  // The flat module of a module the interpreter holds, or null.
+  static VisibleModule*
+  flatModule(const char* name)
+  {
+    PreModule* m = interpreter->getModule(Token::encode(name));
+    return m == nullptr ? nullptr : m->getFlatModule();
   }
 
   void

@@ -15,7 +15,6 @@
 #include "core/Term.hh"
 #include "interpreter/Interpreter.hh"
 #include "mixfix/PrintState.hh"
-#include "modules/PreModule.hh"
 #include "modules/VisibleModule.hh"
 #include "support/LexTerm.hh"
 #include "LexerInput.hh"
@@ -110,13 +109,6 @@ protected:
     runAfterFile(QUIVE_PRELUDE, modules);
   }
 
-  static VisibleModule*
-  module(const char* name)
-  {
-    PreModule* m = interpreter->getModule(Token::encode(name));
-    return m == nullptr ? nullptr : m->getFlatModule();
-  }
-
   // The only parse of the tokens, in normal form modulo the operators'
   // axioms, or null; nrParses tells how many there were.
   static Term*
@@ -136,27 +128,6 @@ protected:
       }
     bool changed;
     return first->normalize(true, changed);
-  }
-
-  // The tokens the parser reads: a format word's tokens are layout, and
-  // a reader drops them.
-  static Vector<Token>
-  parserTokens(const Vector<int>& codes, std::string& printed)
-  {
-    Vector<Token> tokens;
-    printed.clear();
-    for (int code : codes)
-      {
-        const char* text = Token::name(code);
-        printed += text;
-        printed += ' ';
-        if (text[0] == '\\' && text[1] != '\0' && text[2] == '\0')
-          continue;
-        Token t;
-        t.tokenize(code, 1);
-        tokens.append(t);
-      }
-    return tokens;
   }
 };
 }  // namespace
@@ -236,7 +207,7 @@ TEST_F(TokenRoundTripTest, CorpusParsesBackToItself)
   };
   for (const auto& entry : corpus)
     {
-      VisibleModule* m = module(entry.module);
+      VisibleModule* m = flatModule(entry.module);
       ASSERT_NE(m, nullptr) << entry.module;
       int nrParses;
       Term* original = uniqueParse(m, lexTerm(entry.term), nrParses);

@@ -34,9 +34,9 @@ protected:
   static VisibleModule*
   module(const char* name)
   {
-    PreModule* m = interpreter->getModule(Token::encode(name));
+    VisibleModule* m = flatModule(name);
     EXPECT_NE(m, nullptr) << name;
-    return m == nullptr ? nullptr : m->getFlatModule();
+    return m;
   }
 
   // The words of `text`, split at blanks.
