@@ -6,9 +6,12 @@
 // (id-hook MetaLevelOpSymbol (metaUpModule) ...)"); one of them binds the
 // meta-signature's operators by their op-hook names into a MetaLevel and
 // the others share it (op-hook shareWith). MetaLevel holds those operators
-// and the conversions. The descent operations that read the interpreter's
-// stored modules and views reach its databases through the function that
-// the start-up registration installs (MetaLevel::installMainDatabase).
+// and the conversions, up and down; a meta-module comes down into a
+// MetaModule, and MetaLevel keeps the latest ones in its MetaModuleCache.
+// The descent operations that read the interpreter's stored modules and
+// views, and the meta-modules that name them, reach its databases through
+// the function that the start-up registration installs
+// (MetaLevel::installMainDatabase).
 //
 // Example (compiled by the front-door test):
 //
@@ -27,7 +30,7 @@
 //   EXPECT_EQ(meta.getSymbol(MetaLevel::SymbolHook::metaTermSymbol), &up);
 //   EXPECT_EQ(MetaLevel::NR_SYMBOL_HOOKS, 138);
 //
-// Public: MetaLevel, MetaLevelOpSymbol.
+// Public: MetaLevel, MetaLevelOpSymbol, MetaModule, MetaModuleCache.
 //
 // Private to this folder: none.
 #ifndef QUIVE_META_META_HH
@@ -35,5 +38,7 @@
 
 #include "meta/MetaLevel.hh"
 #include "meta/MetaLevelOpSymbol.hh"
+#include "meta/MetaModule.hh"
+#include "meta/MetaModuleCache.hh"
 
 #endif

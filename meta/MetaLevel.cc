@@ -154,6 +154,9 @@ MetaLevel::postInterSymbolPass()
 void
 MetaLevel::reset()
 {
+  // The modules that came down are dropped with the dags: both are what a
+  // module keeps between its commands.
+  moduleCache.flush();
   trueTerm.reset();
   falseTerm.reset();
 }

@@ -1,7 +1,8 @@
 // The meta-level object: the operators of the meta-signature, learnt by
-// hook name from the special declaration of a descent operator, and the
+// hook name from the special declaration of a descent operator, the
 // conversions that build meta-terms from terms, dags, answers, modules and
-// views.
+// views, those that bring meta-terms and meta-modules down into terms and
+// modules, and the cache of the meta-modules brought down lately.
 //
 // The interpreter knows no meta-level operator by name or syntax: each of
 // the 138 symbol slots is filled by the op-hook of that name, and the two
@@ -35,6 +36,7 @@
 #include "foundation/PointerMap.hh"
 #include "foundation/Token.hh"
 #include "foundation/Vector.hh"
+#include "meta/MetaModuleCache.hh"
 #include "mixfix/MixfixModule.hh"
 
 class ConditionFragment;
@@ -43,6 +45,7 @@ class DagNode;
 class Equation;
 class FreshVariableGenerator;
 class ImportModule;
+class MetaModule;
 class ModuleDatabase;
 class ModuleExpression;
 class PreEquation;
@@ -313,6 +316,9 @@ public:
   // The dags of the trueTerm and falseTerm hooks.
   bool downBool(DagNode* metaBool, bool& value) const;
 
+  // The meta-modules that came down lately.
+  MetaModuleCache& getMetaModuleCache() { return moduleCache; }
+
 private:
   // Up conversion of modules: the pieces of a declaration.
   DagNode* upOpDecl(MixfixModule* module, int symbolIndex, int declIndex, PointerMap& qidMap);
@@ -390,6 +396,9 @@ private:
   bool flagVariables;
   int variableBase;
   FreshVariableGenerator* variableGenerator;
+  // Last, so that it goes first: its modules may still refer to the
+  // symbols above.
+  MetaModuleCache moduleCache;
 };
 
 #endif
