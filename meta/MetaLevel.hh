@@ -19,6 +19,9 @@
 // explicit stacks: a term of any depth goes up in constant machine stack.
 // Dag allocation never collects, so a half-built result needs no roots.
 //
+// Down conversions build terms and modules and no dags; the meta-terms
+// they read are held by the caller (a descent operation's subject).
+//
 // The conversions assume what checkHooks() checks: every symbol hook and
 // both term hooks bound, the quoted identifiers, the naturals and the
 // strings to be of their built-in classes.
@@ -308,13 +311,65 @@ public:
   DagNode* upRenaming(const Renaming* renaming, PointerMap& qidMap);
   DagNode* upView(View* view, PointerMap& qidMap);
 
-  // ---- Moving down (MetaLevelDown.cc) ----
+  // ---- Moving down ----
+  //
+  // Each conversion answers whether it succeeded and hands its product
+  // out through its parameters (vectors are emptied first); on failure it
+  // has deleted every term and condition fragment it made, and has told
+  // the user, as an advisory, of a name it could not resolve. Names are
+  // resolved in `module`.
 
-  // A quoted identifier's name code; a backquote and one of ( ) [ ] { } ,
-  // stand for that character alone.
+  // Names, numbers and truth values (MetaLevelDown.cc). downQid applies
+  // the backquote rule (a backquote and one of ( ) [ ] { } , stand for
+  // that character alone), downOpName does not.
   bool downQid(DagNode* metaQid, int& code) const;
+  bool downOpName(DagNode* metaQid, int& code) const;
+  bool downQidList(DagNode* metaList, Vector<int>& codes) const;
+  // A natural that fits the integer; a larger one or `unbounded` is -1
+  // for a bound (no limit) and the largest value for a saturated one.
+  bool downBound(DagNode* metaNat, int& value) const;
+  bool downSaturate(DagNode* metaNat, int& value) const;
+  bool downBound64(DagNode* metaNat, std::int64_t& value) const;
+  bool downSaturate64(DagNode* metaNat, std::int64_t& value) const;
+  bool downNatList(DagNode* metaList, Vector<int>& numbers) const;
   // The dags of the trueTerm and falseTerm hooks.
   bool downBool(DagNode* metaBool, bool& value) const;
+
+  // Sorts and kinds (MetaLevelDown.cc): a kind comes down as its error
+  // sort; a simple sort must be a sort proper.
+  bool downType(DagNode* metaType, MixfixModule* module, Sort*& sort) const;
+  bool downTypeName(int code, MixfixModule* module, Sort*& sort) const;
+  bool downSimpleSort(DagNode* metaSort, MixfixModule* module, Sort*& sort) const;
+  bool downTypeList(DagNode* metaList, MixfixModule* module, Vector<Sort*>& sorts) const;
+  bool downSimpleSortList(DagNode* metaList, MixfixModule* module, Vector<Sort*>& sorts) const;
+  // anyType gives null.
+  bool downComponent(DagNode* metaType, MixfixModule* module, ConnectedComponent*& kind) const;
+
+  // Terms and problems (MetaLevelDownTerm.cc). downTerm walks with an
+  // explicit stack: a meta-term of any depth comes down in constant
+  // machine stack.
+  Term* downTerm(DagNode* metaTerm, MixfixModule* module);
+  // The kind of a term: that of its top symbol's range, read from the
+  // declarations, so that it is known while the module is being built.
+  static ConnectedComponent* kindOf(const Term* term);
+  bool downTermList(DagNode* metaList, MixfixModule* module, Vector<Term*>& terms);
+  // Both in one kind.
+  bool downTermPair(DagNode* metaLeft, DagNode* metaRight, Term*& left, Term*& right, MixfixModule* module);
+  // The term in the sort's kind.
+  bool downTermAndSort(DagNode* metaTerm, DagNode* metaSort, Term*& term, Sort*& sort, MixfixModule* module);
+  bool downCondition(DagNode* metaCondition, MixfixModule* module, Vector<ConditionFragment*>& condition);
+  bool downSubstitution(DagNode* metaSubstitution,
+                        MixfixModule* module,
+                        Vector<Term*>& variables,
+                        Vector<Term*>& values);
+  // With `disjoint`, the variables of the right-hand sides are flagged.
+  bool downUnificationProblem(DagNode* metaProblem,
+                              Vector<Term*>& lhs,
+                              Vector<Term*>& rhs,
+                              MixfixModule* module,
+                              bool disjoint);
+  // The interpreter's print flags the options stand for.
+  bool downPrintOptionSet(DagNode* metaOptions, int& printFlags) const;
 
   // The meta-modules that came down lately.
   MetaModuleCache& getMetaModuleCache() { return moduleCache; }
@@ -375,6 +430,66 @@ private:
   // meta) hears of each meta-term made.
   template<typename Node, typename Leaf, typename Done>
   DagNode* upWalk(Node root, MixfixModule* module, PointerMap& qidMap, Leaf leaf, Done done);
+
+  // Moving down terms: the leaves of a meta-term, and an application of
+  // a name to the terms converted already (taken over).
+  Term* downLeaf(DagNode* metaQid, MixfixModule* module);
+  Term* downConstant(int nameCode, Sort* sort, MixfixModule* module);
+  Term* downApplication(DagNode* metaTerm, int name, Vector<Term*>& arguments, int first, MixfixModule* module);
+  bool downConditionFragment(DagNode* metaFragment, MixfixModule* module, ConditionFragment*& fragment);
+  bool downAssignment(DagNode* metaAssignment, MixfixModule* module, Vector<Term*>& variables, Vector<Term*>& values);
+  bool downUnificandPair(DagNode* metaPair, Vector<Term*>& lhs, Vector<Term*>& rhs, MixfixModule* module, bool disjoint);
+
+  // The arguments of a dag, each as often as it occurs.
+  void argumentsOf(DagNode* dag, Vector<DagNode*>& arguments) const;
+  // The elements of a collection: the arguments of a dag of `collection`,
+  // none for `empty`, else the dag itself.
+  void collectionElements(DagNode* dag, SymbolHook empty, SymbolHook collection, Vector<DagNode*>& elements) const;
+  // Whether `down` accepts each element of a collection, in order, up to
+  // the first it refuses.
+  template<typename Down>
+  bool
+  downEach(DagNode* dag, SymbolHook empty, SymbolHook collection, Down down) const
+  {
+    Vector<DagNode*> elements;
+    collectionElements(dag, empty, collection, elements);
+    for (DagNode* d : elements)
+      {
+        if (!down(d))
+          return false;
+      }
+    return true;
+  }
+  // The same for a list that may be one element (hooks), where `list` is
+  // the list operator.
+  template<typename Down>
+  bool
+  downEach(DagNode* dag, SymbolHook list, Down down) const
+  {
+    Vector<DagNode*> elements;
+    if (isHook(dag, list))
+      argumentsOf(dag, elements);
+    else
+      elements.append(dag);
+    for (DagNode* d : elements)
+      {
+        if (!down(d))
+          return false;
+      }
+    return true;
+  }
+  // A list of types, or of sorts proper when `simple`.
+  bool downSortList(DagNode* metaList, MixfixModule* module, Vector<Sort*>& sorts, bool simple) const;
+  // The module's sort of that name; null, after an advisory, when it has
+  // none.
+  static Sort* findSort(int code, MixfixModule* module);
+  // The token code of a string, written as a literal (metadata).
+  bool downMetadata(DagNode* metaString, int& code) const;
+  // The argument i of a dag of a free operator of the meta-signature.
+  static DagNode* argument(DagNode* dag, int i);
+  // A module as messages name it.
+  static const NamedEntity* nameOf(const MixfixModule* module) { return module; }
+  bool isHook(const DagNode* dag, SymbolHook hook) const;
 
   static const char* const hookNames[NR_SYMBOL_HOOKS];
   static DatabaseFinder mainDatabaseFinder;
