@@ -82,16 +82,23 @@ QuotedIdentifierSymbol::attachIdHook(const char* purpose, const Vector<const cha
 {
   if (std::strcmp(purpose, "QuotedIdentifierSymbol") != 0)
     return NA_Symbol::attachIdHook(purpose, data);
-  int rank = nrIdHooks++;
+  const Vector<OpDeclaration>& declarations = getOpDeclarations();
+  int rank = nrIdHooks;
+  int nrDeclarations = declarations.length();
+  Sort* range = nrDeclarations == 0 ? nullptr : declarations[rank < nrDeclarations ? rank : nrDeclarations - 1].getRange();
+  return attachIdHook(purpose, data, range);
+}
+
+bool
+QuotedIdentifierSymbol::attachIdHook(const char* purpose, const Vector<const char*>& data, Sort* range)
+{
+  if (std::strcmp(purpose, "QuotedIdentifierSymbol") != 0)
+    return NA_Symbol::attachIdHook(purpose, data);
+  ++nrIdHooks;
   if (data.empty())
     return true;
-  if (data.length() != 1)
+  if (data.length() != 1 || range == nullptr)
     return false;
-  const Vector<OpDeclaration>& declarations = getOpDeclarations();
-  if (declarations.empty())
-    return false;
-  int nrDeclarations = declarations.length();
-  Sort* range = declarations[rank < nrDeclarations ? rank : nrDeclarations - 1].getRange();
   for (int r = 0; r < NR_ROLES; ++r)
     {
       if (std::strcmp(data[0], roleNames[r]) == 0)
@@ -101,6 +108,17 @@ QuotedIdentifierSymbol::attachIdHook(const char* purpose, const Vector<const cha
         }
     }
   return false;
+}
+
+const char*
+QuotedIdentifierSymbol::roleOf(const Sort* range) const
+{
+  for (int r = 0; r < NR_ROLES; ++r)
+    {
+      if (roleSorts[r] == range)
+        return roleNames[r];
+    }
+  return nullptr;
 }
 
 void

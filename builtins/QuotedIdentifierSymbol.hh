@@ -29,12 +29,18 @@ public:
   void compileOpDeclarations() override;
   void finalizeSortInfo() override;
   bool attachIdHook(const char* purpose, const Vector<const char*>& data) override;
+  // The id-hook of the declaration whose range is given, whatever its
+  // rank: for those who attach hooks in another order than the
+  // declarations' (the meta-level attaches them last first).
+  bool attachIdHook(const char* purpose, const Vector<const char*>& data, Sort* range);
   void copyHooks(Symbol* original, SymbolMap* map) override;
   bool listIdHooks(Vector<const char*>& purposes, Vector<Vector<const char*>>& data) override;
   bool isConstructor(DagNode* subject) override;
 
   // The sort of an identifier with this text code.
   Sort* sortOf(int idCode) const;
+  // The role word of a declaration's range, null when it has no role.
+  const char* roleOf(const Sort* range) const;
 
 private:
   enum Role

@@ -371,7 +371,14 @@ public:
   // The interpreter's print flags the options stand for.
   bool downPrintOptionSet(DagNode* metaOptions, int& printFlags) const;
 
-  // The meta-modules that came down lately.
+  // Modules (MetaLevelDownModule.cc, MetaLevelDownOpDecl.cc). The names a
+  // meta-module uses are looked up in `owner`'s databases, the main
+  // database when it is null. Only modules of the main database are
+  // cached: one found in the cache is returned whatever `cache` says, and
+  // with `cache` a module built is entered into it. Null when the
+  // meta-module does not come down; nothing is then left behind, and the
+  // module caches of the databases used are purged of what nobody uses.
+  MetaModule* downModule(DagNode* metaModule, bool cache, ModuleDatabase* owner);
   MetaModuleCache& getMetaModuleCache() { return moduleCache; }
 
 private:
@@ -395,7 +402,7 @@ private:
   DagNode* upFormat(const Vector<int>& format, PointerMap& qidMap);
   DagNode* upIdentity(SymbolType symbolType, const Term* identity, MixfixModule* module, PointerMap& qidMap);
   DagNode* upMetadata(int metadata);
-  DagNode* upSpecial(MixfixModule* module, Symbol* symbol, PointerMap& qidMap);
+  DagNode* upSpecial(MixfixModule* module, Symbol* symbol, int declIndex, PointerMap& qidMap);
   DagNode* upPolymorphSpecial(MixfixModule* module, int polymorphIndex, PointerMap& qidMap);
   DagNode* upIdHook(int purpose, const Vector<int>& data, PointerMap& qidMap);
   DagNode* upOpHook(int purpose, const Symbol* op, PointerMap& qidMap);
@@ -431,6 +438,38 @@ private:
   template<typename Node, typename Leaf, typename Done>
   DagNode* upWalk(Node root, MixfixModule* module, PointerMap& qidMap, Leaf leaf, Done done);
 
+  // What the attributes of one operator declaration ask for.
+  struct OpDeclAttributes
+  {
+    SymbolType symbolType;
+    Vector<int> strategy;
+    NatSet frozen;
+    NatSet polyArgs;
+    int prec = -1;
+    Vector<int> gather;
+    Vector<int> format;
+    int metadata = -1;
+    DagNode* identity = nullptr;
+    DagNode* hooks = nullptr;
+  };
+
+  // What the attributes of one statement ask for.
+  struct StatementAttributes
+  {
+    enum Flags
+    {
+      NONEXEC = 1,
+      OWISE = 2,
+      PRINT = 4,
+      VARIANT = 8
+    };
+    int flags = 0;
+    int label = -1;
+    int metadata = -1;
+    Vector<int> printNames;
+    Vector<Sort*> printSorts;
+  };
+
   // Moving down terms: the leaves of a meta-term, and an application of
   // a name to the terms converted already (taken over).
   Term* downLeaf(DagNode* metaQid, MixfixModule* module);
@@ -439,6 +478,60 @@ private:
   bool downConditionFragment(DagNode* metaFragment, MixfixModule* module, ConditionFragment*& fragment);
   bool downAssignment(DagNode* metaAssignment, MixfixModule* module, Vector<Term*>& variables, Vector<Term*>& values);
   bool downUnificandPair(DagNode* metaPair, Vector<Term*>& lhs, Vector<Term*>& rhs, MixfixModule* module, bool disjoint);
+
+  // Moving down modules: the steps of downModule.
+  bool downHeader(DagNode* metaHeader, int& name, DagNode*& parameterDecls) const;
+  bool downParameterDeclList(DagNode* metaList, MetaModule* module);
+  bool downParameterDecl(DagNode* metaDecl, MetaModule* module);
+  bool downImports(DagNode* metaImports, MetaModule* module);
+  bool downImport(DagNode* metaImport, MetaModule* module);
+  bool downModuleExpression(DagNode* metaExpression, MetaModule* enclosing, ImportModule*& result);
+  bool downInstantiationArguments(DagNode* metaArguments, Vector<Token>& arguments) const;
+  bool downRenaming(DagNode* metaRenaming, Renaming* renaming);
+  bool downRenamingItem(DagNode* metaItem, Renaming* renaming);
+  bool downRenamingTypeList(DagNode* metaList, Renaming* renaming);
+  bool downRenamingType(DagNode* metaType, Renaming* renaming);
+  bool downRenamingAttrSet(DagNode* metaAttributes, Renaming* renaming);
+  bool downRenamingAttr(DagNode* metaAttribute, Renaming* renaming);
+  bool downSorts(DagNode* metaSorts, MetaModule* module);
+  bool downSort(DagNode* metaSort, MetaModule* module);
+  bool downSubsorts(DagNode* metaSubsorts, MetaModule* module);
+  bool downSubsort(DagNode* metaSubsort, MetaModule* module);
+  bool downMembAxs(DagNode* metaMbs, MetaModule* module);
+  bool downMembAx(DagNode* metaMb, MetaModule* module);
+  bool downEquations(DagNode* metaEqs, MetaModule* module);
+  bool downEquation(DagNode* metaEq, MetaModule* module);
+  bool downRules(DagNode* metaRules, MetaModule* module);
+  bool downRule(DagNode* metaRule, MetaModule* module);
+  bool downStatementAttrSet(DagNode* metaAttributes, MetaModule* module, StatementAttributes& attributes);
+  bool downStatementAttr(DagNode* metaAttribute, MetaModule* module, StatementAttributes& attributes);
+  bool downPrintItems(DagNode* metaItems, MetaModule* module, StatementAttributes& attributes);
+  bool downPrintItem(DagNode* metaItem, MetaModule* module, StatementAttributes& attributes);
+  void recordStatementAttributes(MetaModule* module,
+                                 int itemType,
+                                 const PreEquation* statement,
+                                 const StatementAttributes& attributes);
+
+  // Moving down operator declarations (MetaLevelDownOpDecl.cc).
+  bool downOpDecls(DagNode* metaDecls, MetaModule* module);
+  bool downOpDecl(DagNode* metaDecl, MetaModule* module);
+  bool downOpAttrSet(DagNode* metaAttributes, OpDeclAttributes& attributes);
+  bool downOpAttr(DagNode* metaAttribute, OpDeclAttributes& attributes);
+  bool downPolymorphTypeList(DagNode* metaDomain, MetaModule* module, const NatSet& polyArgs, Vector<Sort*>& sorts);
+  void scanSpecialHooks(DagNode* metaHooks, OpDeclAttributes& attributes);
+  void scanSpecialHook(DagNode* metaHook, OpDeclAttributes& attributes);
+  bool downBubbleSpec(DagNode* metaHooks, MetaModule* module, Symbol* topSymbol, int& bubbleSpecIndex);
+  bool fixUpComplexSymbols(MetaModule* module);
+  bool downIdentity(DagNode* metaIdentity, MetaModule* module, Symbol* symbol, SymbolType symbolType);
+  bool downPolymorphIdentity(DagNode* metaIdentity, MetaModule* module, int polymorphIndex, SymbolType symbolType);
+  // The hooks of the declaration of `symbol` whose domain and range are
+  // given.
+  bool downHookList(DagNode* metaHooks, MetaModule* module, Symbol* symbol, const Vector<Sort*>& domainAndRange);
+  bool downHook(DagNode* metaHook, MetaModule* module, Symbol* symbol, const Vector<Sort*>& domainAndRange);
+  bool downPolymorphHookList(DagNode* metaHooks, MetaModule* module, int polymorphIndex);
+  bool downPolymorphHook(DagNode* metaHook, MetaModule* module, int polymorphIndex);
+  bool fixUpBubble(DagNode* metaHooks, MetaModule* module, int bubbleSpecIndex);
+  bool downOpHook(DagNode* metaHook, MetaModule* module, int& purpose, Symbol*& op);
 
   // The arguments of a dag, each as often as it occurs.
   void argumentsOf(DagNode* dag, Vector<DagNode*>& arguments) const;

@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "builtins/QuotedIdentifierSymbol.hh"
 #include "builtins/StringDagNode.hh"
 #include "core/BinarySymbol.hh"
 #include "core/DagNode.hh"
@@ -151,7 +152,7 @@ MetaLevel::upTermHook(int purpose, const Term* term, MixfixModule* module, Point
 }
 
 DagNode*
-MetaLevel::upSpecial(MixfixModule* module, Symbol* symbol, PointerMap& qidMap)
+MetaLevel::upSpecial(MixfixModule* module, Symbol* symbol, int declIndex, PointerMap& qidMap)
 {
   Vector<const char*> dataPurposes;
   Vector<Vector<const char*>> data;
@@ -160,6 +161,21 @@ MetaLevel::upSpecial(MixfixModule* module, Symbol* symbol, PointerMap& qidMap)
   Vector<const char*> termPurposes;
   Vector<Term*> terms;
   module->getDataAttachments(symbol, dataPurposes, data);
+  // The role of a quoted-identifier declaration belongs to that
+  // declaration, not to the symbol.
+  if (const auto* q = dynamic_cast<const QuotedIdentifierSymbol*>(symbol))
+    {
+      int nrData = dataPurposes.length();
+      for (int i = 0; i < nrData; ++i)
+        {
+          if (std::strcmp(dataPurposes[i], "QuotedIdentifierSymbol") == 0)
+            {
+              data[i].contractTo(0);
+              if (const char* role = q->roleOf(symbol->getOpDeclarations()[declIndex].getRange()))
+                data[i].append(role);
+            }
+        }
+    }
   module->getSymbolAttachments(symbol, symbolPurposes, hookedSymbols);
   module->getTermAttachments(symbol, termPurposes, terms);
   Vector<DagNode*> hooks;
@@ -276,7 +292,7 @@ MetaLevel::upOpDecl(MixfixModule* module, int symbolIndex, int declIndex, Pointe
     identity = b->getIdentity();
   int kind = st.getKind();
   DagNode* special =
-    (kind >= SymbolType::SYSTEM_TRUE && kind <= SymbolType::SMT_NUMBER_SYMBOL) ? upSpecial(module, symbol, qidMap) : nullptr;
+    (kind >= SymbolType::SYSTEM_TRUE && kind <= SymbolType::SMT_NUMBER_SYMBOL) ? upSpecial(module, symbol, declIndex, qidMap) : nullptr;
   upLaterAttributes(module, st, symbol->getFrozen(), info, identity, module->getOpDeclMetadata(symbol, declIndex),
                     special, attributes, qidMap);
 
