@@ -14,15 +14,30 @@
 // The operations of later stages are bound by name and arity already and
 // answer false, leaving the term to the operator's equations, until they
 // are built (MetaLevelOpSymbolPending.cc).
+//
+// Every operation that works in a meta-module follows one protocol: the
+// first argument comes down as a module through the meta-level object's
+// cache (downModuleArgument), then the other arguments; a term to compute
+// with is normalised and made the root of a subcontext of the caller's
+// context with the purpose META_EVALUATION (makeMetaSubcontext), so that
+// tracing, break points and interrupts reach it, while the module is
+// protected (ModuleProtection); the subcontext's counters are added to the
+// caller's, the answer goes up and replaces the subject.
 #ifndef QUIVE_META_META_LEVEL_OP_SYMBOL_HH
 #define QUIVE_META_META_LEVEL_OP_SYMBOL_HH
 
+#include "builtins/BuiltInReplacement.hh"
+#include "core/RewritingContext.hh"
 #include "foundation/Vector.hh"
 #include "theories/free/FreeSymbol.hh"
 
+class DagRoot;
 class FreeDagNode;
+class ImportModule;
 class MetaLevel;
-class RewritingContext;
+class MetaModule;
+class Sort;
+class Term;
 
 // The descent operations with their arities, in the order of their table.
 #define QUIVE_DESCENT_OPERATIONS(OP) \
@@ -62,13 +77,73 @@ public:
   // The name of the bound descent operation, null when none is bound.
   const char* getDescentName() const;
 
-  // The descent operations (MetaLevelOpSymbolUp.cc and, for those of later
-  // stages, MetaLevelOpSymbolPending.cc).
+  // The descent operations: moving up (MetaLevelOpSymbolUp.cc), sort
+  // queries (MetaLevelOpSymbolSorts.cc), reduction and rewriting
+  // (MetaLevelOpSymbolReduce.cc), moving terms down and well-formedness
+  // (MetaLevelOpSymbolDown.cc); those of later stages in
+  // MetaLevelOpSymbolPending.cc.
 #define QUIVE_DESCENT_DECLARATION(name, arity) bool name(FreeDagNode* subject, RewritingContext& context);
   QUIVE_DESCENT_OPERATIONS(QUIVE_DESCENT_DECLARATION)
 #undef QUIVE_DESCENT_DECLARATION
 
+  // The steps of the descent protocol, for the operations of every stage.
+  //
+  // The meta-module of the subject's first argument, from the cache or
+  // built and cached; null when it does not come down.
+  MetaModule* downModuleArgument(FreeDagNode* subject);
+  // A subcontext of `context` for the computation of an operation, with
+  // the dag of `term` as its root; the term is normalised first and
+  // deleted.
+  static RewritingContext* makeMetaSubcontext(RewritingContext& context, Term* term);
+  // Whether the user asked the debugger to abort: the operation then
+  // leaves the subject as it is.
+  static bool aborted(RewritingContext& context);
+  // The computation of an operation: a subcontext for the dag of `term`
+  // (taken over), `compute(subcontext)`, the subcontext's counts added to
+  // the caller's, and `answer(subcontext)` (a dag, or null for none) in
+  // place of the subject; `module` is protected meanwhile. Nothing replaces
+  // the subject when the user aborted.
+  template<typename Compute, typename Answer>
+  bool answerFromSubcontext(FreeDagNode* subject,
+                            RewritingContext& context,
+                            ImportModule* module,
+                            Term* term,
+                            Compute compute,
+                            Answer answer);
+  // The values of a substitution as dags held by new roots (appended to
+  // `roots`, the caller's to delete), each with its true sort computed in
+  // `context` and required to lie below its variable's sort; the value
+  // terms are normalised in place. False when a value does not fit, with
+  // the roots made so far deleted.
+  static bool dagifySubstitution(const Vector<Term*>& variables,
+                                 Vector<Term*>& values,
+                                 Vector<DagRoot*>& roots,
+                                 RewritingContext& context);
+  // Whether two of the variables are the same (name and sort).
+  static bool repeatedVariable(const Vector<Term*>& variables);
+
+  // Keeps a module protected while it lives: a computation in a meta-module
+  // holds one, so that the module outlives an eviction from the cache
+  // meanwhile (a discarded module goes when the last protection does).
+  class ModuleProtection
+  {
+  public:
+    explicit ModuleProtection(ImportModule* module);
+    ModuleProtection(const ModuleProtection&) = delete;
+    ModuleProtection& operator=(const ModuleProtection&) = delete;
+    ~ModuleProtection();
+
+  private:
+    ImportModule* const module;
+  };
+
 private:
+  // The module of the subject's first argument and the types of the next
+  // `nrTypes` arguments.
+  bool downTypes(FreeDagNode* subject, MetaModule*& module, int nrTypes, Sort** types);
+  // The sort set replaces the subject.
+  bool answerSortSet(FreeDagNode* subject, RewritingContext& context, const Vector<Sort*>& sorts);
+
   struct DescentOperation
   {
     const char* name;
@@ -90,5 +165,26 @@ private:
   MetaLevel* metaLevel;
   MetaLevelOpSymbol* shareWith;
 };
+
+template<typename Compute, typename Answer>
+inline bool
+MetaLevelOpSymbol::answerFromSubcontext(FreeDagNode* subject,
+                                        RewritingContext& context,
+                                        ImportModule* module,
+                                        Term* term,
+                                        Compute compute,
+                                        Answer answer)
+{
+  DagNode* result;
+  {
+    ModuleProtection protection(module);
+    RewritingContext* sub = makeMetaSubcontext(context, term);
+    compute(*sub);
+    context.addCountsFrom(*sub);
+    result = aborted(context) ? nullptr : answer(*sub);
+    delete sub;
+  }
+  return result != nullptr && builtInReplace(subject, context, result);
+}
 
 #endif

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Terms nested 10^5 levels deep moving up: a term through metaUpTerm and
-# the equation of a module through metaUpModule, each converted and
-# printed without running out of machine stack. The inputs are too big to
+# Terms nested 10^5 levels deep moving up and down: a term through
+# metaUpTerm and the equation of a module through metaUpModule, a
+# meta-term through metaReduce, and the meta-module holding the deep
+# equation coming down (twice: the second time found in the cache by
+# comparing it with the first), each converted and printed without
+# running out of machine stack. The inputs are too big to
 # keep as files: the script writes them, and the expected lines, from the
 # same pieces.
 #
@@ -36,6 +39,8 @@ EOF2
   echo "set show timing off ."
   echo "red metaUpTerm($deep) ."
   echo "red metaUpEqs('DEEP, false) ."
+  echo "red metaReduce(metaUpModule('DEEP, false), $metaDeep) ."
+  echo "red metaReduce(metaUpModule('DEEP, false), 'g.S) ."
 } > "$scratch/in.quive"
 
 {
@@ -47,6 +52,14 @@ EOF2
   echo "reduce in DEEP : metaUpEqs('DEEP, false) ."
   echo "rewrites: 1"
   echo "result Equation: eq 'g.S = $metaDeep [noAttrs] ."
+  echo "=========================================="
+  echo "reduce in DEEP : metaReduce(metaUpModule('DEEP, false), $metaDeep) ."
+  echo "rewrites: 2"
+  echo "result ResultPair: {$metaDeep,'S}"
+  echo "=========================================="
+  echo "reduce in DEEP : metaReduce(metaUpModule('DEEP, false), 'g.S) ."
+  echo "rewrites: 3"
+  echo "result ResultPair: {$metaDeep,'S}"
   echo "Quive> Bye."
 } > "$scratch/expected"
 
