@@ -9,20 +9,12 @@
 #
 # every-module-up.sh QUIVE [STRIDE]
 set -u
-quive=$1
-stride=${2:-1}
-here=$(cd "$(dirname "$0")" && pwd)
-tests=$(dirname "$here")
-prelude=$(dirname "$quive")/prelude.quive
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/every-module.sh"
 
 # The names of the modules and views a file defines, one a line, each
 # with its kind.
-definitions() {
-  grep -ahoE "^[[:space:]]*(fmod|mod|fth|th|omod|oth|view)[[:space:]]+[A-Za-z0-9_'-]+" "$1" |
-    awk '{print ($1 == "view" ? "view" : "module"), $2}' | sort -u
+kinds() {
+  definitions "$1" | awk '{print ($1 == "view" ? "view" : "module"), $2}'
 }
 
 # The checks for a file's definitions, in a module of their own.
@@ -40,16 +32,10 @@ checks() {
   done
 }
 
-failed=0
-report() {
-  echo "$1"
-  failed=1
-}
-
 # The prelude's modules all go up.
-definitions "$prelude" | checks > "$scratch/prelude.quive"
+kinds "$prelude" | checks > "$scratch/prelude.quive"
 "$quive" -no-banner -no-wrap "$scratch/prelude.quive" < /dev/null > "$scratch/out" 2> "$scratch/err"
-expected=$(($(definitions "$prelude" | wc -l) * 3))
+expected=$(($(kinds "$prelude" | wc -l) * 3))
 if [ -s "$scratch/err" ]; then
   report "prelude: standard error:"
   head -c 2000 "$scratch/err"
@@ -60,17 +46,11 @@ if [ "$(grep -c '^result Bool: true$' "$scratch/out")" != "$expected" ]; then
 fi
 
 # Every test's modules go up or stay, without an internal error.
-count=0
 ups=0
-index=0
-while IFS= read -r test; do
-  case $test in
-    */sockets/*) continue ;;
-  esac
-  index=$((index + 1))
-  [ $((index % stride)) = 0 ] || continue
-  definitions "$test" > "$scratch/names"
-  [ -s "$scratch/names" ] || continue
+upFile() {
+  local test=$1 status
+  kinds "$test" > "$scratch/names"
+  [ -s "$scratch/names" ] || return 1
   {
     grep -avE '^[[:space:]]*(q|quit|eof)[[:space:]]*\.?[[:space:]]*$' "$test"
     echo
@@ -87,8 +67,9 @@ while IFS= read -r test; do
     report "${test#"$tests"/}: internal error"
     grep -i 'internal error' "$scratch/out" "$scratch/err" | head -5
   fi
-  count=$((count + 1))
-done < <(find "$tests" -name '*.quive' | sort)
+  return 0
+}
+eachTestFile upFile
 
 # Most of what the tests define is good and goes up.
 if [ "$count" -lt $((100 / stride)) ] || [ "$ups" -lt $((500 / stride)) ]; then
