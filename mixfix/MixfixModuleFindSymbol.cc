@@ -60,9 +60,15 @@ MixfixModule::findSymbol(int name, const Vector<ConnectedComponent*>& domainKind
   for (int i = 0; i < nrPolymorphs; ++i)
     {
       const Polymorph& p = polymorphTable[i];
-      if (p.name.getCode() != name || p.sorts.length() != nrArgs + 1)
+      if (p.name.getCode() != name)
         continue;
-      const Sort* range = p.sorts[nrArgs];
+      // A flattened application of an associative polymorph: every
+      // argument after the first stands where the second one is declared.
+      int declaredArity = p.sorts.length() - 1;
+      bool flattened = nrArgs > 2 && declaredArity == 2 && p.info.symbolType.hasFlag(SymbolType::ASSOC);
+      if (declaredArity != nrArgs && !flattened)
+        continue;
+      const Sort* range = p.sorts[declaredArity];
       ConnectedComponent* instanceKind = nullptr;
       if (range == nullptr)
         instanceKind = rangeKind;
@@ -71,7 +77,7 @@ MixfixModule::findSymbol(int name, const Vector<ConnectedComponent*>& domainKind
       bool match = true;
       for (int j = 0; j < nrArgs; ++j)
         {
-          const Sort* s = p.sorts[j];
+          const Sort* s = p.sorts[flattened && j > 1 ? 1 : j];
           if (s != nullptr)
             {
               if (s->getKind() != domainKinds[j])

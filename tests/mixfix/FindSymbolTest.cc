@@ -57,6 +57,20 @@ TEST_F(FindSymbolTest, PolymorphsAreInstantiatedWhenAKindFixesThem)
   EXPECT_EQ(find("any", {}, "N"), module->instantiatePolymorph(any, kind("N")->getIndexWithinModule()));
 }
 
+TEST_F(FindSymbolTest, FlattenedApplicationsOfAssociativePolymorphs)
+{
+  module->closeSignature();
+  int join = poly("_p_", {"", "", ""}, Decl{.flags = SymbolType::ASSOC});
+  poly("_q_", {"", "", ""});
+  Symbol* joinL = module->instantiatePolymorph(join, kind("L")->getIndexWithinModule());
+  EXPECT_EQ(find("_p_", {"L", "L", "L", "L"}), joinL);
+  EXPECT_EQ(find("_p_", {"L", "L"}), joinL);
+  EXPECT_EQ(find("_p_", {"L", "N", "L"}), nullptr);
+  // Only an associative one takes more arguments than it declares.
+  EXPECT_EQ(find("_q_", {"L", "L", "L"}), nullptr);
+  EXPECT_NE(find("_q_", {"L", "L"}), nullptr);
+}
+
 TEST_F(FindSymbolTest, SortTestsNeedTruthConstantsAndMatchingKinds)
 {
   EXPECT_EQ(find("_::`N", {"N"}), nullptr);  // no truth constants yet
