@@ -80,7 +80,8 @@ public:
   // The descent operations: moving up (MetaLevelOpSymbolUp.cc), sort
   // queries (MetaLevelOpSymbolSorts.cc), reduction and rewriting
   // (MetaLevelOpSymbolReduce.cc), moving terms down and well-formedness
-  // (MetaLevelOpSymbolDown.cc); those of later stages in
+  // (MetaLevelOpSymbolDown.cc), parsing and printing token lists
+  // (MetaLevelOpSymbolParse.cc); those of later stages in
   // MetaLevelOpSymbolPending.cc.
 #define QUIVE_DESCENT_DECLARATION(name, arity) bool name(FreeDagNode* subject, RewritingContext& context);
   QUIVE_DESCENT_OPERATIONS(QUIVE_DESCENT_DECLARATION)

@@ -101,17 +101,3 @@ MetaLevelOpSymbol::metaNarrow2(FreeDagNode*, RewritingContext&)
 {
   return false;
 }
-
-// Parsing and printing token lists.
-
-bool
-MetaLevelOpSymbol::metaParse(FreeDagNode*, RewritingContext&)
-{
-  return false;
-}
-
-bool
-MetaLevelOpSymbol::metaPrettyPrint(FreeDagNode*, RewritingContext&)
-{
-  return false;
-}
