@@ -3,8 +3,9 @@
 # metaUpTerm and the equation of a module through metaUpModule, a
 # meta-term through metaReduce, and the meta-module holding the deep
 # equation coming down (twice: the second time found in the cache by
-# comparing it with the first), each converted and printed without
-# running out of machine stack. The inputs are too big to
+# comparing it with the first), a meta-term printed into its tokens and
+# the tokens parsed back, each converted and printed without running out
+# of machine stack. The inputs are too big to
 # keep as files: the script writes them, and the expected lines, from the
 # same pieces.
 #
@@ -24,6 +25,7 @@ repeat() {
 D=$depth
 deep="$(repeat 'f(' "$D")a$(repeat ')' "$D")"
 metaDeep="$(repeat "'f[" "$D")'a.S$(repeat ']' "$D")"
+tokens="$(repeat "'f '\`( " "$D")'a$(repeat " '\`)" "$D")"
 
 {
   cat << 'EOF2'
@@ -41,6 +43,8 @@ EOF2
   echo "red metaUpEqs('DEEP, false) ."
   echo "red metaReduce(metaUpModule('DEEP, false), $metaDeep) ."
   echo "red metaReduce(metaUpModule('DEEP, false), 'g.S) ."
+  echo "red metaPrettyPrint(metaUpModule('DEEP, false), $metaDeep, noOptions) ."
+  echo "red metaParse(metaUpModule('DEEP, false), $tokens, anyType) ."
 } > "$scratch/in.quive"
 
 {
@@ -59,6 +63,14 @@ EOF2
   echo "=========================================="
   echo "reduce in DEEP : metaReduce(metaUpModule('DEEP, false), 'g.S) ."
   echo "rewrites: 3"
+  echo "result ResultPair: {$metaDeep,'S}"
+  echo "=========================================="
+  echo "reduce in DEEP : metaPrettyPrint(metaUpModule('DEEP, false), $metaDeep, noOptions) ."
+  echo "rewrites: 2"
+  echo "result TypeList: $tokens"
+  echo "=========================================="
+  echo "reduce in DEEP : metaParse(metaUpModule('DEEP, false), $tokens, anyType) ."
+  echo "rewrites: 2"
   echo "result ResultPair: {$metaDeep,'S}"
   echo "Quive> Bye."
 } > "$scratch/expected"
