@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Terms printed into token lists at the meta-level and parsed back: for
 # each term T of print-parse-corpus.tsv, in its module X, and each print
-# option set O that gives tokens of X's own syntax (every combination of
-# mixfix, with-parens, flat, number and rat that the corpus tells apart;
-# format words are not tokens of any module),
+# option set O below that gives tokens of X's own syntax (prefix and mixfix
+# forms, every parenthesis, flattened prefix forms, numbers and rationals
+# as literals or as operators; format words are not tokens of any module),
 #   metaParse(M, metaPrettyPrint(M, T, O), anyType)
 # with M = metaUpModule('X, false) must be one parse {T', Ty} with T' equal
 # to T modulo X's axioms (metaNormalize of both gives the same pair) and Ty
@@ -12,7 +12,12 @@
 # the checks run in a module that imports META-LEVEL and nothing of X. Each
 # test file's modules come from running the file first. Any check that
 # does not answer true fails the test, and so does a run that ends
-# abnormally or reports an internal error.
+# abnormally or reports an internal error. With PP_KEEP naming a folder,
+# each run's input is kept there.
+#
+# A flattened associative polymorph (three or more arguments) is left out
+# of the corpus: the grammar gives a polymorph only the prefix form of its
+# declared arity, so the flattened prefix form does not parse back.
 #
 # print-parse-round-trip.sh QUIVE
 set -u
