@@ -309,6 +309,11 @@ const SymbolClass symbolClasses[] = {
    .kind = SymbolType::META_LEVEL_OP_SYMBOL,
    .arity = ANY,
    .create = [](const Request& r) -> Symbol* { return new MetaLevelOpSymbol(r.nameCode, r.nrArgs, r.strategy); }},
+  // The manager of nested interpreters.
+  {.name = "InterpreterManagerSymbol",
+   .kind = SymbolType::INTERPRETER_MANAGER_SYMBOL,
+   .arity = 0,
+   .create = [](const Request& r) -> Symbol* { return new InterpreterManagerSymbol(r.nameCode); }},
 };
 
 bool
@@ -343,4 +348,8 @@ registerAllSubsystems()
   // The descent operations that reflect stored modules and views read the
   // interpreter's databases.
   MetaLevel::installMainDatabase([]() -> ModuleDatabase* { return interpreter; });
+  // Nested interpreters are interpreters with nothing in them.
+  InterpreterManagerSymbol::installInterpreterFactory(
+    []() -> ModuleDatabase* { return new Interpreter; },
+    [](ModuleDatabase* nested) { delete static_cast<Interpreter*>(nested); });
 }

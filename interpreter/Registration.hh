@@ -6,9 +6,10 @@
 // support of the built-in literal classes; the state-graph operations that
 // rewrite conditions use; the interrupt switch of long built-in work and
 // of the printers; the printers' view of the interpreter (print settings,
-// concealed operators) and the position printer of messages. main, the
-// test fixtures that build modules from text and the fuzz harnesses call
-// it and install nothing else.
+// concealed operators) and the position printer of messages; the
+// meta-level's way to the interpreter's databases and to making and
+// deleting nested interpreters. main, the test fixtures that build modules
+// from text and the fuzz harnesses call it and install nothing else.
 //
 // The records are added on the first call only; a later call binds the
 // printers again to the current interpreter, as after replacing it.

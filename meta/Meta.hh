@@ -12,6 +12,10 @@
 // views, and the meta-modules that name them, reach its databases through
 // the function that the start-up registration installs
 // (MetaLevel::installMainDatabase).
+// InterpreterManagerSymbol is the class of the manager of nested
+// interpreters ("special (id-hook InterpreterManagerSymbol ...)"), which
+// makes and deletes them through the functions the registration installs
+// (InterpreterManagerSymbol::installInterpreterFactory).
 //
 // Example (compiled by the front-door test):
 //
@@ -30,12 +34,14 @@
 //   EXPECT_EQ(meta.getSymbol(MetaLevel::SymbolHook::metaTermSymbol), &up);
 //   EXPECT_EQ(MetaLevel::NR_SYMBOL_HOOKS, 138);
 //
-// Public: MetaLevel, MetaLevelOpSymbol, MetaModule, MetaModuleCache.
+// Public: MetaLevel, MetaLevelOpSymbol, MetaModule, MetaModuleCache,
+// InterpreterManagerSymbol.
 //
 // Private to this folder: none.
 #ifndef QUIVE_META_META_HH
 #define QUIVE_META_META_HH
 
+#include "meta/InterpreterManagerSymbol.hh"
 #include "meta/MetaLevel.hh"
 #include "meta/MetaLevelOpSymbol.hh"
 #include "meta/MetaModule.hh"

@@ -1,0 +1,377 @@
+// The manager of nested interpreters: hooks, the interpreters' lives, the
+// dispatch of messages, and showing a module.
+#include "meta/InterpreterManagerSymbol.hh"
+
+#include <cstring>
+
+#include "builtins/SuccSymbol.hh"
+#include "core/SymbolMap.hh"
+#include "core/Term.hh"
+#include "foundation/PointerMap.hh"
+#include "meta/MetaLevel.hh"
+#include "meta/MetaLevelOpSymbol.hh"
+#include "modules/ModuleDatabase.hh"
+#include "objects/ObjectSystemRewritingContext.hh"
+#include "theories/free/FreeDagNode.hh"
+
+InterpreterManagerSymbol::InterpreterMaker InterpreterManagerSymbol::makeInterpreter = nullptr;
+InterpreterManagerSymbol::InterpreterDeleter InterpreterManagerSymbol::deleteInterpreter = nullptr;
+
+// The hooks in the order they are tried and listed, with the arity each
+// operator must have.
+const InterpreterManagerSymbol::OpHook InterpreterManagerSymbol::opHooks[21] = {
+  {"succSymbol", &InterpreterManagerSymbol::succSymbol, 1},
+  {"interpreterOidSymbol", &InterpreterManagerSymbol::interpreterOidSymbol, 1},
+  // Arguments after the addressee and the sender are not read.
+  {"createInterpreterMsg", &InterpreterManagerSymbol::createInterpreterMsg, ANY_MORE + 2},
+  {"createdInterpreterMsg", &InterpreterManagerSymbol::createdInterpreterMsg, 3},
+  {"insertModuleMsg", &InterpreterManagerSymbol::insertModuleMsg, 3},
+  {"insertedModuleMsg", &InterpreterManagerSymbol::insertedModuleMsg, 2},
+  {"showModuleMsg", &InterpreterManagerSymbol::showModuleMsg, 4},
+  {"showingModuleMsg", &InterpreterManagerSymbol::showingModuleMsg, 3},
+  {"insertViewMsg", &InterpreterManagerSymbol::insertViewMsg, UNCHECKED},
+  {"insertedViewMsg", &InterpreterManagerSymbol::insertedViewMsg, UNCHECKED},
+  {"showViewMsg", &InterpreterManagerSymbol::showViewMsg, UNCHECKED},
+  {"showingViewMsg", &InterpreterManagerSymbol::showingViewMsg, UNCHECKED},
+  {"reduceTermMsg", &InterpreterManagerSymbol::reduceTermMsg, 4},
+  {"reducedTermMsg", &InterpreterManagerSymbol::reducedTermMsg, 5},
+  {"rewriteTermMsg", &InterpreterManagerSymbol::rewriteTermMsg, 5},
+  {"rewroteTermMsg", &InterpreterManagerSymbol::rewroteTermMsg, 5},
+  {"frewriteTermMsg", &InterpreterManagerSymbol::frewriteTermMsg, 6},
+  {"frewroteTermMsg", &InterpreterManagerSymbol::frewroteTermMsg, 5},
+  {"continueMsg", &InterpreterManagerSymbol::continueMsg, UNCHECKED},
+  {"quitMsg", &InterpreterManagerSymbol::quitMsg, 2},
+  {"byeMsg", &InterpreterManagerSymbol::byeMsg, 2},
+};
+
+InterpreterManagerSymbol::InterpreterManagerSymbol(int id) : ExternalObjectManagerSymbol(id) {}
+
+InterpreterManagerSymbol::~InterpreterManagerSymbol()
+{
+  if (shareWith == nullptr)
+    delete metaLevel;
+}
+
+//
+// Hooks.
+//
+
+bool
+InterpreterManagerSymbol::attachIdHook(const char* purpose, const Vector<const char*>& data)
+{
+  if (std::strcmp(purpose, "InterpreterManagerSymbol") == 0 && data.empty())
+    return true;
+  return ExternalObjectManagerSymbol::attachIdHook(purpose, data);
+}
+
+bool
+InterpreterManagerSymbol::attachOpHook(const char* purpose, Symbol* op)
+{
+  for (const OpHook& h : opHooks)
+    {
+      if (std::strcmp(purpose, h.name) != 0)
+        continue;
+      Symbol*& member = this->*h.member;
+      if (member != nullptr)
+        return member == op;
+      int arity = op->getArity();
+      bool fits = h.arity == UNCHECKED || (h.arity >= ANY_MORE ? arity >= h.arity - ANY_MORE : arity == h.arity);
+      bool rightClass = h.member == &InterpreterManagerSymbol::succSymbol ? dynamic_cast<SuccSymbol*>(op) != nullptr
+                                                                          : dynamic_cast<FreeSymbol*>(op) != nullptr;
+      if (!fits || !rightClass)
+        return false;
+      member = op;
+      return true;
+    }
+  // The meta-level object's hooks, and sharing another's, as a descent
+  // operator takes them.
+  if (metaLevel == nullptr && std::strcmp(purpose, "shareWith") == 0)
+    {
+      if (shareWith != nullptr)
+        return op == shareWith;
+      shareWith = dynamic_cast<MetaLevelOpSymbol*>(op);
+      return shareWith != nullptr;
+    }
+  if (shareWith == nullptr)
+    {
+      if (metaLevel == nullptr)
+        metaLevel = new MetaLevel;
+      if (metaLevel->bindSymbolHook(purpose, op))
+        return true;
+    }
+  return ExternalObjectManagerSymbol::attachOpHook(purpose, op);
+}
+
+bool
+InterpreterManagerSymbol::attachTermHook(const char* purpose, Term* term)
+{
+  if (shareWith == nullptr)
+    {
+      if (metaLevel == nullptr)
+        metaLevel = new MetaLevel;
+      if (metaLevel->bindTermHook(purpose, term))
+        return true;
+      // The meta-level object has taken (and deleted) a second term for
+      // one of its two names, and warned about any other name.
+      if (std::strcmp(purpose, "trueTerm") == 0 || std::strcmp(purpose, "falseTerm") == 0)
+        return false;
+    }
+  // Refused: the term is still ours to delete.
+  term->deepSelfDestruct();
+  return false;
+}
+
+void
+InterpreterManagerSymbol::copyHooks(Symbol* original, SymbolMap* map)
+{
+  if (InterpreterManagerSymbol* o = dynamic_cast<InterpreterManagerSymbol*>(original))
+    {
+      for (const OpHook& h : opHooks)
+        {
+          Symbol*& member = this->*h.member;
+          Symbol* source = o->*h.member;
+          if (member == nullptr && source != nullptr)
+            member = map == nullptr ? source : map->translateSymbol(source);
+        }
+      if (shareWith == nullptr && metaLevel == nullptr)
+        {
+          if (o->shareWith != nullptr)
+            {
+              Symbol* partner = map == nullptr ? o->shareWith : map->translateSymbol(o->shareWith);
+              shareWith = dynamic_cast<MetaLevelOpSymbol*>(partner);
+            }
+          else if (o->metaLevel != nullptr)
+            metaLevel = new MetaLevel(*o->metaLevel, map);
+        }
+    }
+  ExternalObjectManagerSymbol::copyHooks(original, map);
+}
+
+bool
+InterpreterManagerSymbol::listIdHooks(Vector<const char*>& purposes, Vector<Vector<const char*>>& data)
+{
+  purposes.append("InterpreterManagerSymbol");
+  data.expandTo(data.length() + 1);
+  ExternalObjectManagerSymbol::listIdHooks(purposes, data);
+  return true;
+}
+
+void
+InterpreterManagerSymbol::listOpHooks(Vector<const char*>& purposes, Vector<Symbol*>& symbols)
+{
+  for (const OpHook& h : opHooks)
+    {
+      if (Symbol* s = this->*h.member)
+        {
+          purposes.append(h.name);
+          symbols.append(s);
+        }
+    }
+  if (shareWith != nullptr)
+    {
+      purposes.append("shareWith");
+      symbols.append(shareWith);
+    }
+  else if (metaLevel != nullptr)
+    metaLevel->listSymbolHooks(purposes, symbols);
+  ExternalObjectManagerSymbol::listOpHooks(purposes, symbols);
+}
+
+void
+InterpreterManagerSymbol::listTermHooks(Vector<const char*>& purposes, Vector<Term*>& terms)
+{
+  if (shareWith == nullptr && metaLevel != nullptr)
+    metaLevel->listTermHooks(purposes, terms);
+  ExternalObjectManagerSymbol::listTermHooks(purposes, terms);
+}
+
+MetaLevel*
+InterpreterManagerSymbol::sharedMetaLevel() const
+{
+  // A partner that shares in turn hands on its own partner's object.
+  const MetaLevelOpSymbol* s = shareWith;
+  for (int steps = 0; s->getShareWith() != nullptr && steps < 64; ++steps)
+    s = s->getShareWith();
+  return s->getShareWith() == nullptr ? s->getMetaLevel() : nullptr;
+}
+
+void
+InterpreterManagerSymbol::postInterSymbolPass()
+{
+  if (shareWith != nullptr)
+    metaLevel = sharedMetaLevel();
+  else if (metaLevel != nullptr)
+    metaLevel->postInterSymbolPass();
+  ExternalObjectManagerSymbol::postInterSymbolPass();
+}
+
+void
+InterpreterManagerSymbol::reset()
+{
+  if (shareWith == nullptr && metaLevel != nullptr)
+    metaLevel->reset();
+  ExternalObjectManagerSymbol::reset();
+}
+
+bool
+InterpreterManagerSymbol::ready()
+{
+  for (const OpHook& h : opHooks)
+    {
+      if (this->*h.member == nullptr)
+        return false;
+    }
+  if (!static_cast<SuccSymbol*>(succSymbol)->hasZero() || makeInterpreter == nullptr)
+    return false;
+  if (metaLevel == nullptr)
+    {
+      // With no hook of the meta-level object at all, an empty one of its
+      // own says what is missing.
+      if (shareWith == nullptr)
+        metaLevel = new MetaLevel;
+      else if ((metaLevel = sharedMetaLevel()) == nullptr)
+        return false;
+    }
+  return metaLevel->readyFor(this);
+}
+
+//
+// The interpreters.
+//
+
+ModuleDatabase*
+InterpreterManagerSymbol::liveInterpreter(DagNode* name, int& number) const
+{
+  if (name->symbol() != interpreterOidSymbol)
+    return nullptr;
+  DagNode* n = static_cast<FreeDagNode*>(name)->getArgument(0);
+  if (!static_cast<SuccSymbol*>(succSymbol)->naturalOfDagAsInt(n, number) || number >= interpreters.length())
+    return nullptr;
+  return interpreters[number];
+}
+
+ModuleDatabase*
+InterpreterManagerSymbol::liveInterpreter(DagNode* name) const
+{
+  int number;
+  return liveInterpreter(name, number);
+}
+
+DagNode*
+InterpreterManagerSymbol::interpreterName(int number)
+{
+  Vector<DagNode*> args(1);
+  args[0] = static_cast<SuccSymbol*>(succSymbol)->makeNaturalDag(static_cast<std::uint64_t>(number));
+  return interpreterOidSymbol->createDagNode(args);
+}
+
+void
+InterpreterManagerSymbol::reply(Symbol* replySymbol,
+                                std::initializer_list<DagNode*> arguments,
+                                ObjectSystemRewritingContext& context)
+{
+  Vector<DagNode*> args(static_cast<int>(arguments.size()));
+  int i = 0;
+  for (DagNode* a : arguments)
+    args[i++] = a;
+  context.bufferMessage(args[0], replySymbol->createDagNode(args));
+}
+
+void
+InterpreterManagerSymbol::releaseExternalObject(DagNode* objectName)
+{
+  int number;
+  if (succSymbol == nullptr || interpreterOidSymbol == nullptr)
+    return;
+  if (ModuleDatabase* d = liveInterpreter(objectName, number))
+    {
+      interpreters[number] = nullptr;
+      deleteInterpreter(d);
+    }
+}
+
+//
+// Messages.
+//
+
+bool
+InterpreterManagerSymbol::acceptManagerMessage(DagNode* message, ObjectSystemRewritingContext& context)
+{
+  if (message->symbol() != createInterpreterMsg || !ready())
+    return false;
+  return createInterpreter(static_cast<FreeDagNode*>(message), context);
+}
+
+bool
+InterpreterManagerSymbol::acceptObjectMessage(DagNode* message, ObjectSystemRewritingContext& context)
+{
+  if (!ready())
+    return false;
+  Symbol* s = message->symbol();
+  FreeDagNode* m = static_cast<FreeDagNode*>(message);
+  if (s == insertModuleMsg)
+    return insertModule(m, context);
+  if (s == showModuleMsg)
+    return showModule(m, context);
+  if (s == reduceTermMsg)
+    return reduceTerm(m, context);
+  if (s == rewriteTermMsg)
+    return rewriteTerm(m, context);
+  if (s == frewriteTermMsg)
+    return frewriteTerm(m, context);
+  if (s == quitMsg)
+    return quitInterpreter(m, context);
+  // Views and continue are not served.
+  return false;
+}
+
+bool
+InterpreterManagerSymbol::createInterpreter(FreeDagNode* message, ObjectSystemRewritingContext& context)
+{
+  int number = 0;
+  int nrSlots = interpreters.length();
+  while (number < nrSlots && interpreters[number] != nullptr)
+    ++number;
+  if (number == nrSlots)
+    interpreters.append(nullptr);
+  interpreters[number] = makeInterpreter();
+  DagNode* name = interpreterName(number);
+  context.addExternalObject(name, this);
+  reply(createdInterpreterMsg, {message->getArgument(1), message->getArgument(0), name}, context);
+  return true;
+}
+
+bool
+InterpreterManagerSymbol::quitInterpreter(FreeDagNode* message, ObjectSystemRewritingContext& context)
+{
+  int number;
+  DagNode* name = message->getArgument(0);
+  ModuleDatabase* d = liveInterpreter(name, number);
+  if (d == nullptr)
+    return false;
+  interpreters[number] = nullptr;
+  deleteInterpreter(d);
+  context.deleteExternalObject(name);
+  reply(byeMsg, {message->getArgument(1), name}, context);
+  return true;
+}
+
+bool
+InterpreterManagerSymbol::showModule(FreeDagNode* message, ObjectSystemRewritingContext& context)
+{
+  ModuleDatabase* d = liveInterpreter(message->getArgument(0));
+  int name;
+  bool flat;
+  if (d == nullptr || !metaLevel->downQid(message->getArgument(2), name) ||
+      !metaLevel->downBool(message->getArgument(3), flat))
+    return false;
+  PreModule* preModule = d->getModule(name);
+  if (preModule == nullptr)
+    return false;
+  PointerMap qidMap(8);
+  DagNode* metaModule = metaLevel->upModule(flat, preModule, qidMap);
+  if (metaModule == nullptr)
+    return false;
+  reply(showingModuleMsg, {message->getArgument(1), message->getArgument(0), metaModule}, context);
+  return true;
+}
