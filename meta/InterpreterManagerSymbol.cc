@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "builtins/SuccSymbol.hh"
-#include "core/SymbolMap.hh"
 #include "core/Term.hh"
 #include "foundation/PointerMap.hh"
 #include "meta/MetaLevel.hh"
@@ -126,13 +125,7 @@ InterpreterManagerSymbol::copyHooks(Symbol* original, SymbolMap* map)
 {
   if (InterpreterManagerSymbol* o = dynamic_cast<InterpreterManagerSymbol*>(original))
     {
-      for (const OpHook& h : opHooks)
-        {
-          Symbol*& member = this->*h.member;
-          Symbol* source = o->*h.member;
-          if (member == nullptr && source != nullptr)
-            member = map == nullptr ? source : map->translateSymbol(source);
-        }
+      copyOpHookTable(*this, *o, opHooks, map);
       if (shareWith == nullptr && metaLevel == nullptr)
         {
           if (o->shareWith != nullptr)
@@ -159,14 +152,7 @@ InterpreterManagerSymbol::listIdHooks(Vector<const char*>& purposes, Vector<Vect
 void
 InterpreterManagerSymbol::listOpHooks(Vector<const char*>& purposes, Vector<Symbol*>& symbols)
 {
-  for (const OpHook& h : opHooks)
-    {
-      if (Symbol* s = this->*h.member)
-        {
-          purposes.append(h.name);
-          symbols.append(s);
-        }
-    }
+  listOpHookTable(*this, opHooks, purposes, symbols);
   if (shareWith != nullptr)
     {
       purposes.append("shareWith");
@@ -216,11 +202,8 @@ InterpreterManagerSymbol::reset()
 bool
 InterpreterManagerSymbol::ready()
 {
-  for (const OpHook& h : opHooks)
-    {
-      if (this->*h.member == nullptr)
-        return false;
-    }
+  if (!opHookTableComplete(*this, opHooks))
+    return false;
   if (!static_cast<SuccSymbol*>(succSymbol)->hasZero() || makeInterpreter == nullptr)
     return false;
   if (metaLevel == nullptr)
@@ -263,18 +246,6 @@ InterpreterManagerSymbol::interpreterName(int number)
   Vector<DagNode*> args(1);
   args[0] = static_cast<SuccSymbol*>(succSymbol)->makeNaturalDag(static_cast<std::uint64_t>(number));
   return interpreterOidSymbol->createDagNode(args);
-}
-
-void
-InterpreterManagerSymbol::reply(Symbol* replySymbol,
-                                std::initializer_list<DagNode*> arguments,
-                                ObjectSystemRewritingContext& context)
-{
-  Vector<DagNode*> args(static_cast<int>(arguments.size()));
-  int i = 0;
-  for (DagNode* a : arguments)
-    args[i++] = a;
-  context.bufferMessage(args[0], replySymbol->createDagNode(args));
 }
 
 void
@@ -337,7 +308,10 @@ InterpreterManagerSymbol::createInterpreter(FreeDagNode* message, ObjectSystemRe
   interpreters[number] = makeInterpreter();
   DagNode* name = interpreterName(number);
   context.addExternalObject(name, this);
-  reply(createdInterpreterMsg, {message->getArgument(1), message->getArgument(0), name}, context);
+  bufferReply(context,
+              message->getArgument(1),
+              createdInterpreterMsg,
+              {message->getArgument(1), message->getArgument(0), name});
   return true;
 }
 
@@ -352,7 +326,7 @@ InterpreterManagerSymbol::quitInterpreter(FreeDagNode* message, ObjectSystemRewr
   interpreters[number] = nullptr;
   deleteInterpreter(d);
   context.deleteExternalObject(name);
-  reply(byeMsg, {message->getArgument(1), name}, context);
+  bufferReply(context, message->getArgument(1), byeMsg, {message->getArgument(1), name});
   return true;
 }
 
@@ -372,6 +346,9 @@ InterpreterManagerSymbol::showModule(FreeDagNode* message, ObjectSystemRewriting
   DagNode* metaModule = metaLevel->upModule(flat, preModule, qidMap);
   if (metaModule == nullptr)
     return false;
-  reply(showingModuleMsg, {message->getArgument(1), message->getArgument(0), metaModule}, context);
+  bufferReply(context,
+              message->getArgument(1),
+              showingModuleMsg,
+              {message->getArgument(1), message->getArgument(0), metaModule});
   return true;
 }

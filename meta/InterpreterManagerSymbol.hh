@@ -31,8 +31,6 @@
 #ifndef QUIVE_META_INTERPRETER_MANAGER_SYMBOL_HH
 #define QUIVE_META_INTERPRETER_MANAGER_SYMBOL_HH
 
-#include <initializer_list>
-
 #include "foundation/Vector.hh"
 #include "objects/ExternalObjectManagerSymbol.hh"
 
@@ -48,8 +46,7 @@ public:
   // end.
   using InterpreterMaker = ModuleDatabase* (*)();
   using InterpreterDeleter = void (*)(ModuleDatabase*);
-  static void
-  installInterpreterFactory(InterpreterMaker maker, InterpreterDeleter deleter)
+  static void installInterpreterFactory(InterpreterMaker maker, InterpreterDeleter deleter)
   {
     makeInterpreter = maker;
     deleteInterpreter = deleter;
@@ -101,8 +98,6 @@ private:
   ModuleDatabase* liveInterpreter(DagNode* name, int& number) const;
   ModuleDatabase* liveInterpreter(DagNode* name) const;
   DagNode* interpreterName(int number);
-  // Buffers reply(arguments) for the receiver, the request's sender.
-  void reply(Symbol* replySymbol, std::initializer_list<DagNode*> arguments, ObjectSystemRewritingContext& context);
 
   // The requests.
   bool createInterpreter(FreeDagNode* message, ObjectSystemRewritingContext& context);

@@ -153,15 +153,7 @@ void
 SocketManagerSymbol::copyHooks(Symbol* original, SymbolMap* map)
 {
   if (SocketManagerSymbol* o = dynamic_cast<SocketManagerSymbol*>(original))
-    {
-      for (const OpHook& h : opHooks)
-        {
-          Symbol*& member = this->*h.member;
-          Symbol* source = o->*h.member;
-          if (member == nullptr && source != nullptr)
-            member = map == nullptr ? source : map->translateSymbol(source);
-        }
-    }
+    copyOpHookTable(*this, *o, opHooks, map);
   ExternalObjectManagerSymbol::copyHooks(original, map);
 }
 
@@ -177,26 +169,14 @@ SocketManagerSymbol::listIdHooks(Vector<const char*>& purposes, Vector<Vector<co
 void
 SocketManagerSymbol::listOpHooks(Vector<const char*>& purposes, Vector<Symbol*>& symbols)
 {
-  for (const OpHook& h : opHooks)
-    {
-      if (Symbol* s = this->*h.member)
-        {
-          purposes.append(h.name);
-          symbols.append(s);
-        }
-    }
+  listOpHookTable(*this, opHooks, purposes, symbols);
   ExternalObjectManagerSymbol::listOpHooks(purposes, symbols);
 }
 
 bool
 SocketManagerSymbol::hooksComplete() const
 {
-  for (const OpHook& h : opHooks)
-    {
-      if (this->*h.member == nullptr)
-        return false;
-    }
-  return true;
+  return opHookTableComplete(*this, opHooks);
 }
 
 //
@@ -699,11 +679,7 @@ SocketManagerSymbol::reply(Symbol* replySymbol,
                            DagNode* receiver,
                            ObjectSystemRewritingContext& context)
 {
-  Vector<DagNode*> args(static_cast<int>(arguments.size()));
-  int i = 0;
-  for (DagNode* a : arguments)
-    args[i++] = a;
-  context.bufferMessage(receiver, replySymbol->createDagNode(args));
+  bufferReply(context, receiver, replySymbol, arguments);
 }
 
 void
