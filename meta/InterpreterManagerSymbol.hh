@@ -106,6 +106,19 @@ private:
   bool reduceTerm(FreeDagNode* message, ObjectSystemRewritingContext& context);
   bool rewriteTerm(FreeDagNode* message, ObjectSystemRewritingContext& context);
   bool frewriteTerm(FreeDagNode* message, ObjectSystemRewritingContext& context);
+  // What the three share: the interpreter, the module named by argument
+  // `nameIndex` (made again when its imports changed), the meta-term after
+  // it moved down into that module and `compute(subcontext)` run on it in
+  // a subcontext of the delivering context for a meta-evaluation, the
+  // module protected meanwhile; the subcontext's counts go to the
+  // delivering context, and the reply tells their sum, the result and its
+  // type. Nothing is answered when the user aborted.
+  template<typename Compute>
+  bool computeInModule(FreeDagNode* message,
+                       ObjectSystemRewritingContext& context,
+                       int nameIndex,
+                       Symbol* replySymbol,
+                       Compute compute);
   bool quitInterpreter(FreeDagNode* message, ObjectSystemRewritingContext& context);
 
   MetaLevel* metaLevel = nullptr;

@@ -15,7 +15,8 @@
 // InterpreterManagerSymbol is the class of the manager of nested
 // interpreters ("special (id-hook InterpreterManagerSymbol ...)"), which
 // makes and deletes them through the functions the registration installs
-// (InterpreterManagerSymbol::installInterpreterFactory).
+// (InterpreterManagerSymbol::installInterpreterFactory) and keeps the
+// modules they are sent as MetaPreModules.
 //
 // Example (compiled by the front-door test):
 //
@@ -35,7 +36,7 @@
 //   EXPECT_EQ(MetaLevel::NR_SYMBOL_HOOKS, 138);
 //
 // Public: MetaLevel, MetaLevelOpSymbol, MetaModule, MetaModuleCache,
-// InterpreterManagerSymbol.
+// InterpreterManagerSymbol, MetaPreModule.
 //
 // Private to this folder: none.
 #ifndef QUIVE_META_META_HH
@@ -46,5 +47,6 @@
 #include "meta/MetaLevelOpSymbol.hh"
 #include "meta/MetaModule.hh"
 #include "meta/MetaModuleCache.hh"
+#include "meta/MetaPreModule.hh"
 
 #endif
