@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Control-C during an erewrite that keeps two nested interpreters and makes
-# and ends a third over and over, at a terminal driven through tmux: the
+# Control-C during an erewrite that keeps two nested interpreters, each
+# holding a module, and makes a third over and over, inserts the module,
+# reduces in it and ends it, at a terminal driven through tmux: the
 # debugger comes, abort ends the command and with it every interpreter it
 # made, so that the next erewrite's first interpreter is number 0 again.
 # The program's standard error goes to a file, which must hold nothing at
@@ -14,7 +15,7 @@ command -v tmux > /dev/null || exit 77
 session=nestedint
 source "$(dirname "$0")/../terminal-session.sh"
 
-cat > "$scratch/looping.quive" << END
+cat > "$scratch/looping.quive" << 'END'
 set show stats off .
 mod LOOPING is
   including META-INTERPRETER .
@@ -22,11 +23,30 @@ mod LOOPING is
   ops User Home : -> Cid .
   op kept:_ : Nat -> Attribute .
   op got:_ : Oid -> Attribute .
-  var I : Oid .
-  var N : Nat .
-  rl < me : User | kept: N > createdInterpreter(me, interpreterManager, I)
+  vars O I : Oid .
+  var N K : Nat .
+  var T : Term .
+  var Ty : Type .
+  op PEANO : -> Module .
+  eq PEANO =
+    (fmod 'PEANO is
+       noImports
+       sorts 'N .
+       noSubsorts
+       op 'z : nil -> 'N [ctor] .
+       op 's_ : 'N -> 'N [ctor] .
+       op '_+_ : 'N 'N -> 'N [noAttrs] .
+       noMbs
+       eq '_+_['X:N, 'z.N] = 'X:N [noAttrs] .
+       eq '_+_['X:N, 's_['Y:N]] = 's_['_+_['X:N, 'Y:N]] [noAttrs] .
+     endfm) .
+  rl < me : User | kept: N > createdInterpreter(me, O, I)
+  => < me : User | kept: N > insertModule(I, me, PEANO) .
+  rl < me : User | kept: N > insertedModule(me, I)
   => if N < 2 then < me : User | kept: s N > createInterpreter(interpreterManager, me)
-     else < me : User | kept: N > quit(I, me) fi .
+     else < me : User | kept: N > reduceTerm(I, me, 'PEANO, '_+_['s_['z.N], 's_['z.N]]) fi .
+  rl < me : User | kept: N > reducedTerm(me, I, K, T, Ty)
+  => < me : User | kept: N > quit(I, me) .
   rl < me : User | kept: N > bye(me, I)
   => < me : User | kept: N > createInterpreter(interpreterManager, me) .
   rl < me : User | none > createdInterpreter(me, interpreterManager, I)
