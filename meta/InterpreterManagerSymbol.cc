@@ -8,7 +8,6 @@
 #include "core/Term.hh"
 #include "foundation/PointerMap.hh"
 #include "meta/MetaLevel.hh"
-#include "meta/MetaLevelOpSymbol.hh"
 #include "modules/ModuleDatabase.hh"
 #include "objects/ObjectSystemRewritingContext.hh"
 #include "theories/free/FreeDagNode.hh"
@@ -45,11 +44,7 @@ const InterpreterManagerSymbol::OpHook InterpreterManagerSymbol::opHooks[21] = {
 
 InterpreterManagerSymbol::InterpreterManagerSymbol(int id) : ExternalObjectManagerSymbol(id) {}
 
-InterpreterManagerSymbol::~InterpreterManagerSymbol()
-{
-  if (shareWith == nullptr)
-    delete metaLevel;
-}
+InterpreterManagerSymbol::~InterpreterManagerSymbol() = default;
 
 //
 // Hooks.
@@ -84,38 +79,24 @@ InterpreterManagerSymbol::attachOpHook(const char* purpose, Symbol* op)
     }
   // The meta-level object's hooks, and sharing another's, as a descent
   // operator takes them.
-  if (metaLevel == nullptr && std::strcmp(purpose, "shareWith") == 0)
-    {
-      if (shareWith != nullptr)
-        return op == shareWith;
-      shareWith = dynamic_cast<MetaLevelOpSymbol*>(op);
-      return shareWith != nullptr;
-    }
-  if (shareWith == nullptr)
-    {
-      if (metaLevel == nullptr)
-        metaLevel = new MetaLevel;
-      if (metaLevel->bindSymbolHook(purpose, op))
-        return true;
-    }
-  return ExternalObjectManagerSymbol::attachOpHook(purpose, op);
+  HookOutcome outcome = bindMetaLevelOpHook(purpose, op);
+  return outcome == HookOutcome::LEFT ? ExternalObjectManagerSymbol::attachOpHook(purpose, op)
+                                      : outcome == HookOutcome::BOUND;
 }
 
 bool
 InterpreterManagerSymbol::attachTermHook(const char* purpose, Term* term)
 {
-  if (shareWith == nullptr)
+  switch (bindMetaLevelTermHook(purpose, term))
     {
-      if (metaLevel == nullptr)
-        metaLevel = new MetaLevel;
-      if (metaLevel->bindTermHook(purpose, term))
-        return true;
-      // The meta-level object has taken (and deleted) a second term for
-      // one of its two names, and warned about any other name.
-      if (std::strcmp(purpose, "trueTerm") == 0 || std::strcmp(purpose, "falseTerm") == 0)
-        return false;
+    case HookOutcome::BOUND:
+      return true;
+    case HookOutcome::REFUSED:
+      return false;
+    case HookOutcome::LEFT:
+      break;
     }
-  // Refused: the term is still ours to delete.
+  // Refused without a word of the manager's own; the term is still ours.
   term->deepSelfDestruct();
   return false;
 }
@@ -126,16 +107,7 @@ InterpreterManagerSymbol::copyHooks(Symbol* original, SymbolMap* map)
   if (InterpreterManagerSymbol* o = dynamic_cast<InterpreterManagerSymbol*>(original))
     {
       copyOpHookTable(*this, *o, opHooks, map);
-      if (shareWith == nullptr && metaLevel == nullptr)
-        {
-          if (o->shareWith != nullptr)
-            {
-              Symbol* partner = map == nullptr ? o->shareWith : map->translateSymbol(o->shareWith);
-              shareWith = dynamic_cast<MetaLevelOpSymbol*>(partner);
-            }
-          else if (o->metaLevel != nullptr)
-            metaLevel = new MetaLevel(*o->metaLevel, map);
-        }
+      copyMetaLevel(*o, map);
     }
   ExternalObjectManagerSymbol::copyHooks(original, map);
 }
@@ -153,49 +125,28 @@ void
 InterpreterManagerSymbol::listOpHooks(Vector<const char*>& purposes, Vector<Symbol*>& symbols)
 {
   listOpHookTable(*this, opHooks, purposes, symbols);
-  if (shareWith != nullptr)
-    {
-      purposes.append("shareWith");
-      symbols.append(shareWith);
-    }
-  else if (metaLevel != nullptr)
-    metaLevel->listSymbolHooks(purposes, symbols);
+  listMetaLevelOpHooks(purposes, symbols);
   ExternalObjectManagerSymbol::listOpHooks(purposes, symbols);
 }
 
 void
 InterpreterManagerSymbol::listTermHooks(Vector<const char*>& purposes, Vector<Term*>& terms)
 {
-  if (shareWith == nullptr && metaLevel != nullptr)
-    metaLevel->listTermHooks(purposes, terms);
+  listMetaLevelTermHooks(purposes, terms);
   ExternalObjectManagerSymbol::listTermHooks(purposes, terms);
-}
-
-MetaLevel*
-InterpreterManagerSymbol::sharedMetaLevel() const
-{
-  // A partner that shares in turn hands on its own partner's object.
-  const MetaLevelOpSymbol* s = shareWith;
-  for (int steps = 0; s->getShareWith() != nullptr && steps < 64; ++steps)
-    s = s->getShareWith();
-  return s->getShareWith() == nullptr ? s->getMetaLevel() : nullptr;
 }
 
 void
 InterpreterManagerSymbol::postInterSymbolPass()
 {
-  if (shareWith != nullptr)
-    metaLevel = sharedMetaLevel();
-  else if (metaLevel != nullptr)
-    metaLevel->postInterSymbolPass();
+  metaLevelPostInterSymbolPass();
   ExternalObjectManagerSymbol::postInterSymbolPass();
 }
 
 void
 InterpreterManagerSymbol::reset()
 {
-  if (shareWith == nullptr && metaLevel != nullptr)
-    metaLevel->reset();
+  resetMetaLevel();
   ExternalObjectManagerSymbol::reset();
 }
 
@@ -206,16 +157,7 @@ InterpreterManagerSymbol::ready()
     return false;
   if (!static_cast<SuccSymbol*>(succSymbol)->hasZero() || makeInterpreter == nullptr)
     return false;
-  if (metaLevel == nullptr)
-    {
-      // With no hook of the meta-level object at all, an empty one of its
-      // own says what is missing.
-      if (shareWith == nullptr)
-        metaLevel = new MetaLevel;
-      else if ((metaLevel = sharedMetaLevel()) == nullptr)
-        return false;
-    }
-  return metaLevel->readyFor(this);
+  return metaLevelReady(this);
 }
 
 //

@@ -32,6 +32,7 @@
 #define QUIVE_META_INTERPRETER_MANAGER_SYMBOL_HH
 
 #include "foundation/Vector.hh"
+#include "meta/MetaLevelHolder.hh"
 #include "objects/ExternalObjectManagerSymbol.hh"
 
 class FreeDagNode;
@@ -39,7 +40,7 @@ class MetaLevel;
 class MetaLevelOpSymbol;
 class ModuleDatabase;
 
-class InterpreterManagerSymbol : public ExternalObjectManagerSymbol
+class InterpreterManagerSymbol : public ExternalObjectManagerSymbol, public MetaLevelHolder
 {
 public:
   // A new nested interpreter, seen through its module database, and its
@@ -69,10 +70,6 @@ public:
   bool acceptObjectMessage(DagNode* message, ObjectSystemRewritingContext& context) override;
   void releaseExternalObject(DagNode* objectName) override;
 
-  // The owned or shared meta-level object; null before hooks are bound.
-  MetaLevel* getMetaLevel() const { return metaLevel; }
-  MetaLevelOpSymbol* getShareWith() const { return shareWith; }
-
 private:
   struct OpHook
   {
@@ -93,7 +90,6 @@ private:
   // Every hook bound and of its class, and the meta-level object ready;
   // the first time that object is not, a warning.
   bool ready();
-  MetaLevel* sharedMetaLevel() const;
   // The interpreter a name names, with its number, or null.
   ModuleDatabase* liveInterpreter(DagNode* name, int& number) const;
   ModuleDatabase* liveInterpreter(DagNode* name) const;
@@ -121,8 +117,6 @@ private:
                        Compute compute);
   bool quitInterpreter(FreeDagNode* message, ObjectSystemRewritingContext& context);
 
-  MetaLevel* metaLevel = nullptr;
-  MetaLevelOpSymbol* shareWith = nullptr;
   Symbol* succSymbol = nullptr;
   Symbol* interpreterOidSymbol = nullptr;
   Symbol* createInterpreterMsg = nullptr;

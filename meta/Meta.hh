@@ -36,7 +36,7 @@
 //   EXPECT_EQ(MetaLevel::NR_SYMBOL_HOOKS, 138);
 //
 // Public: MetaLevel, MetaLevelOpSymbol, MetaModule, MetaModuleCache,
-// InterpreterManagerSymbol, MetaPreModule.
+// MetaLevelHolder, InterpreterManagerSymbol, MetaPreModule.
 //
 // Private to this folder: none.
 #ifndef QUIVE_META_META_HH

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/RewritingContext.hh"
-#include "core/SymbolMap.hh"
 #include "core/Term.hh"
 #include "foundation/Diagnostics.hh"
 #include "meta/MetaLevel.hh"
@@ -19,9 +18,7 @@ const MetaLevelOpSymbol::DescentOperation MetaLevelOpSymbol::descentOperations[]
 
 MetaLevelOpSymbol::MetaLevelOpSymbol(int id, int arity, const Vector<int>& strategy)
   : FreeSymbol(id, arity, strategy),
-    descentFunction(nullptr),
-    metaLevel(nullptr),
-    shareWith(nullptr)
+    descentFunction(nullptr)
 {
   // With every argument eager the reduction loop reduces the arguments on
   // its own stack before calling eqRewrite, so that nested descent terms
@@ -30,11 +27,7 @@ MetaLevelOpSymbol::MetaLevelOpSymbol(int id, int arity, const Vector<int>& strat
     setReductionKind(ARGUMENTS_THEN_EQREWRITE);
 }
 
-MetaLevelOpSymbol::~MetaLevelOpSymbol()
-{
-  if (shareWith == nullptr)
-    delete metaLevel;
-}
+MetaLevelOpSymbol::~MetaLevelOpSymbol() = default;
 
 const char*
 MetaLevelOpSymbol::getDescentName() const
@@ -67,36 +60,21 @@ MetaLevelOpSymbol::attachIdHook(const char* purpose, const Vector<const char*>& 
 bool
 MetaLevelOpSymbol::attachOpHook(const char* purpose, Symbol* op)
 {
-  if (metaLevel == nullptr && std::strcmp(purpose, "shareWith") == 0)
-    {
-      if (shareWith != nullptr)
-        return op == shareWith;
-      shareWith = dynamic_cast<MetaLevelOpSymbol*>(op);
-      return shareWith != nullptr;
-    }
-  if (shareWith == nullptr)
-    {
-      if (metaLevel == nullptr)
-        metaLevel = new MetaLevel;
-      if (metaLevel->bindSymbolHook(purpose, op))
-        return true;
-    }
-  return FreeSymbol::attachOpHook(purpose, op);
+  HookOutcome outcome = bindMetaLevelOpHook(purpose, op);
+  return outcome == HookOutcome::LEFT ? FreeSymbol::attachOpHook(purpose, op) : outcome == HookOutcome::BOUND;
 }
 
 bool
 MetaLevelOpSymbol::attachTermHook(const char* purpose, Term* term)
 {
-  if (shareWith == nullptr)
+  switch (bindMetaLevelTermHook(purpose, term))
     {
-      if (metaLevel == nullptr)
-        metaLevel = new MetaLevel;
-      if (metaLevel->bindTermHook(purpose, term))
-        return true;
-      // A second, different term for one of the two names: the meta-level
-      // object has deleted it already.
-      if (std::strcmp(purpose, "trueTerm") == 0 || std::strcmp(purpose, "falseTerm") == 0)
-        return false;
+    case HookOutcome::BOUND:
+      return true;
+    case HookOutcome::REFUSED:
+      return false;
+    case HookOutcome::LEFT:
+      break;
     }
   return FreeSymbol::attachTermHook(purpose, term);
 }
@@ -104,17 +82,11 @@ MetaLevelOpSymbol::attachTermHook(const char* purpose, Term* term)
 void
 MetaLevelOpSymbol::copyHooks(Symbol* original, SymbolMap* map)
 {
-  MetaLevelOpSymbol* o = dynamic_cast<MetaLevelOpSymbol*>(original);
-  if (o != nullptr && shareWith == nullptr && metaLevel == nullptr)
+  if (MetaLevelOpSymbol* o = dynamic_cast<MetaLevelOpSymbol*>(original))
     {
-      descentFunction = o->descentFunction;
-      if (o->shareWith != nullptr)
-        {
-          Symbol* partner = map == nullptr ? o->shareWith : map->translateSymbol(o->shareWith);
-          shareWith = dynamic_cast<MetaLevelOpSymbol*>(partner);
-        }
-      else if (o->metaLevel != nullptr)
-        metaLevel = new MetaLevel(*o->metaLevel, map);
+      if (shareWith == nullptr && metaLevel == nullptr)
+        descentFunction = o->descentFunction;
+      copyMetaLevel(*o, map);
     }
   FreeSymbol::copyHooks(original, map);
 }
@@ -133,49 +105,28 @@ MetaLevelOpSymbol::listIdHooks(Vector<const char*>& purposes, Vector<Vector<cons
 void
 MetaLevelOpSymbol::listOpHooks(Vector<const char*>& purposes, Vector<Symbol*>& symbols)
 {
-  if (shareWith != nullptr)
-    {
-      purposes.append("shareWith");
-      symbols.append(shareWith);
-    }
-  else if (metaLevel != nullptr)
-    metaLevel->listSymbolHooks(purposes, symbols);
+  listMetaLevelOpHooks(purposes, symbols);
   FreeSymbol::listOpHooks(purposes, symbols);
 }
 
 void
 MetaLevelOpSymbol::listTermHooks(Vector<const char*>& purposes, Vector<Term*>& terms)
 {
-  if (shareWith == nullptr && metaLevel != nullptr)
-    metaLevel->listTermHooks(purposes, terms);
+  listMetaLevelTermHooks(purposes, terms);
   FreeSymbol::listTermHooks(purposes, terms);
-}
-
-MetaLevel*
-MetaLevelOpSymbol::sharedMetaLevel() const
-{
-  // A partner that shares in turn hands on its own partner's object.
-  const MetaLevelOpSymbol* s = this;
-  for (int steps = 0; s->shareWith != nullptr && steps < 64; ++steps)
-    s = s->shareWith;
-  return s->shareWith == nullptr ? s->metaLevel : nullptr;
 }
 
 void
 MetaLevelOpSymbol::postInterSymbolPass()
 {
-  if (shareWith != nullptr)
-    metaLevel = sharedMetaLevel();
-  else if (metaLevel != nullptr)
-    metaLevel->postInterSymbolPass();
+  metaLevelPostInterSymbolPass();
   FreeSymbol::postInterSymbolPass();
 }
 
 void
 MetaLevelOpSymbol::reset()
 {
-  if (shareWith == nullptr && metaLevel != nullptr)
-    metaLevel->reset();
+  resetMetaLevel();
   FreeSymbol::reset();
 }
 
@@ -207,27 +158,11 @@ MetaLevelOpSymbol::evaluateArguments(FreeDagNode* subject, RewritingContext& con
 }
 
 bool
-MetaLevelOpSymbol::ready()
-{
-  if (metaLevel == nullptr)
-    {
-      // A polymorph instance made after its module closed shares an
-      // object that exists by now; a symbol with no hooks at all gets an
-      // empty one of its own, which says what is missing.
-      if (shareWith == nullptr)
-        metaLevel = new MetaLevel;
-      else if ((metaLevel = sharedMetaLevel()) == nullptr)
-        return false;
-    }
-  return metaLevel->readyFor(this);
-}
-
-bool
 MetaLevelOpSymbol::eqRewrite(DagNode* subject, RewritingContext& context)
 {
   FreeDagNode* d = static_cast<FreeDagNode*>(subject);
   evaluateArguments(d, context);
-  if (descentFunction != nullptr && ready() && (this->*descentFunction)(d, context))
+  if (descentFunction != nullptr && metaLevelReady(this) && (this->*descentFunction)(d, context))
     return true;
   return FreeSymbol::eqRewrite(subject, context);
 }

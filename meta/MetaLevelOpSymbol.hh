@@ -3,10 +3,9 @@
 // when that cannot give a result, falls back to the operator's own
 // equations (so an unusable argument leaves the term as it is).
 //
-// Invariant: a symbol owns its MetaLevel, or shares that of `shareWith`
-// (the op-hook "shareWith", which must come before every other op-hook
-// and term-hook), or, before its hooks are bound, has none; a sharing
-// symbol never creates, resets, lists or deletes a MetaLevel.
+// A symbol owns its MetaLevel, or shares that of `shareWith` (the op-hook
+// "shareWith", which must come before every other op-hook and term-hook),
+// or, before its hooks are bound, has none (MetaLevelHolder).
 //
 // A descent operation takes the subject and the caller's context and
 // answers true when it replaced the subject by its result (the built-in
@@ -29,6 +28,7 @@
 #include "builtins/BuiltInReplacement.hh"
 #include "core/RewritingContext.hh"
 #include "foundation/Vector.hh"
+#include "meta/MetaLevelHolder.hh"
 #include "theories/free/FreeSymbol.hh"
 
 class DagRoot;
@@ -52,7 +52,7 @@ class Term;
   OP(metaUpModule, 2) OP(metaUpImports, 1) OP(metaUpSorts, 2) OP(metaUpSubsortDecls, 2) OP(metaUpOpDecls, 2) \
   OP(metaUpMbs, 2) OP(metaUpEqs, 2) OP(metaUpRls, 2) OP(metaUpView, 1)
 
-class MetaLevelOpSymbol : public FreeSymbol
+class MetaLevelOpSymbol : public FreeSymbol, public MetaLevelHolder
 {
 public:
   using DescentFunction = bool (MetaLevelOpSymbol::*)(FreeDagNode* subject, RewritingContext& context);
@@ -71,9 +71,6 @@ public:
   void listOpHooks(Vector<const char*>& purposes, Vector<Symbol*>& symbols) override;
   void listTermHooks(Vector<const char*>& purposes, Vector<Term*>& terms) override;
 
-  // The owned or shared meta-level object; null before hooks are bound.
-  MetaLevel* getMetaLevel() const { return metaLevel; }
-  MetaLevelOpSymbol* getShareWith() const { return shareWith; }
   // The name of the bound descent operation, null when none is bound.
   const char* getDescentName() const;
 
@@ -156,15 +153,8 @@ private:
   // The arguments are reduced in the caller's context, as the strategy
   // says, before the operation runs.
   void evaluateArguments(FreeDagNode* subject, RewritingContext& context);
-  // Whether the meta-level object has every hook the conversions need; the
-  // first time it has not, a warning.
-  bool ready();
-  // The meta-level object of the symbol at the end of a chain of sharing.
-  MetaLevel* sharedMetaLevel() const;
 
   DescentFunction descentFunction;
-  MetaLevel* metaLevel;
-  MetaLevelOpSymbol* shareWith;
 };
 
 template<typename Compute, typename Answer>
