@@ -171,6 +171,11 @@ RewritingContext::makeSubcontext(DagNode* root, int /* purpose */)
   return new RewritingContext(root);
 }
 
+void
+RewritingContext::reparent(RewritingContext* /* parent */)
+{
+}
+
 int
 RewritingContext::traceBeginEquationTrial(DagNode* /* subject */, const Equation* /* equation */)
 {

@@ -75,6 +75,10 @@ public:
   void markReachableNodes() override;
 
   virtual RewritingContext* makeSubcontext(DagNode* root, int purpose = UNSPECIFIED);
+  // A subcontext kept between computations (a suspended search) resumes as
+  // part of another computation: its work now belongs to `parent`, as if
+  // `parent` had made it. A context that knows no parent ignores this.
+  virtual void reparent(RewritingContext* parent);
   virtual int traceBeginEquationTrial(DagNode* subject, const Equation* equation);
   virtual int traceBeginRuleTrial(DagNode* subject, const Rule* rule);
   virtual int traceBeginMembershipTrial(DagNode* subject, const SortConstraint* sortConstraint);
@@ -156,6 +160,9 @@ public:
   void incrementNarrowingCount(std::int64_t n = 1) { narrowingSteps += n; }
   void incrementVariantNarrowingCount(std::int64_t n = 1) { variantNarrowingSteps += n; }
   void addCountsFrom(const RewritingContext& other);
+  // Adds all five counters of `other` to these and zeroes them there, so
+  // that work counted in a context that lives on is counted here once.
+  void transferCountsFrom(RewritingContext& other);
   // Clears the membership, equation and rule counters.
   void resetCounts();
 
@@ -232,6 +239,15 @@ RewritingContext::addCountsFrom(const RewritingContext& other)
   ruleRewrites += other.ruleRewrites;
   narrowingSteps += other.narrowingSteps;
   variantNarrowingSteps += other.variantNarrowingSteps;
+}
+
+inline void
+RewritingContext::transferCountsFrom(RewritingContext& other)
+{
+  addCountsFrom(other);
+  other.resetCounts();
+  other.narrowingSteps = 0;
+  other.variantNarrowingSteps = 0;
 }
 
 inline void

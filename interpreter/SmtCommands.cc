@@ -23,12 +23,8 @@
 void
 Interpreter::reportMissingSmtSolver()
 {
-  static bool reported = false;
-  if (!smtSolverAvailable && !reported)
-    {
-      IssueWarning("built without an SMT solver: check and smt-search do nothing.");
-      reported = true;
-    }
+  // Shared with the meta-level, so that the notice is given once.
+  ::reportMissingSmtSolver();
 }
 
 void

@@ -129,6 +129,16 @@ UserLevelRewritingContext::makeSubcontext(DagNode* root, int purpose)
 }
 
 void
+UserLevelRewritingContext::reparent(RewritingContext* newParent)
+{
+  // Every context of a user-level computation is user-level; any other
+  // parent is taken as none, like that of a top-level command.
+  parent = dynamic_cast<UserLevelRewritingContext*>(newParent);
+  localTraceFlag = parent == nullptr ||
+                   (parent->tracedHere() && (purpose != CONDITION_CHECK || flag(Interpreter::TRACE_CONDITION)));
+}
+
+void
 UserLevelRewritingContext::setDebug()
 {
   stepFlag = true;

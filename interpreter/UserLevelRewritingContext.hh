@@ -32,6 +32,8 @@ public:
   UserLevelRewritingContext(DagNode* root, UserLevelRewritingContext* parent, int purpose, bool localTraceFlag);
 
   RewritingContext* makeSubcontext(DagNode* root, int purpose) override;
+  // Traced as a subcontext of the new parent would be.
+  void reparent(RewritingContext* parent) override;
 
   int traceBeginEquationTrial(DagNode* subject, const Equation* equation) override;
   int traceBeginRuleTrial(DagNode* subject, const Rule* rule) override;
@@ -110,9 +112,10 @@ private:
   // else the root.
   DagNode* wholeTerm();
 
-  UserLevelRewritingContext* const parent;
+  // Changed only by reparent.
+  UserLevelRewritingContext* parent;
   const int purpose;
-  const bool localTraceFlag;
+  bool localTraceFlag;
 };
 
 #endif

@@ -10,9 +10,11 @@
 // A descent operation takes the subject and the caller's context and
 // answers true when it replaced the subject by its result (the built-in
 // replacement: traced as a built-in equation, one equational rewrite).
-// The operations of later stages are bound by name and arity already and
-// answer false, leaving the term to the operator's equations, until they
-// are built (MetaLevelOpSymbolPending.cc).
+//
+// The enumerating operations (application, matching, search, unification,
+// variants, narrowing) take a solution number last and keep the state that
+// gave it in the meta-module, so that the next number resumes it
+// (MetaLevelSolutions.hh).
 //
 // Every operation that works in a meta-module follows one protocol: the
 // first argument comes down as a module through the meta-level object's
@@ -34,6 +36,7 @@
 class DagRoot;
 class FreeDagNode;
 class ImportModule;
+class MatchSearchState;
 class MetaLevel;
 class MetaModule;
 class Sort;
@@ -78,8 +81,10 @@ public:
   // queries (MetaLevelOpSymbolSorts.cc), reduction and rewriting
   // (MetaLevelOpSymbolReduce.cc), moving terms down and well-formedness
   // (MetaLevelOpSymbolDown.cc), parsing and printing token lists
-  // (MetaLevelOpSymbolParse.cc); those of later stages in
-  // MetaLevelOpSymbolPending.cc.
+  // (MetaLevelOpSymbolParse.cc), application and matching
+  // (MetaLevelOpSymbolApply.cc), search, narrowing and SMT
+  // (MetaLevelOpSymbolSearch.cc), unification and variants
+  // (MetaLevelOpSymbolUnify.cc).
 #define QUIVE_DESCENT_DECLARATION(name, arity) bool name(FreeDagNode* subject, RewritingContext& context);
   QUIVE_DESCENT_OPERATIONS(QUIVE_DESCENT_DECLARATION)
 #undef QUIVE_DESCENT_DECLARATION
@@ -119,6 +124,12 @@ public:
                                  RewritingContext& context);
   // Whether two of the variables are the same (name and sort).
   static bool repeatedVariable(const Vector<Term*>& variables);
+  // The match states of metaMatch (pattern and term of one kind, matched
+  // at the top) and metaXmatch (between the depths its arguments give,
+  // with extension), from the subject's arguments; null when one does not
+  // come down, with what had come down deleted.
+  MatchSearchState* makeMatchSearchState(MetaModule* module, FreeDagNode* subject, RewritingContext& context);
+  MatchSearchState* makeMatchSearchState2(MetaModule* module, FreeDagNode* subject, RewritingContext& context);
 
   // Keeps a module protected while it lives: a computation in a meta-module
   // holds one, so that the module outlives an eviction from the cache

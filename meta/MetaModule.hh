@@ -11,17 +11,22 @@
 // the declaration's domain sorts followed by its range (a null entry for
 // a polymorphic position; none for a bubble). Fix-ups are taken back last
 // first.
+//
+// It also keeps the suspended states of the enumerating descent operations
+// asked about it (MetaOpCache). The bases are destroyed in reverse order,
+// so those states, whose dags belong to this module, go before the module.
 #ifndef QUIVE_META_META_MODULE_HH
 #define QUIVE_META_META_MODULE_HH
 
 #include "foundation/Vector.hh"
+#include "meta/MetaOpCache.hh"
 #include "modules/VisibleModule.hh"
 
 class DagNode;
 class ModuleDatabase;
 class Sort;
 
-class MetaModule : public VisibleModule
+class MetaModule : public VisibleModule, public MetaOpCache
 {
 public:
   enum ComplexSymbolKind

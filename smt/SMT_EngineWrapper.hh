@@ -16,6 +16,12 @@ class Term;
 // Whether this build has the solver library behind check and smt-search.
 inline constexpr bool smtSolverAvailable = QUIVE_HAVE_CVC4 != 0;
 
+// In a build without the solver, the one warning that says so: written
+// the first time it is asked for (by the commands, the banner or the
+// meta-level's operations on the solver), silent afterwards, and silent
+// always when the solver is there.
+void reportMissingSmtSolver();
+
 class SMT_EngineWrapper
 {
 public:
