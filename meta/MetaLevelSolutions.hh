@@ -18,6 +18,7 @@
 #include <gmpxx.h>
 
 #include "builtins/BuiltInReplacement.hh"
+#include "foundation/Diagnostics.hh"
 #include "foundation/Vector.hh"
 #include "meta/MetaLevelOpSymbol.hh"
 #include "meta/MetaModule.hh"
@@ -51,7 +52,8 @@ RewritingContext* keptContext(UnificationProblem& state);
 // asks it for its next solution; `answer(s)` converts the current one up
 // (null to fail, the state staying kept); `failure(s)` is the constant for
 // no further solution. States are looked up only when `lookUp`. The module
-// is protected throughout. After an abort nothing replaces the subject.
+// is protected throughout. After an abort, or a search that an interrupt
+// cut short, nothing replaces the subject.
 template<typename State, typename Make, typename Step, typename Answer, typename Failure>
 bool
 answerSolution(FreeDagNode* subject,
@@ -96,8 +98,10 @@ answerSolution(FreeDagNode* subject,
       }
     if (lastSolutionNr < solutionNr)
       {
-        // Out of solutions, or the user aborted on the way.
-        result = MetaLevelOpSymbol::aborted(context) ? nullptr : failure(*state);
+        // Out of solutions; or the user aborted, or pressed Control-C where
+        // a search gives up at once, and nothing can be said.
+        bool stopped = interrupted || MetaLevelOpSymbol::aborted(context);
+        result = stopped ? nullptr : failure(*state);
         delete state;
       }
     else
