@@ -132,6 +132,18 @@ EqualitySymbol::eqRewrite(DagNode* subject, RewritingContext& context)
   return builtInReplace(subject, context, (equal ? equalTerm : notEqualTerm).getDag());
 }
 
+// Only with the standard strategy are both arguments reduced first, as
+// the callers assume.
+bool
+EqualitySymbol::equalityTestResults(DagNode*& whenEqual, DagNode*& whenUnequal)
+{
+  if (!standardStrategy() || !hasBothTerms())
+    return false;
+  whenEqual = equalTerm.getDag();
+  whenUnequal = notEqualTerm.getDag();
+  return true;
+}
+
 //
 // The stack machine.
 //

@@ -37,6 +37,7 @@ public:
   bool acceptEquation(Equation* equation) override;
   void compileEquations() override;
   bool compilesOwnInstructions() const override;
+  bool equalityTestResults(DagNode*& whenEqual, DagNode*& whenUnequal) override;
 
   // The compiled sequences that build the two results, made on first
   // need; null when either cannot be compiled.

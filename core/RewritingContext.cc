@@ -137,8 +137,17 @@ RewritingContext::SetAside::grow(int needed)
 bool
 RewritingContext::reduceAside(DagNode* node, DagNode* keep)
 {
-  if (traceNeeded || getSize() < substitutionSizeFor(node))
+  if (!canReduceAside(node))
     return false;
+  reduceAsideBy(node, keep, [this](DagNode* d) { reduceNode(d); });
+  return true;
+}
+
+// The entries set aside are the active bindings, `keep` and `node`, the
+// last of which the debugger reads through nodeIndices.
+int
+RewritingContext::setAsideBindings(DagNode* node, DagNode* keep)
+{
   int nrActive = getActiveLength();
   int base = setAside.length;
   int top = base + nrActive + 2;
@@ -153,16 +162,21 @@ RewritingContext::reduceAside(DagNode* node, DagNode* keep)
   setAside.length = top;
   setAside.nodeIndices.append(top - 1);
   setActiveLength(0);
-  reduceNode(node);
+  return base;
+}
+
+void
+RewritingContext::putBackBindings(int base)
+{
   // The reduction may have grown the set-aside stack and moved it.
-  saved = setAside.entries + base;
+  DagNode** saved = setAside.entries + base;
+  int nrActive = setAside.length - base - 2;
   DagNode** restored = bindingArray();
   for (int i = 0; i < nrActive; ++i)
     restored[i] = saved[i];
   setActiveLength(nrActive);
   setAside.length = base;
   setAside.nodeIndices.contractTo(setAside.nodeIndices.length() - 1);
-  return true;
 }
 
 RewritingContext*

@@ -126,6 +126,12 @@ public:
   // subcontext has its own trace settings) or when the substitution is too
   // short for the statements of the node's module.
   bool reduceAside(DagNode* node, DagNode* keep = nullptr);
+  // Whether reduceAside would reduce `node` (or any node of its module).
+  bool canReduceAside(DagNode* node) const { return !traceNeeded && getSize() >= substitutionSizeFor(node); }
+  // reduceAside for a caller that knows it may (canReduceAside), with
+  // `reduce(node)` making the reduction: a theory's own loop for its nodes.
+  template<class Reduce>
+  void reduceAsideBy(DagNode* node, DagNode* keep, Reduce reduce);
   // The nodes being reduced aside, outermost first: what a subcontext's
   // root would have been, for the trace and the debugger to show.
   int getNrAsideReductions() const { return setAside.nodeIndices.length(); }
@@ -169,6 +175,10 @@ public:
 private:
   static int substitutionSizeFor(DagNode* root);
   void reduceNode(DagNode* node);
+  // The two halves of reduceAsideBy: the active bindings, `keep` and
+  // `node` set aside (answering where), and the bindings put back.
+  int setAsideBindings(DagNode* node, DagNode* keep);
+  void putBackBindings(int base);
   bool fairTraversal();
   void descendToLeaf(int index);
   bool rewriteAtCurrentPosition(bool mayBecomeUnstackable);
@@ -229,6 +239,15 @@ RewritingContext::reduceNode(DagNode* node)
           return;
         }
     }
+}
+
+template<class Reduce>
+inline void
+RewritingContext::reduceAsideBy(DagNode* node, DagNode* keep, Reduce reduce)
+{
+  int base = setAsideBindings(node, keep);
+  reduce(node);
+  putBackBindings(base);
 }
 
 inline void

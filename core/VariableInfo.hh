@@ -47,6 +47,13 @@ public:
   // of substitution slots the statement needs.
   int computeIndexRemapping();
   int remapIndex(int original) const;
+  // The number of construction indices that existed when the construction
+  // index was last used (0 when never used): a use after every use made
+  // while the construction that reads it was compiled is a later reader.
+  int getLastUseTime(int constructionIndex) const
+  {
+    return constructionIndices[constructionIndex - MAX_NR_PROTECTED_VARIABLES].lastUseTime;
+  }
 
   int getCurrentFragment() const { return fragmentNumber; }
   void endOfFragment() { ++fragmentNumber; }

@@ -31,6 +31,13 @@ public:
   // Whether nothing is built: both sides are variables, compared in the
   // slots getLhsIndex and getRhsIndex once they hold reduced dags.
   bool comparesSlots() const { return builder.empty() && groundRhsBuilder.empty(); }
+  // Whether only a ground rhs is built (the lhs is a variable), and that
+  // rhs once it has come out of construction reduced, which it then does
+  // every time (null before).
+  bool buildsOnlyGroundRhs() const { return builder.empty() && !groundRhsBuilder.empty(); }
+  DagNode* getKeptGroundRhs() const { return groundRhs.getNode(); }
+  // What builds the lhs instance (and a rhs that is not ground).
+  const RhsBuilder& getBuilder() const { return builder; }
 
   // Builds both instances (not reduced).
   void buildInstances(Substitution& solution, DagNode*& lhsInstance, DagNode*& rhsInstance);

@@ -70,7 +70,7 @@ TEST_F(FreeRhsAutomatonTest, ConstructAndReplaceForEveryLayout)
     {1, {1}, true, "g(g(a))"},
     {2, {1, 0}, true, "f(g(a), a)"},
     {3, {2, 1, 0}, true, "h(a, g(a), a)"},
-    {4, {0, 1, 2, 1}, false, "q(a, g(a), a, g(a))"},
+    {4, {0, 1, 2, 1}, true, "q(a, g(a), a, g(a))"},
   };
   for (const Case& c : cases)
     {
@@ -149,5 +149,57 @@ TEST_F(FreeRhsAutomatonTest, OneInstructionRewritesOnlyTheRedex)
       EXPECT_EQ(static_cast<FreeDagNode*>(redex)->getArgument(0), bound);
       EXPECT_EQ(matcher.value(1), nullptr);
     }
+}
+}  // namespace
+
+namespace
+{
+// A ground subterm of constructors is built once and then shared by every
+// construction; one whose symbol has equations is built every time, since
+// reducing each copy counts its rewrites. (The automaton is laid out by
+// hand, with real slots, so every ground subterm is kept for any reader.)
+TEST(FreeRhsAutomatonGround, ConstructorSubtermsAreBuiltOnce)
+{
+  TestModule m;
+  Sort* k = m.sort("K");
+  FreeSymbol* c = m.op("c", {}, k);
+  FreeSymbol* e = m.op("e", {}, k);
+  FreeSymbol* g = m.op("g", {k}, k);
+  FreeSymbol* f = m.op("f", {k, k, k}, k);
+  m.eq(m.app(e), m.app(c));
+  m.close();
+  ASSERT_TRUE(c->isBuiltReduced());
+  ASSERT_FALSE(e->isBuiltReduced());
+
+  // Slot 0 is bound; g(c) in slot 2 (over c in slot 1), e in slot 3, then
+  // f(X, g(c), e).
+  FreeRhsAutomaton automaton;
+  automaton.addInstruction(c, 1, Vector<int>());
+  Vector<int> one(1);
+  one[0] = 1;
+  automaton.addInstruction(g, 2, one);
+  automaton.addInstruction(e, 3, Vector<int>());
+  Vector<int> top(3);
+  top[0] = 0;
+  top[1] = 2;
+  top[2] = 3;
+  automaton.addInstruction(f, 4, top);
+  VariableInfo info;
+  automaton.remapIndices(info);
+
+  DagNode* built[2][3];
+  for (int run = 0; run < 2; ++run)
+    {
+      Substitution matcher(5);
+      matcher.bind(0, TestModule::node(c));
+      DagNode* d = automaton.construct(matcher);
+      EXPECT_EQ(TestModule::text(d), "f(c, g(c), e)");
+      for (int i = 0; i < 3; ++i)
+        built[run][i] = static_cast<FreeDagNode*>(d)->getArgument(i);
+      EXPECT_TRUE(built[run][1]->isReduced());
+      EXPECT_FALSE(built[run][2]->isReduced());
+    }
+  EXPECT_EQ(built[0][1], built[1][1]);
+  EXPECT_NE(built[0][2], built[1][2]);
 }
 }  // namespace

@@ -127,6 +127,18 @@ public:
   // its cell: a collapse to a bound free node is then a few moves.
   void cloneOver(DagNode* old);
 
+  // DagNode::equal without the call for two free constants.
+  static bool
+  equalDags(const DagNode* a, const DagNode* b)
+  {
+    if (a == b)
+      return true;
+    Symbol* s = a->symbol();
+    if (s != b->symbol())
+      return false;
+    return (isFreeNode(a) && s->getArity() == 0) || a->compareArguments(b) == 0;
+  }
+
   // Takes the clone flags and the sort of `original`.
   void
   copyCloneInfoFrom(const DagNode* original)

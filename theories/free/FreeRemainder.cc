@@ -11,6 +11,7 @@
 #include "core/subproblems/Subproblem.hh"
 #include "core/variable/VariableTerm.hh"
 #include "foundation/Diagnostics.hh"
+#include "theories/free/FreeSymbol.hh"
 #include "theories/free/FreeTerm.hh"
 
 FreeRemainder::FreeRemainder(Equation* equation,
@@ -38,6 +39,7 @@ FreeRemainder::FreeRemainder(Equation* equation,
     return fitsInRecord(parentSlot(occurrence)) && fitsInRecord(occurrence.argIndex());
   };
 
+  bool sortChecksFast = true;
   bool allFit = true;
   for (const Vector<FreeOccurrence>* list : {&freeVars, &boundVars, &gndAliens, &nonGndAliens})
     {
@@ -67,7 +69,10 @@ FreeRemainder::FreeRemainder(Equation* equation,
       bool checkNeeded = !(sort->getIndexInKind() == 1 && kind->getNrMaximalSorts() == 1 && kind->isErrorFree());
       bindsWithoutChecks = bindsWithoutChecks && !checkNeeded;
       if (sort->getFastLeqBound() > NatSet::wordBits)
-        fast = SLOW;
+        {
+          fast = SLOW;
+          sortChecksFast = false;
+        }
       else if (fast == SUPER_FAST && checkNeeded)
         fast = FAST;
     }
@@ -119,17 +124,94 @@ FreeRemainder::FreeRemainder(Equation* equation,
     }
   firstBinding = bindings;
   endBinding = bindings + nrBindings;
-  for (ConditionFragment* c : equation->getCondition())
-    {
-      if (!c->isEquality() || !static_cast<EqualityConditionFragment*>(c)->comparesSlots())
-        {
-          slotEqualities.contractTo(0);
-          break;
-        }
-      EqualityConditionFragment* e = static_cast<EqualityConditionFragment*>(c);
-      slotEqualities.append(SlotPair{e->getLhsIndex(), e->getRhsIndex()});
-    }
+  findConditionChecks(sortChecksFast);
   findRhsShortcut();
+}
+
+namespace
+{
+// The index of a variable term, or -1 for any other term.
+int
+variableIndex(const Term* t)
+{
+  const VariableTerm* v = dynamic_cast<const VariableTerm*>(t);
+  return v == nullptr ? -1 : v->getIndex();
+}
+}  // namespace
+
+// Whether the condition is made only of fragments conditionVerdict can
+// decide; the pattern must bind its variables as a fast remainder does.
+void
+FreeRemainder::findConditionChecks(bool sortChecksFast)
+{
+  const Vector<ConditionFragment*>& condition = equation->getCondition();
+  if (condition.empty() || !sortChecksFast || !repeatedVariables.empty() || !groundAliens.empty() ||
+      !alienAutomata.empty())
+    return;
+  for (ConditionFragment* c : condition)
+    {
+      if (!c->isEquality())
+        {
+          conditionChecks.contractTo(0);
+          return;
+        }
+      const EqualityConditionFragment* e = static_cast<const EqualityConditionFragment*>(c);
+      ConditionCheck check{ConditionCheck::SLOTS_EQUAL, false, false, -1, -1, e, nullptr, nullptr, nullptr};
+      if (e->comparesSlots())
+        {
+          check.first = e->getLhsIndex();
+          check.second = e->getRhsIndex();
+        }
+      else if (e->buildsOnlyGroundRhs())
+        {
+          check.kind = ConditionCheck::SLOT_IS_GROUND;
+          check.first = e->getLhsIndex();
+        }
+      else if (FreeRhsAutomaton* build = dynamic_cast<FreeRhsAutomaton*>(e->getBuilder().getSoleAutomaton());
+               build != nullptr && build->isFlat() && e->getRhs()->ground())
+        {
+          check.kind = ConditionCheck::BUILT_IS_GROUND;
+          check.first = e->getLhsIndex();
+          check.buildFirst = build->getFlatFirst();
+          check.buildLast = build->getFlatLast();
+          // Whether the symbol of an instance over two variables is an
+          // equality test is asked when the check is first made.
+          FreeTerm* test = dynamic_cast<FreeTerm*>(e->getLhs());
+          if (test != nullptr && test->getArguments().length() == 2 && variableIndex(test->getArguments()[0]) >= 0 &&
+              variableIndex(test->getArguments()[1]) >= 0)
+            {
+              check.kind = ConditionCheck::TEST_IS_GROUND;
+              check.first = variableIndex(test->getArguments()[0]);
+              check.second = variableIndex(test->getArguments()[1]);
+            }
+          else
+            conditionReduces = true;
+        }
+      else
+        {
+          conditionChecks.contractTo(0);
+          return;
+        }
+      // The slots compared as they are must be ones the match binds: a
+      // side built by an earlier fragment is no binding.
+      auto bound = [this](int slot) {
+        for (const FreeVariable& v : freeVariables)
+          {
+            if (v.varIndex == slot)
+              return true;
+          }
+        return false;
+      };
+      if (check.kind != ConditionCheck::BUILT_IS_GROUND &&
+          (!bound(check.first) || (check.kind != ConditionCheck::SLOT_IS_GROUND && !bound(check.second))))
+        {
+          conditionChecks.contractTo(0);
+          conditionReduces = false;
+          return;
+        }
+      conditionChecks.append(check);
+    }
+  checkedInline = true;
 }
 
 // The equation is compiled before the net that holds its remainders, so
@@ -182,21 +264,179 @@ FreeRemainder::refuse()
                << ": left-hand side of equation is too large for the free theory's matcher; the equation will not be used.");
 }
 
-inline FreeRemainder::Verdict
-FreeRemainder::slotEqualitiesVerdict(DagNode* const* bindings) const
+// A ground side is kept by its fragment once it has come out of
+// construction reduced, so a check can only be made after the fragment has
+// been solved once. A test's symbol must be an equality test whose results
+// are reduced; anything else leaves every check of the remainder to the
+// fragments.
+bool
+FreeRemainder::prepareCheck(int index) const
 {
-  if (slotEqualities.empty())
-    return UNKNOWN;
-  for (const SlotPair& p : slotEqualities)
+  ConditionCheck& c = conditionChecks[index];
+  DagNode* ground = c.fragment->getKeptGroundRhs();
+  if (ground == nullptr)
+    return false;
+  if (c.kind == ConditionCheck::TEST_IS_GROUND)
     {
-      DagNode* a = bindings[p.first];
-      DagNode* b = bindings[p.second];
-      if (!a->isReduced() || !b->isReduced())
-        return UNKNOWN;
-      if (!a->equal(b))
-        return FAILS;
+      DagNode* whenEqual;
+      DagNode* whenUnequal;
+      FreeSymbol* test = static_cast<FreeSymbol*>(c.fragment->getLhs()->symbol());
+      if (!test->equalityTestResults(whenEqual, whenUnequal) || !whenEqual->isReduced() || !whenUnequal->isReduced())
+        {
+          // An instance like any other: built and reduced, from the next
+          // attempt on.
+          c.kind = ConditionCheck::BUILT_IS_GROUND;
+          c.first = c.fragment->getLhsIndex();
+          c.second = -1;
+          conditionReduces = true;
+          return false;
+        }
+      c.holdsIfEqual = whenEqual->equal(ground);
+      c.holdsIfUnequal = whenUnequal->equal(ground);
     }
-  return HOLDS;
+  c.ground = ground;
+  return true;
+}
+
+// The bound dags that the checks compare as they are must be reduced
+// before anything is built: only then can every fragment be solved here.
+// Each instance is built as the fragment builds it, into the same slots
+// (the right-hand side may reuse them), and reduced aside; a failure ends
+// the condition, as it would for the fragments. The bindings, the slots
+// the fragments build in included, stay protected while instances are
+// reduced, and the net's stack is kept for the remainders after this one.
+bool
+FreeRemainder::solveConditionInline(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const
+{
+  int nrChecks = conditionChecks.length();
+  const ConditionCheck* checks = conditionChecks.begin();
+  for (int i = 0; i < nrChecks; ++i)
+    {
+      if (checks[i].kind != ConditionCheck::SLOTS_EQUAL && checks[i].ground == nullptr && !prepareCheck(i))
+        return slowMatchReplace(subject, context, stack);
+    }
+  if (!context.canReduceAside(subject))
+    return slowMatchReplace(subject, context, stack);
+  int nrVariables = nrProtectedVariables;
+  DagNode** bindings = context.bindingArray();
+  for (int i = 0; i < nrVariables; ++i)
+    bindings[i] = nullptr;
+  DagNode** const* s = stack.begin();
+  if (bindsWithoutChecks)
+    superFastBind(bindings, s);
+  else if (!fastBind(bindings, s))
+    return false;
+  for (int i = 0; i < nrChecks; ++i)
+    {
+      const ConditionCheck& c = checks[i];
+      if (c.kind != ConditionCheck::BUILT_IS_GROUND &&
+          (!bindings[c.first]->isReduced() || (c.kind != ConditionCheck::SLOT_IS_GROUND && !bindings[c.second]->isReduced())))
+        return slowMatchReplace(subject, context, stack);
+    }
+  context.setActiveLength(nrVariables);
+  int nrEntries = stack.length();
+  bool keepStack = nrEntries <= SAVED_STACK_ENTRIES;
+  DagNode** saved[SAVED_STACK_ENTRIES];
+  Vector<DagNode**> fresh;
+  if (keepStack)
+    {
+      for (int i = 0; i < nrEntries; ++i)
+        saved[i] = s[i];
+    }
+  else
+    {
+      fresh = Vector<DagNode**>(nrEntries);
+      stack.swap(fresh);
+    }
+  bool holds = true;
+  for (int i = 0; i < nrChecks && holds; ++i)
+    {
+      const ConditionCheck& c = checks[i];
+      DagNode** b = context.bindingArray();
+      switch (c.kind)
+        {
+        case ConditionCheck::BUILT_IS_GROUND:
+          {
+            DagNode* instance = FreeRhsAutomaton::constructFlat(c.buildFirst, c.buildLast, b);
+            if (!instance->isReduced())
+              context.reduceAsideBy(instance, c.ground, [&context](DagNode* d) { FreeSymbol::reduceArgument(d, context); });
+            holds = FreeDagNode::equalDags(instance, c.ground);
+            break;
+          }
+        case ConditionCheck::SLOT_IS_GROUND:
+          holds = FreeDagNode::equalDags(b[c.first], c.ground);
+          break;
+        case ConditionCheck::SLOTS_EQUAL:
+          holds = FreeDagNode::equalDags(b[c.first], b[c.second]);
+          break;
+        case ConditionCheck::TEST_IS_GROUND:
+          context.incrementEqCount();
+          holds = FreeDagNode::equalDags(b[c.first], b[c.second]) ? c.holdsIfEqual : c.holdsIfUnequal;
+          break;
+        }
+    }
+  if (keepStack)
+    {
+      DagNode*** entries = stack.begin();
+      for (int i = 0; i < nrEntries; ++i)
+        entries[i] = saved[i];
+    }
+  else
+    stack.swap(fresh);
+  if (holds)
+    {
+      replaceByRhs(subject, context);
+      context.incrementEqCount();
+    }
+  context.setActiveLength(0);
+  if (DagMemory::needToCollect())
+    DagMemory::collectGarbage();
+  return holds;
+}
+
+// The fragments in order, as solving them would go: the first that fails
+// ends the check, and the tests before it (and it) have counted their
+// rewrite. Nothing is counted for an answer of UNKNOWN.
+FreeRemainder::Verdict
+FreeRemainder::conditionVerdict(DagNode* const* bindings, RewritingContext& context) const
+{
+  int nrChecks = conditionChecks.length();
+  int nrTests = 0;
+  Verdict verdict = HOLDS;
+  for (int i = 0; i < nrChecks; ++i)
+    {
+      const ConditionCheck& c = conditionChecks[i];
+      if (c.kind != ConditionCheck::SLOTS_EQUAL && c.ground == nullptr && !prepareCheck(i))
+        return UNKNOWN;
+      DagNode* a = bindings[c.first];
+      if (!a->isReduced())
+        return UNKNOWN;
+      bool holds;
+      if (c.kind == ConditionCheck::SLOT_IS_GROUND)
+        holds = FreeDagNode::equalDags(a, c.ground);
+      else
+        {
+          DagNode* b = bindings[c.second];
+          if (!b->isReduced())
+            return UNKNOWN;
+          bool equal = FreeDagNode::equalDags(a, b);
+          if (c.kind == ConditionCheck::SLOTS_EQUAL)
+            holds = equal;
+          else
+            {
+              ++nrTests;
+              holds = equal ? c.holdsIfEqual : c.holdsIfUnequal;
+            }
+        }
+      if (!holds)
+        {
+          verdict = FAILS;
+          break;
+        }
+    }
+  for (int i = 0; i < nrTests; ++i)
+    context.incrementEqCount();
+  return verdict;
 }
 
 // A condition may reduce terms of this same symbol and so walk this net
@@ -290,8 +530,8 @@ FreeRemainder::slowMatchReplace2(DagNode* subject, RewritingContext& context, Ve
     }
   if (hasCondition)
     {
-      Verdict verdict = subproblem == nullptr && !RewritingContext::traceNeeded
-                          ? slotEqualitiesVerdict(context.bindingArray())
+      Verdict verdict = subproblem == nullptr && !RewritingContext::traceNeeded && checkedInline && !conditionReduces
+                          ? conditionVerdict(context.bindingArray(), context)
                           : UNKNOWN;
       if (verdict == FAILS)
         return false;

@@ -29,6 +29,7 @@
 #include "theories/free/FreeOccurrence.hh"
 #include "theories/free/FreeRhsAutomaton.hh"
 
+class EqualityConditionFragment;
 class Instruction;
 class LhsAutomaton;
 
@@ -111,16 +112,24 @@ private:
   // the subject's cell afterwards.
   Outcome replaceByRhs(DagNode* subject, RewritingContext& context) const;
   void findRhsShortcut();
+  void findConditionChecks(bool sortChecksFast);
   void refuse();
-  // What the slot equalities say of the condition over these bindings:
-  // UNKNOWN when there are none or a bound dag is not reduced yet.
+  // What the condition checks say of the condition over these bindings:
+  // UNKNOWN when there are none, a dag they look at is not reduced yet or
+  // a ground side has not been built yet. Counts the rewrites of the
+  // equality tests evaluated unless the answer is UNKNOWN.
   enum Verdict
   {
     FAILS,
     HOLDS,
     UNKNOWN
   };
-  Verdict slotEqualitiesVerdict(DagNode* const* bindings) const;
+  Verdict conditionVerdict(DagNode* const* bindings, RewritingContext& context) const;
+  // The whole rewrite of a remainder whose checks build and reduce
+  // instances (conditionReduces), as slowMatchReplace would make it.
+  [[gnu::noinline]] bool solveConditionInline(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
+  // The first look at a check whose ground side was not kept yet.
+  bool prepareCheck(int index) const;
   bool checkConditionKeepingStack(DagNode* subject,
                                   RewritingContext& context,
                                   Subproblem* subproblem,
@@ -162,15 +171,47 @@ private:
   Vector<RepeatedVariable> repeatedVariables;
   Vector<GroundAlienCheck> groundAliens;
   Vector<AlienAutomaton> alienAutomata;
-  // A condition made only of equalities between bound variables, as
-  // pairs of slots: checked here, with no call, when the bound dags are
-  // reduced (empty otherwise).
-  struct SlotPair
+  // A condition whose every fragment compares with a dag at hand: two
+  // bound variables (X = Y), a bound variable and a ground constructor term
+  // (X = c), the result of an equality test of two bound variables and a
+  // ground constructor term ((X =/= Y) = true), or an instance built by a
+  // flat program, reduced, and a ground constructor term (f(X) = c). A
+  // condition without instances to build is decided here, with no call,
+  // when the bound dags are reduced; each test counts the rewrite that
+  // reducing it would. One with instances is solved by
+  // solveConditionInline, fragment by fragment as the fragments would
+  // solve it. Empty for any other condition.
+  struct ConditionCheck
   {
+    enum Kind : std::uint8_t
+    {
+      SLOTS_EQUAL,
+      SLOT_IS_GROUND,
+      TEST_IS_GROUND,
+      BUILT_IS_GROUND
+    };
+    Kind kind;
+    // For a test, whether the fragment holds when the two dags are equal
+    // and when they are not (known once `ground` is).
+    bool holdsIfEqual;
+    bool holdsIfUnequal;
     int first;
     int second;
+    const EqualityConditionFragment* fragment;
+    // The fragment's ground side, once it has been built.
+    DagNode* ground;
+    // For an instance to build: the program that builds it into slot
+    // `first`.
+    const FreeRhsAutomaton::FlatInstruction* buildFirst;
+    const FreeRhsAutomaton::FlatInstruction* buildLast;
   };
-  Vector<SlotPair> slotEqualities;
+  mutable Vector<ConditionCheck> conditionChecks;
+  // Some check builds an instance.
+  mutable bool conditionReduces = false;
+  // Unconditional but for checks, with no other test in the pattern than
+  // fast sort checks: the checks are made inline, with the bindings made as
+  // for a fast remainder; false once a check turns out unusable.
+  mutable bool checkedInline = false;
   Instruction* conditionSequence = nullptr;
 };
 
@@ -250,6 +291,21 @@ FreeRemainder::fastMatchReplace(DagNode* subject, RewritingContext& context, Vec
     {
       if (!fastBind(context.bindingArray(), s))
         return false;
+    }
+  else if (checkedInline)
+    {
+      if (conditionReduces)
+        return solveConditionInline(subject, context, stack);
+      DagNode** bindings = context.bindingArray();
+      if (bindsWithoutChecks)
+        superFastBind(bindings, s);
+      else if (!fastBind(bindings, s))
+        return false;
+      Verdict verdict = conditionVerdict(bindings, context);
+      if (verdict == FAILS)
+        return false;
+      if (verdict == UNKNOWN)
+        return slowMatchReplace(subject, context, stack);
     }
   else
     return slowMatchReplace(subject, context, stack);

@@ -1,56 +1,258 @@
 // Building the free skeleton of a right-hand side.
 #include "theories/free/FreeRhsAutomaton.hh"
 
+#include <algorithm>
+#include <unordered_map>
+
 #include "core/stackmachine/StackMachineRhsCompiler.hh"
 #include "core/Substitution.hh"
 #include "core/VariableInfo.hh"
 #include "theories/free/FreeDagNode.hh"
 #include "theories/free/FreeSymbol.hh"
 
+FreeRhsAutomaton::~FreeRhsAutomaton() = default;
+
 void
 FreeRhsAutomaton::addInstruction(Symbol* symbol, int destination, const Vector<int>& sources)
 {
   instructions.append(Instruction{symbol, destination, sources});
   flat.contractTo(0);
+  wideSourceStore.contractTo(0);
+  groundDags.clear();
   flatLast = nullptr;
 }
 
 int
 FreeRhsAutomaton::remapIndices(VariableInfo& variableInfo)
 {
+  // The program is laid out before the remapping: which slots later
+  // automata read is told by the construction indices.
+  makeFlat(&variableInfo);
   for (Instruction& i : instructions)
     {
       i.destination = variableInfo.remapIndex(i.destination);
       for (int& s : i.sources)
         s = variableInfo.remapIndex(s);
     }
-  makeFlat();
+  auto remap = [&](FlatInstruction& f) {
+    f.destination = variableInfo.remapIndex(f.destination);
+    if (f.nrArgs >= 0 && f.nrArgs <= MAX_FLAT_ARITY)
+      {
+        for (int j = 0; j < f.nrArgs; ++j)
+          f.sources[j] = variableInfo.remapIndex(f.sources[j]);
+      }
+  };
+  for (FlatInstruction& f : flat)
+    remap(f);
+  for (int& s : wideSourceStore)
+    s = variableInfo.remapIndex(s);
+  for (std::unique_ptr<GroundDag>& g : groundDags)
+    {
+      int nrSlots = 0;
+      for (FlatInstruction& f : g->program)
+        remap(f);
+      // The wide records of a ground program point into wideSourceStore,
+      // remapped above.
+      for (const FlatInstruction& f : g->program)
+        {
+          nrSlots = std::max(nrSlots, f.destination + 1);
+          const int* sources = f.nrArgs > MAX_FLAT_ARITY ? f.wideSources : f.sources;
+          for (int j = 0; j < f.nrArgs; ++j)
+            nrSlots = std::max(nrSlots, sources[j] + 1);
+        }
+      g->scratch = Vector<DagNode*>(nrSlots);
+    }
   return instructions[instructions.length() - 1].destination;
 }
 
+// Which instructions build ground subterms (every source is a slot written
+// before by a ground instruction of this automaton), and which of those
+// must leave their dag in their slot: those read by a non-ground
+// instruction or by the last one, and those whose construction index is
+// used after every use within this automaton (by a later automaton). A
+// ground instruction that must leave its dag becomes a load of its kept
+// subterm; the others are left out.
 void
-FreeRhsAutomaton::makeFlat()
+FreeRhsAutomaton::makeFlat(const VariableInfo* variableInfo)
 {
   flat.contractTo(0);
+  wideSourceStore.contractTo(0);
+  groundDags.clear();
   flatLast = nullptr;
-  for (const Instruction& i : instructions)
+  int nrInstructions = instructions.length();
+  if (nrInstructions == 0)
+    return;
+  std::vector<char> ground(nrInstructions, 0);
+  std::vector<char> loaded(nrInstructions, 0);
+  std::vector<int> lastInnerUse(nrInstructions, -1);
+  // The instruction that last wrote each slot, as the instructions run.
+  std::unordered_map<int, int> writer;
+  auto writerOf = [&](int slot) {
+    auto w = writer.find(slot);
+    return w == writer.end() ? -1 : w->second;
+  };
+  int last = nrInstructions - 1;
+  for (int i = 0; i < nrInstructions; ++i)
     {
-      if (i.sources.length() > MAX_FLAT_ARITY)
+      const Instruction& instruction = instructions[i];
+      bool allGround = true;
+      for (int s : instruction.sources)
         {
-          flat.contractTo(0);
-          return;
+          int w = writerOf(s);
+          allGround = allGround && w >= 0 && ground[w];
         }
-      FlatInstruction f{i.symbol,
-                        static_cast<FreeSymbol*>(i.symbol)->builtReducedFlag(),
-                        i.destination,
-                        i.sources.length(),
-                        {0, 0, 0}};
-      for (int j = 0; j < f.nrArgs; ++j)
-        f.sources[j] = i.sources[j];
-      flat.append(f);
+      // Only subterms of symbols whose nodes come out reduced are kept:
+      // the first build of one that is not would be wasted.
+      ground[i] = allGround && i != last && static_cast<FreeSymbol*>(instruction.symbol)->willBeBuiltReduced();
+      for (int s : instruction.sources)
+        {
+          int w = writerOf(s);
+          if (w < 0)
+            continue;
+          lastInnerUse[w] = i;
+          if (!ground[i])
+            loaded[w] = 1;
+        }
+      writer[instruction.destination] = i;
     }
-  if (!flat.empty())
-    flatLast = flat.end() - 1;
+  constexpr int FIRST_INDEX = VariableInfo::MAX_NR_PROTECTED_VARIABLES;
+  for (int i = 0; i < last; ++i)
+    {
+      if (!ground[i] || loaded[i])
+        continue;
+      // A slot that is no construction index (automata made by hand) may
+      // be read by anyone.
+      int destination = instructions[i].destination;
+      if (variableInfo == nullptr || destination < FIRST_INDEX)
+        {
+          loaded[i] = 1;
+          continue;
+        }
+      int lastUse = variableInfo->getLastUseTime(destination);
+      int innerUse = lastInnerUse[i] < 0 ? -1 : instructions[lastInnerUse[i]].destination - FIRST_INDEX;
+      if (lastUse > innerUse)
+        loaded[i] = 1;
+    }
+
+  auto record = [&](const Instruction& i, Vector<FlatInstruction>& to, std::vector<int>& wideAt) {
+    FlatInstruction f;
+    f.symbol = i.symbol;
+    f.builtReduced = static_cast<FreeSymbol*>(i.symbol)->builtReducedFlag();
+    f.destination = i.destination;
+    f.nrArgs = i.sources.length();
+    f.sources[0] = f.sources[1] = f.sources[2] = 0;
+    if (f.nrArgs > MAX_FLAT_ARITY)
+      {
+        // The store may move while it grows: the pointer is set once it
+        // is complete.
+        wideAt.push_back(to.length());
+        wideAt.push_back(wideSourceStore.length());
+        for (int s : i.sources)
+          wideSourceStore.append(s);
+      }
+    else
+      {
+        for (int j = 0; j < f.nrArgs; ++j)
+          f.sources[j] = i.sources[j];
+      }
+    to.append(f);
+  };
+  std::vector<int> wideAt;
+  std::vector<std::pair<GroundDag*, std::vector<int>>> groundWideAt;
+  for (int i = 0; i < nrInstructions; ++i)
+    {
+      if (!ground[i])
+        {
+          record(instructions[i], flat, wideAt);
+          continue;
+        }
+      if (!loaded[i])
+        continue;
+      // The ground subterm's program: the ground instructions it depends
+      // on, in order.
+      std::vector<char> needed(i + 1, 0);
+      needed[i] = 1;
+      writer.clear();
+      std::vector<std::vector<int>> sourcesOf(i + 1);
+      for (int j = 0; j <= i; ++j)
+        {
+          for (int s : instructions[j].sources)
+            sourcesOf[j].push_back(writerOf(s));
+          writer[instructions[j].destination] = j;
+        }
+      for (int j = i; j >= 0; --j)
+        {
+          if (needed[j])
+            {
+              for (int w : sourcesOf[j])
+                needed[w] = 1;
+            }
+        }
+      std::unique_ptr<GroundDag> g = std::make_unique<GroundDag>();
+      std::vector<int> programWideAt;
+      for (int j = 0; j <= i; ++j)
+        {
+          if (needed[j])
+            record(instructions[j], g->program, programWideAt);
+        }
+      FlatInstruction load;
+      load.ground = g.get();
+      load.builtReduced = nullptr;
+      load.destination = instructions[i].destination;
+      load.nrArgs = LOAD_GROUND;
+      load.sources[0] = load.sources[1] = load.sources[2] = 0;
+      flat.append(load);
+      groundWideAt.emplace_back(g.get(), std::move(programWideAt));
+      groundDags.push_back(std::move(g));
+    }
+  for (std::size_t k = 0; k < wideAt.size(); k += 2)
+    flat[wideAt[k]].wideSources = wideSourceStore.begin() + wideAt[k + 1];
+  for (auto& [g, at] : groundWideAt)
+    {
+      for (std::size_t k = 0; k < at.size(); k += 2)
+        g->program[at[k]].wideSources = wideSourceStore.begin() + at[k + 1];
+    }
+  flatLast = flat.end() - 1;
+}
+
+// The first build of a ground subterm; it is kept when it comes out
+// reduced.
+DagNode*
+FreeRhsAutomaton::buildGround(GroundDag* ground)
+{
+  const FlatInstruction* first = ground->program.begin();
+  DagNode* d = constructFlat(first, first + ground->program.length() - 1, ground->scratch.begin());
+  if (d->isReduced())
+    ground->dag.setNode(d);
+  return d;
+}
+
+DagNode*
+FreeRhsAutomaton::buildWide(const FlatInstruction* i, DagNode* const* bindings)
+{
+  FreeDagNode* d = new FreeDagNode(i->symbol);
+  fillWide(d, i, bindings);
+  return d;
+}
+
+// Fills a node of a record beyond MAX_FLAT_ARITY arguments as fillFlat
+// does.
+bool
+FreeRhsAutomaton::fillWide(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings)
+{
+  int nrArgs = i->nrArgs;
+  DagNode** args = d->argumentArray(nrArgs);
+  const int* sources = i->wideSources;
+  bool allReduced = true;
+  for (int j = 0; j < nrArgs; ++j)
+    {
+      DagNode* a = bindings[sources[j]];
+      args[j] = a;
+      allReduced &= a->isReduced();
+    }
+  if (allReduced && *i->builtReduced)
+    setReducedFromFlat(d, i, args);
+  return allReduced;
 }
 
 inline DagNode*
@@ -70,17 +272,8 @@ DagNode*
 FreeRhsAutomaton::construct(Substitution& matcher)
 {
   if (const FlatInstruction* last = flatLast)
-    {
-      for (const FlatInstruction* i = flat.begin();; ++i)
-        {
-          FreeDagNode* d = new FreeDagNode(i->symbol, FreeDagNode::InlineArity());
-          DagNode** bindings = matcher.bindingArray();
-          fillFlatInner(d, i, bindings);
-          bindings[i->destination] = d;
-          if (i == last)
-            return d;
-        }
-    }
+    return constructFlat(flat.begin(), last, matcher.bindingArray());
+  // Only an automaton whose indices were never remapped has no program.
   DagNode* d = nullptr;
   for (const Instruction& i : instructions)
     {
@@ -93,15 +286,11 @@ FreeRhsAutomaton::construct(Substitution& matcher)
 void
 FreeRhsAutomaton::replace(DagNode* old, Substitution& matcher)
 {
-  if (flatLast != nullptr)
-    replaceFlat(old, matcher);
-  else
-    replaceGeneral(old, matcher);
-}
-
-void
-FreeRhsAutomaton::replaceGeneral(DagNode* old, Substitution& matcher)
-{
+  if (const FlatInstruction* last = flatLast)
+    {
+      replaceFlat(flat.begin(), last, old, matcher.bindingArray());
+      return;
+    }
   int last = instructions.length() - 1;
   for (int k = 0; k < last; ++k)
     {

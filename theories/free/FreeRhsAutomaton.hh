@@ -4,22 +4,37 @@
 // a slot of its own. Before remapIndices some slots are construction
 // indices; afterwards all are substitution slots.
 //
-// Once the indices are remapped and every symbol has its arguments inline
-// (arity 3 at most), the instructions are also laid out flat, with their
-// sources in the instruction itself, so that building a node reads one
-// record and allocates nothing beyond its cell. That copy is what
-// construct and replace run (inline, for callers that know the automaton);
-// it is dropped whenever an instruction is added.
+// Once the indices are remapped the instructions are also laid out flat as
+// the program that construct and replace run (inline, for callers that
+// know the automaton): each record holds its symbol and its sources, in
+// the record itself for arities up to MAX_FLAT_ARITY and in one store of
+// the automaton beyond, so that building a node reads one record. The
+// program is dropped whenever an instruction is added.
 //
 // A node whose symbol has no equations, the standard strategy and no
 // membership axioms, built over reduced arguments, is flagged reduced at
 // once with the sort the reduction loop would give it, so that the loop
 // never has to visit it.
+//
+// Ground subterms: a subterm without variables whose nodes all come out
+// reduced (constructors over constructors) is the same normal form every
+// time; the first build keeps it (GroundDag) and the program then only
+// loads it into its slot, skipping the instructions of its subterms. A
+// ground subterm that does not come out reduced is built every time, as
+// reductions of it must be counted each time. The top node is always
+// built, since replace rebuilds the redex's own cell. The slots of skipped
+// instructions are never written, so an instruction is only skipped when
+// nothing outside its ground subterm reads its slot: neither another
+// instruction of the automaton nor a later automaton of the statement.
 #ifndef QUIVE_THEORIES_FREE_FREE_RHS_AUTOMATON_HH
 #define QUIVE_THEORIES_FREE_FREE_RHS_AUTOMATON_HH
 
+#include <memory>
+#include <vector>
+
 #include "core/RhsAutomaton.hh"
 #include "core/Substitution.hh"
+#include "core/memory/DagRoot.hh"
 #include "foundation/Vector.hh"
 #include "core/Symbol.hh"
 #include "theories/free/FreeDagNode.hh"
@@ -37,13 +52,14 @@ public:
   };
 
   FreeRhsAutomaton() = default;
-  // The flat copy points into its own storage.
+  // The flat program points into the automaton's own storage.
   FreeRhsAutomaton(const FreeRhsAutomaton&) = delete;
   FreeRhsAutomaton& operator=(const FreeRhsAutomaton&) = delete;
+  ~FreeRhsAutomaton() override;
 
   void addInstruction(Symbol* symbol, int destination, const Vector<int>& sources);
   const Vector<Instruction>& getInstructions() const { return instructions; }
-  // Whether construct and replace run the flat copy of the instructions.
+  // Whether construct and replace run the flat program.
   bool isFlat() const { return flatLast != nullptr; }
 
   int remapIndices(VariableInfo& variableInfo) override;
@@ -51,57 +67,89 @@ public:
   void replace(DagNode* old, Substitution& matcher) override;
   bool recordInfo(StackMachineRhsCompiler& compiler) override;
 
-  // replace, for an automaton known to be flat; answers whether every
-  // argument of the node left in the redex's cell is reduced.
-  bool replaceFlat(DagNode* old, Substitution& matcher) const;
-
   static constexpr int MAX_FLAT_ARITY = 3;
+  // What nrArgs holds for a record that loads a kept ground subterm.
+  static constexpr int LOAD_GROUND = -1;
+  struct GroundDag;
   struct FlatInstruction
   {
-    Symbol* symbol;
+    union
+    {
+      // The symbol of the node to build.
+      Symbol* symbol;
+      // For LOAD_GROUND, the ground subterm.
+      GroundDag* ground;
+    };
     // The symbol's own flag saying that its nodes built over reduced
     // arguments are reduced (FreeSymbol::isBuiltReduced), read as it stands
     // when the node is built: the symbol's equations may be compiled after
     // this automaton.
     const bool* builtReduced;
     int destination;
+    // The node's arity, or LOAD_GROUND.
     int nrArgs;
-    int sources[MAX_FLAT_ARITY];
+    union
+    {
+      int sources[MAX_FLAT_ARITY];
+      // Beyond MAX_FLAT_ARITY arguments.
+      const int* wideSources;
+    };
+  };
+  // A ground subterm: its dag once it has come out reduced, and the
+  // instructions that build it, which write into slots of their own
+  // (`scratch`): the statement's slots may hold other dags while the
+  // instructions are run out of their order.
+  struct GroundDag
+  {
+    DagRoot dag;
+    Vector<FlatInstruction> program;
+    Vector<DagNode*> scratch;
   };
 
-  // The flat copy, first to last instruction (both null when there is
-  // none), for a caller that keeps them by its own data.
+  // The flat program, first to last record (both null when there is none),
+  // for a caller that keeps them by its own data.
   const FlatInstruction* getFlatFirst() const { return flatLast == nullptr ? nullptr : flat.begin(); }
   const FlatInstruction* getFlatLast() const { return flatLast; }
-  // replaceFlat over instructions first to last.
+  // Runs the records first to last over the redex `old`: every record but
+  // the last writes its slot, the last rebuilds the redex's cell. Answers
+  // whether every argument of the node left in the cell is reduced.
   static bool replaceFlat(const FlatInstruction* first, const FlatInstruction* last, DagNode* old, DagNode** bindings);
+  // The same with the last record building a new node, which it answers.
+  static DagNode* constructFlat(const FlatInstruction* first, const FlatInstruction* last, DagNode** bindings);
 
 private:
   static DagNode* build(const Instruction& instruction, const Substitution& matcher);
-  void makeFlat();
+  void makeFlat(const VariableInfo* variableInfo);
+  static DagNode* buildInner(const FlatInstruction* i, DagNode* const* bindings);
+  [[gnu::noinline]] static DagNode* buildWide(const FlatInstruction* i, DagNode* const* bindings);
+  [[gnu::noinline]] static DagNode* buildGround(GroundDag* ground);
+  [[gnu::noinline]] static bool fillWide(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings);
   static bool fillFlat(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings);
   static void fillFlatInner(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings);
   static void copyFlatArguments(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings);
   static bool flatArgumentsReduced(FreeDagNode* d, int nrArgs);
-  static void setReducedFromFlat(FreeDagNode* d, const FlatInstruction* i);
-  [[gnu::noinline]] void replaceGeneral(DagNode* old, Substitution& matcher);
+  static void setReducedFromFlat(FreeDagNode* d, const FlatInstruction* i, DagNode* const* args);
+  static FreeDagNode* overwriteForFlat(DagNode* old, const FlatInstruction* last);
 
   Vector<Instruction> instructions;
   Vector<FlatInstruction> flat;
-  // The last flat instruction, null when there is no flat copy.
+  // The sources of records beyond MAX_FLAT_ARITY arguments.
+  Vector<int> wideSourceStore;
+  std::vector<std::unique_ptr<GroundDag>> groundDags;
+  // The last flat record, null when there is no flat program.
   const FlatInstruction* flatLast = nullptr;
 };
 
-// Fills the arguments of a node just made for a flat instruction from the
-// bindings and, when its symbol allows, flags it reduced; answers whether
-// every argument is reduced.
+// Fills the arguments of a node just made for a flat record of at most
+// MAX_FLAT_ARITY arguments from the bindings and, when its symbol allows,
+// flags it reduced; answers whether every argument is reduced.
 inline bool
 FreeRhsAutomaton::fillFlat(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings)
 {
   copyFlatArguments(d, i, bindings);
   bool allReduced = flatArgumentsReduced(d, i->nrArgs);
   if (allReduced && *i->builtReduced)
-    setReducedFromFlat(d, i);
+    setReducedFromFlat(d, i, d->inlineArguments());
   return allReduced;
 }
 
@@ -112,7 +160,7 @@ FreeRhsAutomaton::fillFlatInner(FreeDagNode* d, const FlatInstruction* i, DagNod
 {
   copyFlatArguments(d, i, bindings);
   if (*i->builtReduced && flatArgumentsReduced(d, i->nrArgs))
-    setReducedFromFlat(d, i);
+    setReducedFromFlat(d, i, d->inlineArguments());
 }
 
 // Tests rather than a switch: a jump through a table costs more than the
@@ -154,7 +202,7 @@ FreeRhsAutomaton::flatArgumentsReduced(FreeDagNode* d, int nrArgs)
 }
 
 inline void
-FreeRhsAutomaton::setReducedFromFlat(FreeDagNode* d, const FlatInstruction* i)
+FreeRhsAutomaton::setReducedFromFlat(FreeDagNode* d, const FlatInstruction* i, DagNode* const* args)
 {
   Symbol* s = i->symbol;
   int sort = s->getUniqueSortIndex();
@@ -166,7 +214,6 @@ FreeRhsAutomaton::setReducedFromFlat(FreeDagNode* d, const FlatInstruction* i)
         sort = diagram[0];
       else
         {
-          DagNode* const* args = d->inlineArguments();
           sort = 0;
           for (int j = 0; j < nrArgs; ++j)
             sort = diagram[sort + args[j]->getSortIndex()];
@@ -176,15 +223,36 @@ FreeRhsAutomaton::setReducedFromFlat(FreeDagNode* d, const FlatInstruction* i)
   d->setReduced();
 }
 
+// A record that is not the last: a kept ground subterm (built first when
+// it is not kept yet), a node with its arguments in the cell, or a wide
+// one.
+[[gnu::always_inline]] inline DagNode*
+FreeRhsAutomaton::buildInner(const FlatInstruction* i, DagNode* const* bindings)
+{
+  int nrArgs = i->nrArgs;
+  if (nrArgs < 0)
+    {
+      if (DagNode* kept = i->ground->dag.getNode())
+        return kept;
+      return buildGround(i->ground);
+    }
+  if (nrArgs > MAX_FLAT_ARITY)
+    return buildWide(i, bindings);
+  FreeDagNode* d = new FreeDagNode(i->symbol, FreeDagNode::InlineArity());
+  fillFlatInner(d, i, bindings);
+  return d;
+}
+
+inline FreeDagNode*
+FreeRhsAutomaton::overwriteForFlat(DagNode* old, const FlatInstruction* last)
+{
+  return last->nrArgs > MAX_FLAT_ARITY ? FreeDagNode::overwrite(old, last->symbol)
+                                       : FreeDagNode::overwriteInline(old, last->symbol);
+}
+
 // The usual right-hand side is one free node over bound subterms: over a
 // redex without a destructor to run, that case only rewrites the redex's
 // cell.
-[[gnu::always_inline]] inline bool
-FreeRhsAutomaton::replaceFlat(DagNode* old, Substitution& matcher) const
-{
-  return replaceFlat(flat.begin(), flatLast, old, matcher.bindingArray());
-}
-
 [[gnu::always_inline]] inline bool
 FreeRhsAutomaton::replaceFlat(const FlatInstruction* first,
                               const FlatInstruction* last,
@@ -192,13 +260,21 @@ FreeRhsAutomaton::replaceFlat(const FlatInstruction* first,
                               DagNode** bindings)
 {
   for (const FlatInstruction* i = first; i != last; ++i)
-    {
-      FreeDagNode* d = new FreeDagNode(i->symbol, FreeDagNode::InlineArity());
-      fillFlatInner(d, i, bindings);
-      bindings[i->destination] = d;
-    }
-  FreeDagNode* d = FreeDagNode::overwriteInline(old, last->symbol);
+    bindings[i->destination] = buildInner(i, bindings);
+  FreeDagNode* d = overwriteForFlat(old, last);
+  if (last->nrArgs > MAX_FLAT_ARITY)
+    return fillWide(d, last, bindings);
   return fillFlat(d, last, bindings);
+}
+
+[[gnu::always_inline]] inline DagNode*
+FreeRhsAutomaton::constructFlat(const FlatInstruction* first, const FlatInstruction* last, DagNode** bindings)
+{
+  for (const FlatInstruction* i = first; i != last; ++i)
+    bindings[i->destination] = buildInner(i, bindings);
+  DagNode* d = buildInner(last, bindings);
+  bindings[last->destination] = d;
+  return d;
 }
 
 #endif

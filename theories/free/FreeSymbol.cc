@@ -336,8 +336,7 @@ FreeSymbol::compileEquations()
   preNet.buildFromEquations(this);
   preNet.emitFreeNet(equationNet);
   stackMachineSupport = SUPPORT_UNKNOWN;
-  builtReduced =
-    reductionKind == STANDARD_INLINE && equationNet.empty() && getUniqueSortIndex() != SORT_NEEDS_MEMBERSHIPS;
+  builtReduced = reducedWithStandardStrategy() && equationNet.empty() && getUniqueSortIndex() != SORT_NEEDS_MEMBERSHIPS;
 }
 
 namespace
@@ -658,6 +657,12 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
         }
       pending.top = top;
     }
+}
+
+bool
+FreeSymbol::equalityTestResults(DagNode*&, DagNode*&)
+{
+  return false;
 }
 
 bool

@@ -114,14 +114,26 @@ public:
   // instructions of its own kind (a built-in that overrides the instruction
   // generators and takes no equations), with the effect of its eqRewrite.
   virtual bool compilesOwnInstructions() const { return false; }
+  // For a built-in whose every rewrite replaces a node over two reduced
+  // arguments by one of two results, as the arguments are equal or not
+  // (the equality tests): false for every other symbol, else true with the
+  // two results. A rewrite by it counts one equation rewrite.
+  virtual bool equalityTestResults(DagNode*& whenEqual, DagNode*& whenUnequal);
 
   // Whether a node of this symbol over reduced arguments is reduced itself,
   // its sort its unique sort or the diagram's: the symbol is reduced by the
-  // loop's standard inline path, has no equations to try and no membership
-  // axioms. Kept up to date by compileEquations; right-hand sides read it
+  // loop with the standard strategy, has no equations to try and no
+  // membership axioms. Kept up to date by compileEquations; right-hand sides read it
   // through its address.
   bool isBuiltReduced() const { return builtReduced; }
   const bool* builtReducedFlag() const { return &builtReduced; }
+  // Whether isBuiltReduced will hold once the module's equations are
+  // compiled, for right-hand sides compiled before this symbol's: its
+  // equations and sort information are final by then.
+  bool willBeBuiltReduced() const
+  {
+    return reducedWithStandardStrategy() && getEquations().empty() && getUniqueSortIndex() != SORT_NEEDS_MEMBERSHIPS;
+  }
 
 protected:
   // How the reduction loop may treat this symbol's nodes.
