@@ -56,7 +56,28 @@ FreeDagNode::~FreeDagNode()
   // Only cells with an external array carry CALL_DTOR; the symbol may be
   // gone by the time a dead cell is swept, so the arity is not consulted.
   if (needsDestruction())
-    delete[] theoryWord(0).nodes;
+    FreeArgumentArrays::release(theoryWord(0).nodes);
+}
+
+DagNode**
+FreeArgumentArrays::allocateFresh(int length)
+{
+  std::size_t words = static_cast<std::size_t>(length) + 1;
+  Word* w;
+  if (!POOLED || length >= NR_LISTS)
+    w = static_cast<Word*>(::operator new(words * sizeof(Word)));
+  else
+    {
+      if (static_cast<std::size_t>(chunkEnd - chunkNext) < words)
+        {
+          chunkNext = static_cast<Word*>(::operator new(CHUNK_WORDS * sizeof(Word)));
+          chunkEnd = chunkNext + CHUNK_WORDS;
+        }
+      w = chunkNext;
+      chunkNext += words;
+    }
+  w->length = static_cast<std::size_t>(length);
+  return reinterpret_cast<DagNode**>(w + 1);
 }
 
 RawDagArgumentIterator*

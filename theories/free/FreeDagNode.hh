@@ -18,6 +18,7 @@
 #ifndef QUIVE_THEORIES_FREE_FREE_DAG_NODE_HH
 #define QUIVE_THEORIES_FREE_FREE_DAG_NODE_HH
 
+#include <cstddef>
 #include <cstring>
 
 #include "core/DagNode.hh"
@@ -25,6 +26,70 @@
 
 class FreeSymbol;
 class VariableDagNode;
+
+// The argument arrays of free nodes of arity above the inline limit. Each
+// array is preceded by a word holding its length; freed arrays of each
+// length up to NR_LISTS - 1 wait on a list of their own for the next node
+// of that length, so that making and freeing one is a few moves where the
+// general heap's calls cost more than building the node. Blocks for new
+// arrays are carved from chunks that are never given back. Longer arrays,
+// and every array in builds with the address sanitizer (which then sees
+// each one), come from the general heap.
+class FreeArgumentArrays
+{
+public:
+  static DagNode** allocate(int length);
+  static void release(DagNode** array);
+
+private:
+  static constexpr int NR_LISTS = 64;
+  static constexpr std::size_t CHUNK_WORDS = 1 << 14;
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr bool POOLED = false;
+#else
+  static constexpr bool POOLED = true;
+#endif
+  union Word
+  {
+    std::size_t length;
+    Word* next;
+    DagNode* node;
+  };
+  [[gnu::noinline]] static DagNode** allocateFresh(int length);
+
+  // Per length, the first free array (at its first argument word).
+  static inline Word* freeLists[NR_LISTS] = {};
+  static inline Word* chunkNext = nullptr;
+  static inline Word* chunkEnd = nullptr;
+};
+
+inline DagNode**
+FreeArgumentArrays::allocate(int length)
+{
+  if (POOLED && length < NR_LISTS)
+    {
+      if (Word* w = freeLists[length])
+        {
+          freeLists[length] = w->next;
+          return reinterpret_cast<DagNode**>(w);
+        }
+    }
+  return allocateFresh(length);
+}
+
+inline void
+FreeArgumentArrays::release(DagNode** array)
+{
+  Word* w = reinterpret_cast<Word*>(array);
+  std::size_t length = w[-1].length;
+  if (POOLED && length < NR_LISTS)
+    {
+      w->next = freeLists[length];
+      freeLists[length] = w;
+      return;
+    }
+  ::operator delete(static_cast<void*>(w - 1));
+}
 
 class FreeDagNode : public DagNode
 {
@@ -224,7 +289,7 @@ FreeDagNode::FreeDagNode(Symbol* symbol)
   int arity = symbol->getArity();
   if (arity > MAX_INLINE_ARITY)
     {
-      theoryWord(0).nodes = new DagNode*[arity];
+      theoryWord(0).nodes = FreeArgumentArrays::allocate(arity);
       setCallDtor();
     }
 }
@@ -236,7 +301,7 @@ FreeDagNode::FreeDagNode(Symbol* symbol, int sortIndex)
   int arity = symbol->getArity();
   if (arity > MAX_INLINE_ARITY)
     {
-      theoryWord(0).nodes = new DagNode*[arity];
+      theoryWord(0).nodes = FreeArgumentArrays::allocate(arity);
       setCallDtor();
     }
 }
