@@ -381,26 +381,32 @@ struct ReductionStack
 
 ReductionStack pending;
 
-// An entry of a free node of a symbol that is built reduced (isBuiltReduced)
-// whose arguments are being reduced carries a tag in its low bit: once it
-// is back on top it is flagged reduced and given its sort, with no other
-// look at it.
-inline DagNode*
-tagConstructor(DagNode* d)
-{
-  return reinterpret_cast<DagNode*>(reinterpret_cast<std::uintptr_t>(d) | 1);
-}
-
-inline bool
-isTaggedConstructor(DagNode* e)
-{
-  return (reinterpret_cast<std::uintptr_t>(e) & 1) != 0;
-}
+// An entry of a node whose arguments are being reduced may carry a tag in
+// its low bits saying what is left to do once it is back on top, its
+// arguments all reduced then, with no other look at it: a free node of a
+// symbol that is built reduced (isBuiltReduced) is flagged reduced and
+// given its sort; a free node of a general symbol with the standard
+// strategy has its equations tried.
+constexpr std::uintptr_t CONSTRUCTOR_TAG = 1;
+constexpr std::uintptr_t ARGUMENTS_REDUCED_TAG = 2;
+constexpr std::uintptr_t TAGS = CONSTRUCTOR_TAG | ARGUMENTS_REDUCED_TAG;
 
 inline DagNode*
-untagConstructor(DagNode* e)
+tagEntry(DagNode* d, std::uintptr_t tag)
 {
-  return reinterpret_cast<DagNode*>(reinterpret_cast<std::uintptr_t>(e) & ~static_cast<std::uintptr_t>(1));
+  return reinterpret_cast<DagNode*>(reinterpret_cast<std::uintptr_t>(d) | tag);
+}
+
+inline std::uintptr_t
+entryTag(DagNode* e)
+{
+  return reinterpret_cast<std::uintptr_t>(e) & TAGS;
+}
+
+inline DagNode*
+untagEntry(DagNode* e)
+{
+  return reinterpret_cast<DagNode*>(reinterpret_cast<std::uintptr_t>(e) & ~TAGS);
 }
 
 inline void
@@ -515,7 +521,7 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                       // A constructor only needs its sort once its
                       // arguments are reduced: its entry says so.
                       if (s->builtReduced)
-                        *entry = tagConstructor(d);
+                        *entry = tagEntry(d, CONSTRUCTOR_TAG);
                       d = pending.top[-1];
                       // Last: growing the stack moves `entry`.
                       pending.reserve(ROOM);
@@ -554,6 +560,7 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                   int arity = s->getArity();
                   DagNode** args = static_cast<FreeDagNode*>(d)->argumentArray(arity);
                   pending.reserve(arity + ROOM);
+                  std::ptrdiff_t entry = pending.top - 1 - pending.entries;
                   bool pushed;
                   if (kind == ARGUMENTS_THEN_EQUATIONS)
                     {
@@ -582,7 +589,11 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                         }
                     }
                   else
-                    pushed = pushUnreduced(args, arity);
+                    {
+                      pushed = pushUnreduced(args, arity);
+                      if (pushed && kind == STANDARD_GENERAL)
+                        pending.entries[entry] = tagEntry(d, ARGUMENTS_REDUCED_TAG);
+                    }
                   if (pushed)
                     {
                       d = pending.top[-1];
@@ -640,6 +651,7 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
       // may alias anything, and the global would be read back after each.
       DagNode** top = pending.top;
       DagNode** const floor = pending.entries + base;
+      bool argumentsReduced = false;
       for (;;)
         {
           if (--top == floor)
@@ -648,14 +660,30 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
               return;
             }
           DagNode* e = top[-1];
-          if (!isTaggedConstructor(e))
+          std::uintptr_t tag = entryTag(e);
+          if (tag == 0)
             {
               d = e;
               break;
             }
-          finishConstructor(untagConstructor(e));
+          if (tag == ARGUMENTS_REDUCED_TAG)
+            {
+              d = untagEntry(e);
+              top[-1] = d;
+              argumentsReduced = true;
+              break;
+            }
+          finishConstructor(untagEntry(e));
         }
       pending.top = top;
+      if (argumentsReduced)
+        {
+          // Then the loop looks at d again: rewritten, or flagged reduced.
+          FreeSymbol* s = static_cast<FreeSymbol*>(d->symbol());
+          FreeNet& net = s->equationNet;
+          if (net.empty() || !net.matchAndRewrite(d, context))
+            setReducedFromDiagram(d, s, static_cast<FreeDagNode*>(d)->argumentArray(s->getArity()), context);
+        }
     }
 }
 
