@@ -36,6 +36,7 @@ FreeNet::clear()
   fast = true;
   hasTests = false;
   hasLeaves = false;
+  immediateLeaves = false;
 }
 
 bool
@@ -224,6 +225,7 @@ FreeNet::buildRemainders(const Vector<Equation*>& equations,
       list.append(nullptr);
       const FreeRemainder* first = list[0];
       superFastFirst[k] = first != nullptr && first->getSpeed() == FreeRemainder::SUPER_FAST ? first : nullptr;
+      immediateLeaves = immediateLeaves || (superFastFirst[k] != nullptr && superFastFirst[k]->needsNoBindings());
     }
   hasLeaves = nrLeaves > 0;
 }

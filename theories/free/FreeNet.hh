@@ -63,6 +63,12 @@ public:
   int findLeaf(DagNode** subjectArguments);
   // The null-terminated remainder list of a leaf.
   const FreeRemainder* const* getRemainderList(int leaf) const { return remainderLists[leaf].begin(); }
+  // The leaf's first remainder when it is super-fast (it then always
+  // applies), else null.
+  const FreeRemainder* getSuperFastFirst(int leaf) const { return superFastFirst[leaf]; }
+  // Whether some leaf has such a first remainder that needs no bindings
+  // (FreeRemainder::immediateResult).
+  bool hasImmediateLeaves() const { return immediateLeaves; }
   Vector<DagNode**>& getStack() { return stack; }
   int getNrTestNodes() const { return net.length(); }
   int getNrLeaves() const { return leafPatterns.length(); }
@@ -142,6 +148,8 @@ private:
   // walk's first tests.
   bool hasTests;
   bool hasLeaves;
+  // Some leaf's first remainder is super-fast and needs no bindings.
+  bool immediateLeaves = false;
 };
 
 [[gnu::always_inline]] inline int

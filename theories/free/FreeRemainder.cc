@@ -224,9 +224,25 @@ FreeRemainder::findRhsShortcut()
     {
       flatFirst = f->getFlatFirst();
       flatLast = f->getFlatLast();
+      if (fast == SUPER_FAST)
+        groundResult = f->getGroundResult();
     }
   else
-    rhsSlot = builder.getBareVariableSlot();
+    {
+      rhsSlot = builder.getBareVariableSlot();
+      if (fast == SUPER_FAST && rhsSlot >= 0)
+        {
+          for (const FreeVariable& v : freeVariables)
+            {
+              if (v.varIndex == rhsSlot)
+                {
+                  collapsePosition = v.position;
+                  collapseArgIndex = v.argIndex;
+                  break;
+                }
+            }
+        }
+    }
 }
 
 FreeRemainder::FreeRemainder(Equation* equation)
@@ -357,7 +373,7 @@ FreeRemainder::solveConditionInline(DagNode* subject, RewritingContext& context,
         {
         case ConditionCheck::BUILT_IS_GROUND:
           {
-            DagNode* instance = FreeRhsAutomaton::constructFlat(c.buildFirst, c.buildLast, b);
+            DagNode* instance = FreeRhsAutomaton::constructFlat(c.buildFirst, c.buildLast, b, &context);
             if (!instance->isReduced())
               context.reduceAsideBy(instance, c.ground, [&context](DagNode* d) { FreeSymbol::reduceArgument(d, context); });
             holds = FreeDagNode::equalDags(instance, c.ground);
@@ -385,7 +401,7 @@ FreeRemainder::solveConditionInline(DagNode* subject, RewritingContext& context,
     stack.swap(fresh);
   if (holds)
     {
-      replaceByRhs(subject, context);
+      replaceByRhs(subject, context, true);
       context.incrementEqCount();
     }
   context.setActiveLength(0);
@@ -549,13 +565,13 @@ FreeRemainder::slowMatchReplace2(DagNode* subject, RewritingContext& context, Ve
           delete subproblem;
           return false;
         }
-      replaceByRhs(subject, context);
+      replaceByRhs(subject, context, false);
       context.incrementEqCount();
       context.traceAfterEquation(subject);
     }
   else
     {
-      replaceByRhs(subject, context);
+      replaceByRhs(subject, context, true);
       context.incrementEqCount();
     }
   delete subproblem;

@@ -80,6 +80,12 @@ public:
   };
   // A super-fast remainder cannot fail.
   Outcome superFastMatchReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const;
+  // For a super-fast remainder whose right-hand side needs no bindings: the
+  // result of its rewrite, which the subject need not be made for (a bound
+  // subterm, when it is reduced, or the kept ground right-hand side); else
+  // null.
+  DagNode* immediateResult(DagNode** const* stack) const;
+  bool needsNoBindings() const { return collapsePosition >= 0 || groundResult != nullptr; }
   bool slowMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
   bool slowMatchReplace2(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
   // The checks of the slow path that need neither a condition nor
@@ -109,8 +115,11 @@ private:
   // the answer is that of replaceByRhs.
   Outcome applyRhs(DagNode* subject, RewritingContext& context) const;
   // Builds the right-hand side over the subject; answers what is known of
-  // the subject's cell afterwards.
-  Outcome replaceByRhs(DagNode* subject, RewritingContext& context) const;
+  // the subject's cell afterwards. With `evaluate` the calls below its top
+  // may be evaluated as they are built (nothing may be traced then).
+  Outcome replaceByRhs(DagNode* subject, RewritingContext& context, bool evaluate) const;
+  // The subject's cell becomes a copy of `value`.
+  static void cloneOver(DagNode* value, DagNode* subject);
   void findRhsShortcut();
   void findConditionChecks(bool sortChecksFast);
   void refuse();
@@ -164,6 +173,13 @@ private:
   const FreeRhsAutomaton::FlatInstruction* flatLast = nullptr;
   // The slot of the dag a bare-variable right-hand side copies, else -1.
   int rhsSlot = -1;
+  // Where the match finds that dag (stack entry and argument), when it
+  // binds it; collapsePosition is -1 otherwise.
+  std::int16_t collapsePosition = -1;
+  std::int16_t collapseArgIndex = -1;
+  // The right-hand side when it is a ground subterm of symbols without
+  // equations, kept once built; null otherwise.
+  FreeRhsAutomaton::GroundDag* groundResult = nullptr;
   Binding inlineBindings[NR_INLINE_BINDINGS];
   Vector<Binding> bindList;
   Vector<FreeVariable> freeVariables;
@@ -244,21 +260,24 @@ FreeRemainder::fastBind(DagNode** bindings, DagNode** const* stack) const
 
 // Always inlined: the compiler otherwise leaves it out of line in the net
 // walks of the arity classes, and the call costs as much as the binding.
+inline void
+FreeRemainder::cloneOver(DagNode* value, DagNode* subject)
+{
+  if (FreeDagNode::isFreeNode(value))
+    static_cast<FreeDagNode*>(value)->cloneOver(subject);
+  else
+    value->overwriteWithClone(subject);
+}
+
 [[gnu::always_inline]] inline FreeRemainder::Outcome
-FreeRemainder::replaceByRhs(DagNode* subject, RewritingContext& context) const
+FreeRemainder::replaceByRhs(DagNode* subject, RewritingContext& context, bool evaluate) const
 {
   if (flatLast != nullptr)
-    return FreeRhsAutomaton::replaceFlat(flatFirst, flatLast, subject, context.bindingArray())
+    return FreeRhsAutomaton::replaceFlat(flatFirst, flatLast, subject, context.bindingArray(), evaluate ? &context : nullptr)
              ? REWRITTEN_OVER_REDUCED
              : REWRITTEN_FREE_NOT_REDUCED;
   if (rhsSlot >= 0)
-    {
-      DagNode* value = context.value(rhsSlot);
-      if (FreeDagNode::isFreeNode(value))
-        static_cast<FreeDagNode*>(value)->cloneOver(subject);
-      else
-        value->overwriteWithClone(subject);
-    }
+    cloneOver(context.value(rhsSlot), subject);
   else
     equation->getRhsBuilder().replace(subject, context);
   return REWRITTEN;
@@ -267,19 +286,45 @@ FreeRemainder::replaceByRhs(DagNode* subject, RewritingContext& context) const
 [[gnu::always_inline]] inline FreeRemainder::Outcome
 FreeRemainder::applyRhs(DagNode* subject, RewritingContext& context) const
 {
-  Outcome after = replaceByRhs(subject, context);
+  Outcome after = replaceByRhs(subject, context, true);
   context.incrementEqCount();
   if (DagMemory::needToCollect())
     DagMemory::collectGarbage();
   return after;
 }
 
+// A right-hand side that is a bound subterm or a ground term needs no
+// bindings: the subject's cell becomes a copy of the subterm, found where
+// the match would have bound it, or of the kept ground term.
 [[gnu::always_inline]] inline FreeRemainder::Outcome
 FreeRemainder::superFastMatchReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const
 {
+  if (collapsePosition >= 0 || groundResult != nullptr)
+    {
+      cloneOver(collapsePosition >= 0 ? stack[collapsePosition][collapseArgIndex]
+                                      : FreeRhsAutomaton::groundDag(groundResult),
+                subject);
+      context.incrementEqCount();
+      if (DagMemory::needToCollect())
+        DagMemory::collectGarbage();
+      return REWRITTEN;
+    }
   superFastBind(context.bindingArray(), stack);
   return applyRhs(subject, context);
 }
+
+inline DagNode*
+FreeRemainder::immediateResult(DagNode** const* stack) const
+{
+  if (collapsePosition >= 0)
+    {
+      DagNode* value = stack[collapsePosition][collapseArgIndex];
+      return value->isReduced() ? value : nullptr;
+    }
+  return groundResult == nullptr ? nullptr : FreeRhsAutomaton::groundDag(groundResult);
+}
+
+
 
 [[gnu::always_inline]] inline bool
 FreeRemainder::fastMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const

@@ -8,17 +8,21 @@
 #include "core/Substitution.hh"
 #include "core/VariableInfo.hh"
 #include "theories/free/FreeDagNode.hh"
+#include "theories/free/FreeNet.hh"
+#include "theories/free/FreeRemainder.hh"
 #include "theories/free/FreeSymbol.hh"
 
 FreeRhsAutomaton::~FreeRhsAutomaton() = default;
 
 void
-FreeRhsAutomaton::addInstruction(Symbol* symbol, int destination, const Vector<int>& sources)
+FreeRhsAutomaton::addInstruction(Symbol* symbol, int destination, const Vector<int>& sources, bool eager)
 {
   instructions.append(Instruction{symbol, destination, sources});
+  eagerInstructions.append(eager);
   flat.contractTo(0);
   wideSourceStore.contractTo(0);
   groundDags.clear();
+  groundResult = nullptr;
   flatLast = nullptr;
 }
 
@@ -78,10 +82,16 @@ FreeRhsAutomaton::makeFlat(const VariableInfo* variableInfo)
   flat.contractTo(0);
   wideSourceStore.contractTo(0);
   groundDags.clear();
+  groundResult = nullptr;
   flatLast = nullptr;
   int nrInstructions = instructions.length();
   if (nrInstructions == 0)
     return;
+  for (const Instruction& i : instructions)
+    {
+      if (i.sources.length() > INT16_MAX)
+        return;
+    }
   std::vector<char> ground(nrInstructions, 0);
   std::vector<char> loaded(nrInstructions, 0);
   std::vector<int> lastInnerUse(nrInstructions, -1);
@@ -92,6 +102,7 @@ FreeRhsAutomaton::makeFlat(const VariableInfo* variableInfo)
     return w == writer.end() ? -1 : w->second;
   };
   int last = nrInstructions - 1;
+  bool lastGround = false;
   for (int i = 0; i < nrInstructions; ++i)
     {
       const Instruction& instruction = instructions[i];
@@ -103,7 +114,10 @@ FreeRhsAutomaton::makeFlat(const VariableInfo* variableInfo)
         }
       // Only subterms of symbols whose nodes come out reduced are kept:
       // the first build of one that is not would be wasted.
-      ground[i] = allGround && i != last && static_cast<FreeSymbol*>(instruction.symbol)->willBeBuiltReduced();
+      allGround = allGround && static_cast<FreeSymbol*>(instruction.symbol)->willBeBuiltReduced();
+      if (i == last)
+        lastGround = allGround;
+      ground[i] = allGround && i != last;
       for (int s : instruction.sources)
         {
           int w = writerOf(s);
@@ -134,12 +148,13 @@ FreeRhsAutomaton::makeFlat(const VariableInfo* variableInfo)
         loaded[i] = 1;
     }
 
-  auto record = [&](const Instruction& i, Vector<FlatInstruction>& to, std::vector<int>& wideAt) {
+  auto record = [&](const Instruction& i, Vector<FlatInstruction>& to, std::vector<int>& wideAt, bool evaluate) {
     FlatInstruction f;
     f.symbol = i.symbol;
-    f.builtReduced = static_cast<FreeSymbol*>(i.symbol)->builtReducedFlag();
+    f.flags = static_cast<FreeSymbol*>(i.symbol)->getBuildFlags();
     f.destination = i.destination;
-    f.nrArgs = i.sources.length();
+    f.nrArgs = static_cast<std::int16_t>(i.sources.length());
+    f.evaluate = evaluate && f.nrArgs > 0 && f.nrArgs <= MAX_FLAT_ARITY ? FIRST_CREDIT : 0;
     f.sources[0] = f.sources[1] = f.sources[2] = 0;
     if (f.nrArgs > MAX_FLAT_ARITY)
       {
@@ -159,17 +174,9 @@ FreeRhsAutomaton::makeFlat(const VariableInfo* variableInfo)
   };
   std::vector<int> wideAt;
   std::vector<std::pair<GroundDag*, std::vector<int>>> groundWideAt;
-  for (int i = 0; i < nrInstructions; ++i)
-    {
-      if (!ground[i])
-        {
-          record(instructions[i], flat, wideAt);
-          continue;
-        }
-      if (!loaded[i])
-        continue;
-      // The ground subterm's program: the ground instructions it depends
-      // on, in order.
+  // The program of a ground subterm: the ground instructions it depends
+  // on, in order.
+  auto groundProgram = [&](int i) {
       std::vector<char> needed(i + 1, 0);
       needed[i] = 1;
       writer.clear();
@@ -193,18 +200,33 @@ FreeRhsAutomaton::makeFlat(const VariableInfo* variableInfo)
       for (int j = 0; j <= i; ++j)
         {
           if (needed[j])
-            record(instructions[j], g->program, programWideAt);
+            record(instructions[j], g->program, programWideAt, false);
         }
+      GroundDag* made = g.get();
+      groundWideAt.emplace_back(made, std::move(programWideAt));
+      groundDags.push_back(std::move(g));
+      return made;
+  };
+  for (int i = 0; i < nrInstructions; ++i)
+    {
+      if (!ground[i])
+        {
+          record(instructions[i], flat, wideAt, eagerInstructions[i] && i != last);
+          continue;
+        }
+      if (!loaded[i])
+        continue;
       FlatInstruction load;
-      load.ground = g.get();
-      load.builtReduced = nullptr;
+      load.ground = groundProgram(i);
+      load.flags = nullptr;
       load.destination = instructions[i].destination;
       load.nrArgs = LOAD_GROUND;
+      load.evaluate = 0;
       load.sources[0] = load.sources[1] = load.sources[2] = 0;
       flat.append(load);
-      groundWideAt.emplace_back(g.get(), std::move(programWideAt));
-      groundDags.push_back(std::move(g));
     }
+  if (lastGround)
+    groundResult = groundProgram(last);
   for (std::size_t k = 0; k < wideAt.size(); k += 2)
     flat[wideAt[k]].wideSources = wideSourceStore.begin() + wideAt[k + 1];
   for (auto& [g, at] : groundWideAt)
@@ -224,6 +246,36 @@ FreeRhsAutomaton::buildGround(GroundDag* ground)
   DagNode* d = constructFlat(first, first + ground->program.length() - 1, ground->scratch.begin());
   if (d->isReduced())
     ground->dag.setNode(d);
+  return d;
+}
+
+// The net's walk over the arguments needs no node. Only symbols some leaf
+// of whose net starts with a remainder that gives its result without
+// bindings are walked (FreeBuildFlags::evaluable); otherwise, or when the
+// walk reaches another leaf, the node is made as usual, for the reduction
+// loop.
+DagNode*
+FreeRhsAutomaton::evaluateCall(Symbol* symbol, DagNode* const* args, int nrArgs, RewritingContext& context)
+{
+  FreeSymbol* s = static_cast<FreeSymbol*>(symbol);
+  FreeNet& net = s->getNet();
+  int leaf = net.findLeaf(const_cast<DagNode**>(args));
+  if (leaf >= 0)
+    {
+      const FreeRemainder* first = net.getSuperFastFirst(leaf);
+      DagNode* result = first == nullptr ? nullptr : first->immediateResult(net.getStack().begin());
+      if (result != nullptr)
+        context.incrementEqCount();
+      return result;
+    }
+  // No equation applies: the node is made reduced.
+  if (s->getUniqueSortIndex() == Symbol::SORT_NEEDS_MEMBERSHIPS)
+    return nullptr;
+  FreeDagNode* d = new FreeDagNode(s, FreeDagNode::InlineArity());
+  DagNode** to = d->inlineArguments();
+  for (int j = 0; j < nrArgs; ++j)
+    to[j] = args[j];
+  setReducedOver(d, s, nrArgs, to);
   return d;
 }
 
@@ -250,7 +302,7 @@ FreeRhsAutomaton::fillWide(FreeDagNode* d, const FlatInstruction* i, DagNode* co
       args[j] = a;
       allReduced &= a->isReduced();
     }
-  if (allReduced && *i->builtReduced)
+  if (allReduced && i->flags->builtReduced)
     setReducedFromFlat(d, i, args);
   return allReduced;
 }

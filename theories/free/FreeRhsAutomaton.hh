@@ -26,17 +26,33 @@
 // instructions are never written, so an instruction is only skipped when
 // nothing outside its ground subterm reads its slot: neither another
 // instruction of the automaton nor a later automaton of the statement.
+//
+// Calls evaluated as they are built: when the caller's result is brought
+// to normal form anyway (an equation's right-hand side or a condition's
+// instance, nothing traced), a node below the top in an eager context,
+// over reduced arguments, whose symbol is reduced by the loop's standard
+// inline path, is looked up in its symbol's net before it is made. When
+// no equation can apply it is made reduced at once; when the leaf's first
+// remainder applies without bindings (its right-hand side is a reduced
+// bound subterm, or a ground subterm kept) the rewrite is counted and its
+// result stands for the node, which is never made. Either way the node is
+// the one the reduction loop would have reached and rewritten the same
+// way, since its normal form depends on nothing but its arguments; it
+// only does not wait for its turn.
 #ifndef QUIVE_THEORIES_FREE_FREE_RHS_AUTOMATON_HH
 #define QUIVE_THEORIES_FREE_FREE_RHS_AUTOMATON_HH
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "core/RewritingContext.hh"
 #include "core/RhsAutomaton.hh"
 #include "core/Substitution.hh"
 #include "core/memory/DagRoot.hh"
 #include "foundation/Vector.hh"
 #include "core/Symbol.hh"
+#include "theories/free/FreeBuildFlags.hh"
 #include "theories/free/FreeDagNode.hh"
 
 class Symbol;
@@ -57,7 +73,9 @@ public:
   FreeRhsAutomaton& operator=(const FreeRhsAutomaton&) = delete;
   ~FreeRhsAutomaton() override;
 
-  void addInstruction(Symbol* symbol, int destination, const Vector<int>& sources);
+  // `eager`: the node stands in an eager context of the right-hand side,
+  // so that its normal form is always needed.
+  void addInstruction(Symbol* symbol, int destination, const Vector<int>& sources, bool eager = false);
   const Vector<Instruction>& getInstructions() const { return instructions; }
   // Whether construct and replace run the flat program.
   bool isFlat() const { return flatLast != nullptr; }
@@ -68,6 +86,9 @@ public:
   bool recordInfo(StackMachineRhsCompiler& compiler) override;
 
   static constexpr int MAX_FLAT_ARITY = 3;
+  // The credit of a call evaluated as it is built, at first and at most.
+  static constexpr std::uint8_t FIRST_CREDIT = 16;
+  static constexpr std::uint8_t MAX_CREDIT = 64;
   // What nrArgs holds for a record that loads a kept ground subterm.
   static constexpr int LOAD_GROUND = -1;
   struct GroundDag;
@@ -80,14 +101,18 @@ public:
       // For LOAD_GROUND, the ground subterm.
       GroundDag* ground;
     };
-    // The symbol's own flag saying that its nodes built over reduced
-    // arguments are reduced (FreeSymbol::isBuiltReduced), read as it stands
-    // when the node is built: the symbol's equations may be compiled after
-    // this automaton.
-    const bool* builtReduced;
+    // The symbol's own flags (FreeBuildFlags), read as they stand when the
+    // node is built: the symbol's equations may be compiled after this
+    // automaton.
+    const FreeBuildFlags* flags;
     int destination;
     // The node's arity, or LOAD_GROUND.
-    int nrArgs;
+    std::int16_t nrArgs;
+    // The node may be evaluated as it is built (see above) while this is
+    // above 0: a credit that each walk that gives no result lowers and
+    // each one that does raises, so that a call whose arguments keep
+    // leading to other leaves is soon left to the reduction loop.
+    mutable std::uint8_t evaluate;
     union
     {
       int sources[MAX_FLAT_ARITY];
@@ -110,17 +135,41 @@ public:
   // for a caller that keeps them by its own data.
   const FlatInstruction* getFlatFirst() const { return flatLast == nullptr ? nullptr : flat.begin(); }
   const FlatInstruction* getFlatLast() const { return flatLast; }
+  // The whole right-hand side when it is a ground subterm of symbols
+  // without equations, else null.
+  GroundDag* getGroundResult() const { return groundResult; }
   // Runs the records first to last over the redex `old`: every record but
   // the last writes its slot, the last rebuilds the redex's cell. Answers
-  // whether every argument of the node left in the cell is reduced.
-  static bool replaceFlat(const FlatInstruction* first, const FlatInstruction* last, DagNode* old, DagNode** bindings);
+  // whether every argument of the node left in the cell is reduced. Calls
+  // are evaluated as they are built when `evaluating` is not null.
+  static bool replaceFlat(const FlatInstruction* first,
+                          const FlatInstruction* last,
+                          DagNode* old,
+                          DagNode** bindings,
+                          RewritingContext* evaluating = nullptr);
   // The same with the last record building a new node, which it answers.
-  static DagNode* constructFlat(const FlatInstruction* first, const FlatInstruction* last, DagNode** bindings);
+  static DagNode* constructFlat(const FlatInstruction* first,
+                                const FlatInstruction* last,
+                                DagNode** bindings,
+                                RewritingContext* evaluating = nullptr);
+  // The kept dag of a ground subterm, built first when there is none yet.
+  static DagNode* groundDag(GroundDag* ground);
+  // A call of `symbol` over reduced arguments, whose node is not made yet,
+  // evaluated (see above): its result, counted as a rewrite, or a reduced
+  // node when no equation applies; null when the node is to be made as
+  // usual.
+  [[gnu::noinline]] static DagNode* evaluateCall(Symbol* symbol,
+                                                 DagNode* const* args,
+                                                 int nrArgs,
+                                                 RewritingContext& context);
+  // Flags a node over reduced arguments reduced with its sort.
+  static void setReducedOver(FreeDagNode* d, Symbol* s, int nrArgs, DagNode* const* args);
 
 private:
   static DagNode* build(const Instruction& instruction, const Substitution& matcher);
   void makeFlat(const VariableInfo* variableInfo);
-  static DagNode* buildInner(const FlatInstruction* i, DagNode* const* bindings);
+  static DagNode* buildInner(const FlatInstruction* i, DagNode* const* bindings, RewritingContext* evaluating);
+
   [[gnu::noinline]] static DagNode* buildWide(const FlatInstruction* i, DagNode* const* bindings);
   [[gnu::noinline]] static DagNode* buildGround(GroundDag* ground);
   [[gnu::noinline]] static bool fillWide(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings);
@@ -132,10 +181,13 @@ private:
   static FreeDagNode* overwriteForFlat(DagNode* old, const FlatInstruction* last);
 
   Vector<Instruction> instructions;
+  // Per instruction, whether it stands in an eager context.
+  Vector<bool> eagerInstructions;
   Vector<FlatInstruction> flat;
   // The sources of records beyond MAX_FLAT_ARITY arguments.
   Vector<int> wideSourceStore;
   std::vector<std::unique_ptr<GroundDag>> groundDags;
+  GroundDag* groundResult = nullptr;
   // The last flat record, null when there is no flat program.
   const FlatInstruction* flatLast = nullptr;
 };
@@ -148,7 +200,7 @@ FreeRhsAutomaton::fillFlat(FreeDagNode* d, const FlatInstruction* i, DagNode* co
 {
   copyFlatArguments(d, i, bindings);
   bool allReduced = flatArgumentsReduced(d, i->nrArgs);
-  if (allReduced && *i->builtReduced)
+  if (allReduced && i->flags->builtReduced)
     setReducedFromFlat(d, i, d->inlineArguments());
   return allReduced;
 }
@@ -159,7 +211,7 @@ inline void
 FreeRhsAutomaton::fillFlatInner(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings)
 {
   copyFlatArguments(d, i, bindings);
-  if (*i->builtReduced && flatArgumentsReduced(d, i->nrArgs))
+  if (i->flags->builtReduced && flatArgumentsReduced(d, i->nrArgs))
     setReducedFromFlat(d, i, d->inlineArguments());
 }
 
@@ -204,12 +256,16 @@ FreeRhsAutomaton::flatArgumentsReduced(FreeDagNode* d, int nrArgs)
 inline void
 FreeRhsAutomaton::setReducedFromFlat(FreeDagNode* d, const FlatInstruction* i, DagNode* const* args)
 {
-  Symbol* s = i->symbol;
+  setReducedOver(d, i->symbol, i->nrArgs, args);
+}
+
+inline void
+FreeRhsAutomaton::setReducedOver(FreeDagNode* d, Symbol* s, int nrArgs, DagNode* const* args)
+{
   int sort = s->getUniqueSortIndex();
   if (sort == Symbol::SORT_FROM_DIAGRAM)
     {
       const int* diagram = s->getSortDiagram().begin();
-      int nrArgs = i->nrArgs;
       if (nrArgs == 0)
         sort = diagram[0];
       else
@@ -227,20 +283,45 @@ FreeRhsAutomaton::setReducedFromFlat(FreeDagNode* d, const FlatInstruction* i, D
 // it is not kept yet), a node with its arguments in the cell, or a wide
 // one.
 [[gnu::always_inline]] inline DagNode*
-FreeRhsAutomaton::buildInner(const FlatInstruction* i, DagNode* const* bindings)
+FreeRhsAutomaton::buildInner(const FlatInstruction* i, DagNode* const* bindings, RewritingContext* evaluating)
 {
   int nrArgs = i->nrArgs;
   if (nrArgs < 0)
-    {
-      if (DagNode* kept = i->ground->dag.getNode())
-        return kept;
-      return buildGround(i->ground);
-    }
+    return groundDag(i->ground);
   if (nrArgs > MAX_FLAT_ARITY)
     return buildWide(i, bindings);
+  if (i->evaluate && evaluating != nullptr && i->flags->evaluable)
+    {
+      DagNode* args[MAX_FLAT_ARITY];
+      const int* sources = i->sources;
+      bool allReduced = true;
+      for (int j = 0; j < nrArgs; ++j)
+        {
+          args[j] = bindings[sources[j]];
+          allReduced &= args[j]->isReduced();
+        }
+      if (allReduced)
+        {
+          if (DagNode* result = evaluateCall(i->symbol, args, nrArgs, *evaluating))
+            {
+              if (i->evaluate < MAX_CREDIT)
+                i->evaluate += 4;
+              return result;
+            }
+          --i->evaluate;
+        }
+    }
   FreeDagNode* d = new FreeDagNode(i->symbol, FreeDagNode::InlineArity());
   fillFlatInner(d, i, bindings);
   return d;
+}
+
+inline DagNode*
+FreeRhsAutomaton::groundDag(GroundDag* ground)
+{
+  if (DagNode* kept = ground->dag.getNode())
+    return kept;
+  return buildGround(ground);
 }
 
 inline FreeDagNode*
@@ -257,10 +338,11 @@ FreeRhsAutomaton::overwriteForFlat(DagNode* old, const FlatInstruction* last)
 FreeRhsAutomaton::replaceFlat(const FlatInstruction* first,
                               const FlatInstruction* last,
                               DagNode* old,
-                              DagNode** bindings)
+                              DagNode** bindings,
+                              RewritingContext* evaluating)
 {
   for (const FlatInstruction* i = first; i != last; ++i)
-    bindings[i->destination] = buildInner(i, bindings);
+    bindings[i->destination] = buildInner(i, bindings, evaluating);
   FreeDagNode* d = overwriteForFlat(old, last);
   if (last->nrArgs > MAX_FLAT_ARITY)
     return fillWide(d, last, bindings);
@@ -268,11 +350,15 @@ FreeRhsAutomaton::replaceFlat(const FlatInstruction* first,
 }
 
 [[gnu::always_inline]] inline DagNode*
-FreeRhsAutomaton::constructFlat(const FlatInstruction* first, const FlatInstruction* last, DagNode** bindings)
+FreeRhsAutomaton::constructFlat(const FlatInstruction* first,
+                                const FlatInstruction* last,
+                                DagNode** bindings,
+                                RewritingContext* evaluating)
 {
   for (const FlatInstruction* i = first; i != last; ++i)
-    bindings[i->destination] = buildInner(i, bindings);
-  DagNode* d = buildInner(last, bindings);
+    bindings[i->destination] = buildInner(i, bindings, evaluating);
+  // The top is what the caller reduces: it is not evaluated here.
+  DagNode* d = buildInner(last, bindings, nullptr);
   bindings[last->destination] = d;
   return d;
 }

@@ -336,7 +336,9 @@ FreeSymbol::compileEquations()
   preNet.buildFromEquations(this);
   preNet.emitFreeNet(equationNet);
   stackMachineSupport = SUPPORT_UNKNOWN;
-  builtReduced = reducedWithStandardStrategy() && equationNet.empty() && getUniqueSortIndex() != SORT_NEEDS_MEMBERSHIPS;
+  buildFlags.builtReduced =
+    reducedWithStandardStrategy() && equationNet.empty() && getUniqueSortIndex() != SORT_NEEDS_MEMBERSHIPS;
+  buildFlags.evaluable = reductionKind == STANDARD_INLINE && equationNet.hasImmediateLeaves();
 }
 
 namespace
@@ -520,7 +522,7 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                     {
                       // A constructor only needs its sort once its
                       // arguments are reduced: its entry says so.
-                      if (s->builtReduced)
+                      if (s->buildFlags.builtReduced)
                         *entry = tagEntry(d, CONSTRUCTOR_TAG);
                       d = pending.top[-1];
                       // Last: growing the stack moves `entry`.

@@ -31,6 +31,7 @@
 
 class StackMachine;
 class StackMachineFrame;
+#include "theories/free/FreeBuildFlags.hh"
 #include "theories/free/FreeDagNode.hh"
 #include "theories/free/FreeNet.hh"
 
@@ -125,8 +126,11 @@ public:
   // loop with the standard strategy, has no equations to try and no
   // membership axioms. Kept up to date by compileEquations; right-hand sides read it
   // through its address.
-  bool isBuiltReduced() const { return builtReduced; }
-  const bool* builtReducedFlag() const { return &builtReduced; }
+  bool isBuiltReduced() const { return buildFlags.builtReduced; }
+  // Whether the reduction loop reduces this symbol's nodes by its standard
+  // inline path: arguments in the cell, the fast net walk.
+  bool reducedByInlinePath() const { return reductionKind == STANDARD_INLINE; }
+  const FreeBuildFlags* getBuildFlags() const { return &buildFlags; }
   // Whether isBuiltReduced will hold once the module's equations are
   // compiled, for right-hand sides compiled before this symbol's: its
   // equations and sort information are final by then.
@@ -210,7 +214,7 @@ private:
 
   ReductionKind reductionKind;
   Support stackMachineSupport;
-  bool builtReduced = false;
+  FreeBuildFlags buildFlags;
   // The arity (at most 3 where the reduction loop reads it), kept beside
   // the fields the loop reads with it.
   std::int8_t nearArity;

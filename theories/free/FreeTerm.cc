@@ -904,7 +904,7 @@ FreeTerm::compileRhsSkeleton(FreeRhsAutomaton* automaton,
       for (int source : frame.sources)
         variableInfo.useIndex(source);
       int destination = variableInfo.makeConstructionIndex();
-      automaton->addInstruction(s, destination, frame.sources);
+      automaton->addInstruction(s, destination, frame.sources, frame.eagerContext);
       stack.pop_back();
       if (stack.empty())
         return destination;
