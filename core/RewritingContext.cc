@@ -143,42 +143,6 @@ RewritingContext::reduceAside(DagNode* node, DagNode* keep)
   return true;
 }
 
-// The entries set aside are the active bindings, `keep` and `node`, the
-// last of which the debugger reads through nodeIndices.
-int
-RewritingContext::setAsideBindings(DagNode* node, DagNode* keep)
-{
-  int nrActive = getActiveLength();
-  int base = setAside.length;
-  int top = base + nrActive + 2;
-  if (top > setAside.capacity)
-    setAside.grow(top);
-  DagNode** saved = setAside.entries + base;
-  DagNode* const* bindings = bindingArray();
-  for (int i = 0; i < nrActive; ++i)
-    saved[i] = bindings[i];
-  saved[nrActive] = keep;
-  saved[nrActive + 1] = node;
-  setAside.length = top;
-  setAside.nodeIndices.append(top - 1);
-  setActiveLength(0);
-  return base;
-}
-
-void
-RewritingContext::putBackBindings(int base)
-{
-  // The reduction may have grown the set-aside stack and moved it.
-  DagNode** saved = setAside.entries + base;
-  int nrActive = setAside.length - base - 2;
-  DagNode** restored = bindingArray();
-  for (int i = 0; i < nrActive; ++i)
-    restored[i] = saved[i];
-  setActiveLength(nrActive);
-  setAside.length = base;
-  setAside.nodeIndices.contractTo(setAside.nodeIndices.length() - 1);
-}
-
 RewritingContext*
 RewritingContext::makeSubcontext(DagNode* root, int /* purpose */)
 {

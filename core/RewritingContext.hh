@@ -128,6 +128,9 @@ public:
   bool reduceAside(DagNode* node, DagNode* keep = nullptr);
   // Whether reduceAside would reduce `node` (or any node of its module).
   bool canReduceAside(DagNode* node) const { return !traceNeeded && getSize() >= substitutionSizeFor(node); }
+  // The size a substitution must have for reduceAside to reduce a node of
+  // the module of `node`'s symbol.
+  static int substitutionSizeFor(DagNode* root);
   // reduceAside for a caller that knows it may (canReduceAside), with
   // `reduce(node)` making the reduction: a theory's own loop for its nodes.
   template<class Reduce>
@@ -173,7 +176,6 @@ public:
   void resetCounts();
 
 private:
-  static int substitutionSizeFor(DagNode* root);
   void reduceNode(DagNode* node);
   // The two halves of reduceAsideBy: the active bindings, `keep` and
   // `node` set aside (answering where), and the bindings put back.
@@ -239,6 +241,42 @@ RewritingContext::reduceNode(DagNode* node)
           return;
         }
     }
+}
+
+// The entries set aside are the active bindings, `keep` and `node`, the
+// last of which the debugger reads through nodeIndices.
+inline int
+RewritingContext::setAsideBindings(DagNode* node, DagNode* keep)
+{
+  int nrActive = getActiveLength();
+  int base = setAside.length;
+  int top = base + nrActive + 2;
+  if (top > setAside.capacity)
+    setAside.grow(top);
+  DagNode** saved = setAside.entries + base;
+  DagNode* const* bindings = bindingArray();
+  for (int i = 0; i < nrActive; ++i)
+    saved[i] = bindings[i];
+  saved[nrActive] = keep;
+  saved[nrActive + 1] = node;
+  setAside.length = top;
+  setAside.nodeIndices.append(top - 1);
+  setActiveLength(0);
+  return base;
+}
+
+inline void
+RewritingContext::putBackBindings(int base)
+{
+  // The reduction may have grown the set-aside stack and moved it.
+  DagNode** saved = setAside.entries + base;
+  int nrActive = setAside.length - base - 2;
+  DagNode** restored = bindingArray();
+  for (int i = 0; i < nrActive; ++i)
+    restored[i] = saved[i];
+  setActiveLength(nrActive);
+  setAside.length = base;
+  setAside.nodeIndices.contractTo(setAside.nodeIndices.length() - 1);
 }
 
 template<class Reduce>

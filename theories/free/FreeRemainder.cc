@@ -320,18 +320,23 @@ FreeRemainder::prepareCheck(int index) const
 // (the right-hand side may reuse them), and reduced aside; a failure ends
 // the condition, as it would for the fragments. The bindings, the slots
 // the fragments build in included, stay protected while instances are
-// reduced, and the net's stack is kept for the remainders after this one.
+// reduced.
 bool
 FreeRemainder::solveConditionInline(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const
 {
   int nrChecks = conditionChecks.length();
   const ConditionCheck* checks = conditionChecks.begin();
-  for (int i = 0; i < nrChecks; ++i)
+  if (!checksPrepared)
     {
-      if (checks[i].kind != ConditionCheck::SLOTS_EQUAL && checks[i].ground == nullptr && !prepareCheck(i))
-        return slowMatchReplace(subject, context, stack);
+      for (int i = 0; i < nrChecks; ++i)
+        {
+          if (checks[i].kind != ConditionCheck::SLOTS_EQUAL && checks[i].ground == nullptr && !prepareCheck(i))
+            return slowMatchReplace(subject, context, stack);
+        }
+      asideSize = RewritingContext::substitutionSizeFor(subject);
+      checksPrepared = true;
     }
-  if (!context.canReduceAside(subject))
+  if (context.getSize() < asideSize)
     return slowMatchReplace(subject, context, stack);
   int nrVariables = nrProtectedVariables;
   DagNode** bindings = context.bindingArray();
@@ -350,21 +355,8 @@ FreeRemainder::solveConditionInline(DagNode* subject, RewritingContext& context,
         return slowMatchReplace(subject, context, stack);
     }
   context.setActiveLength(nrVariables);
-  int nrEntries = stack.length();
-  bool keepStack = nrEntries <= SAVED_STACK_ENTRIES;
-  DagNode** saved[SAVED_STACK_ENTRIES];
-  Vector<DagNode**> fresh;
-  if (keepStack)
-    {
-      for (int i = 0; i < nrEntries; ++i)
-        saved[i] = s[i];
-    }
-  else
-    {
-      fresh = Vector<DagNode**>(nrEntries);
-      stack.swap(fresh);
-    }
   bool holds = true;
+  bool reduced = false;
   for (int i = 0; i < nrChecks && holds; ++i)
     {
       const ConditionCheck& c = checks[i];
@@ -375,7 +367,10 @@ FreeRemainder::solveConditionInline(DagNode* subject, RewritingContext& context,
           {
             DagNode* instance = FreeRhsAutomaton::constructFlat(c.buildFirst, c.buildLast, b, &context);
             if (!instance->isReduced())
-              context.reduceAsideBy(instance, c.ground, [&context](DagNode* d) { FreeSymbol::reduceArgument(d, context); });
+              {
+                context.reduceAsideBy(instance, c.ground, [&context](DagNode* d) { FreeSymbol::reduceArgument(d, context); });
+                reduced = true;
+              }
             holds = FreeDagNode::equalDags(instance, c.ground);
             break;
           }
@@ -391,18 +386,17 @@ FreeRemainder::solveConditionInline(DagNode* subject, RewritingContext& context,
           break;
         }
     }
-  if (keepStack)
-    {
-      DagNode*** entries = stack.begin();
-      for (int i = 0; i < nrEntries; ++i)
-        entries[i] = saved[i];
-    }
-  else
-    stack.swap(fresh);
   if (holds)
     {
       replaceByRhs(subject, context, true);
       context.incrementEqCount();
+    }
+  else if (reduced)
+    {
+      // A reduction may have walked this net, whose stack the remainders
+      // after this one read: the walk from the subject, unchanged, fills
+      // it again as it was.
+      static_cast<FreeSymbol*>(subject->symbol())->getNet().findLeaf(FreeDagNode::argumentArrayOf(subject));
     }
   context.setActiveLength(0);
   if (DagMemory::needToCollect())

@@ -224,6 +224,10 @@ private:
   mutable Vector<ConditionCheck> conditionChecks;
   // Some check builds an instance.
   mutable bool conditionReduces = false;
+  // Every check's ground side is known, and so is the substitution size
+  // instances need to be reduced aside (RewritingContext::reduceAside).
+  mutable bool checksPrepared = false;
+  mutable int asideSize = 0;
   // Unconditional but for checks, with no other test in the pattern than
   // fast sort checks: the checks are made inline, with the bindings made as
   // for a fast remainder; false once a check turns out unusable.
