@@ -129,6 +129,7 @@ private:
                   int position,
                   int argIndex,
                   int neqTarget);
+  template<bool wideSubject>
   Outcome tryRemainders(int leaf, DagNode* subject, RewritingContext& context);
   [[gnu::noinline]] bool tryEveryRemainder(const FreeRemainder* const* r,
                                            DagNode* subject,
@@ -197,20 +198,22 @@ FreeNet::findLeaf(DagNode** subjectArguments)
 // The first remainder of a leaf usually applies: a super-fast one always
 // does, and it is applied here, in the caller's frame; everything else
 // goes through the full loop.
+template<bool wideSubject>
 [[gnu::always_inline]] inline FreeNet::Outcome
 FreeNet::tryRemainders(int leaf, DagNode* subject, RewritingContext& context)
 {
   const FreeRemainder* first = superFastFirst[leaf];
   if (first != nullptr && !RewritingContext::traceNeeded)
-    return first->superFastMatchReplace(subject, context, stack.begin());
-  return tryEveryRemainder(remainderLists[leaf].begin(), subject, context) ? REWRITTEN : NOT_REWRITTEN;
+    return first->superFastMatchReplace<wideSubject>(subject, context, stack.begin());
+  return tryEveryRemainder(remainderLists[leaf].begin(), subject, context) ? FreeRemainder::REWRITTEN
+                                                                          : FreeRemainder::NOT_REWRITTEN;
 }
 
 [[gnu::always_inline]] inline FreeNet::Outcome
 FreeNet::rewriteInline(DagNode* subject, RewritingContext& context)
 {
   int leaf = findLeaf(static_cast<FreeDagNode*>(subject)->inlineArguments());
-  return leaf >= 0 ? tryRemainders(leaf, subject, context) : NOT_REWRITTEN;
+  return leaf >= 0 ? tryRemainders<false>(leaf, subject, context) : NOT_REWRITTEN;
 }
 
 [[gnu::always_inline]] inline bool
@@ -223,7 +226,7 @@ inline bool
 FreeNet::matchAndRewrite(DagNode* subject, RewritingContext& context)
 {
   int leaf = findLeaf(FreeDagNode::argumentArrayOf(subject));
-  return leaf >= 0 && tryRemainders(leaf, subject, context) != NOT_REWRITTEN;
+  return leaf >= 0 && tryRemainders<true>(leaf, subject, context) != NOT_REWRITTEN;
 }
 
 #endif

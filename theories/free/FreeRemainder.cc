@@ -124,6 +124,16 @@ FreeRemainder::FreeRemainder(Equation* equation,
     }
   firstBinding = bindings;
   endBinding = bindings + nrBindings;
+  // Variables that are the subject's arguments in order, bound to the
+  // slots of the same numbers: the bindings are a copy of the arguments.
+  if (nrBindings >= MIN_COPIED_BINDINGS)
+    {
+      bool inOrder = true;
+      for (int i = 0; i < nrBindings && inOrder; ++i)
+        inOrder = bindings[i].position == 0 && bindings[i].argIndex == i && bindings[i].varIndex == i;
+      if (inOrder)
+        nrCopiedBindings = nrBindings;
+    }
   findConditionChecks(sortChecksFast);
   findRhsShortcut();
 }

@@ -17,6 +17,7 @@
 #define QUIVE_THEORIES_FREE_FREE_REMAINDER_HH
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/memory/DagMemory.hh"
 #include "core/DagNode.hh"
@@ -79,6 +80,9 @@ public:
     REWRITTEN_FREE_NOT_REDUCED
   };
   // A super-fast remainder cannot fail.
+  // `wideSubject`: the subject's symbol may take more arguments than fit
+  // in the cell, so that its bindings may be a copy of them.
+  template<bool wideSubject = false>
   Outcome superFastMatchReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const;
   // For a super-fast remainder whose right-hand side needs no bindings: the
   // result of its rewrite, which the subject need not be made for (a bound
@@ -166,6 +170,10 @@ private:
     std::int32_t varIndex;
   };
   static constexpr int NR_INLINE_BINDINGS = 4;
+  // When the bindings are the subject's arguments in order, their number
+  // (at least MIN_COPIED_BINDINGS), else 0.
+  static constexpr int MIN_COPIED_BINDINGS = 4;
+  int nrCopiedBindings = 0;
   const Binding* firstBinding = nullptr;
   const Binding* endBinding = nullptr;
   const FreeRhsAutomaton::FlatInstruction* flatFirst = nullptr;
@@ -300,6 +308,7 @@ FreeRemainder::applyRhs(DagNode* subject, RewritingContext& context) const
 // A right-hand side that is a bound subterm or a ground term needs no
 // bindings: the subject's cell becomes a copy of the subterm, found where
 // the match would have bound it, or of the kept ground term.
+template<bool wideSubject>
 [[gnu::always_inline]] inline FreeRemainder::Outcome
 FreeRemainder::superFastMatchReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const
 {
@@ -313,7 +322,12 @@ FreeRemainder::superFastMatchReplace(DagNode* subject, RewritingContext& context
         DagMemory::collectGarbage();
       return REWRITTEN;
     }
-  superFastBind(context.bindingArray(), stack);
+  if (wideSubject && nrCopiedBindings > 0)
+    std::memcpy(static_cast<void*>(context.bindingArray()),
+                static_cast<const void*>(stack[0]),
+                nrCopiedBindings * sizeof(DagNode*));
+  else
+    superFastBind(context.bindingArray(), stack);
   return applyRhs(subject, context);
 }
 
