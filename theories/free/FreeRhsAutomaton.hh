@@ -292,13 +292,20 @@ FreeRhsAutomaton::buildInner(const FlatInstruction* i, DagNode* const* bindings,
     return buildWide(i, bindings);
   if (i->evaluate && evaluating != nullptr && i->flags->evaluable)
     {
+      // A record to evaluate has at least one argument.
       DagNode* args[MAX_FLAT_ARITY];
       const int* sources = i->sources;
-      bool allReduced = true;
-      for (int j = 0; j < nrArgs; ++j)
+      args[0] = bindings[sources[0]];
+      bool allReduced = args[0]->isReduced();
+      if (nrArgs > 1)
         {
-          args[j] = bindings[sources[j]];
-          allReduced &= args[j]->isReduced();
+          args[1] = bindings[sources[1]];
+          allReduced &= args[1]->isReduced();
+          if (nrArgs > 2)
+            {
+              args[2] = bindings[sources[2]];
+              allReduced &= args[2]->isReduced();
+            }
         }
       if (allReduced)
         {
