@@ -254,28 +254,17 @@ FreeRhsAutomaton::buildGround(GroundDag* ground)
 // bindings are walked (FreeBuildFlags::evaluable); otherwise, or when the
 // walk reaches another leaf, the node is made as usual, for the reduction
 // loop.
+// No equation applies: the node is made reduced.
 DagNode*
-FreeRhsAutomaton::evaluateCall(Symbol* symbol, DagNode* const* args, int nrArgs, RewritingContext& context)
+FreeRhsAutomaton::evaluateUnmatched(Symbol* symbol, DagNode* const* args, int nrArgs)
 {
-  FreeSymbol* s = static_cast<FreeSymbol*>(symbol);
-  FreeNet& net = s->getNet();
-  int leaf = net.findLeaf(const_cast<DagNode**>(args));
-  if (leaf >= 0)
-    {
-      const FreeRemainder* first = net.getSuperFastFirst(leaf);
-      DagNode* result = first == nullptr ? nullptr : first->immediateResult(net.getStack().begin());
-      if (result != nullptr)
-        context.incrementEqCount();
-      return result;
-    }
-  // No equation applies: the node is made reduced.
-  if (s->getUniqueSortIndex() == Symbol::SORT_NEEDS_MEMBERSHIPS)
+  if (symbol->getUniqueSortIndex() == Symbol::SORT_NEEDS_MEMBERSHIPS)
     return nullptr;
-  FreeDagNode* d = new FreeDagNode(s, FreeDagNode::InlineArity());
+  FreeDagNode* d = new FreeDagNode(symbol, FreeDagNode::InlineArity());
   DagNode** to = d->inlineArguments();
   for (int j = 0; j < nrArgs; ++j)
     to[j] = args[j];
-  setReducedOver(d, s, nrArgs, to);
+  setReducedOver(d, symbol, nrArgs, to);
   return d;
 }
 

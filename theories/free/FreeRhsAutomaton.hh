@@ -157,11 +157,10 @@ public:
   // A call of `symbol` over reduced arguments, whose node is not made yet,
   // evaluated (see above): its result, counted as a rewrite, or a reduced
   // node when no equation applies; null when the node is to be made as
-  // usual.
-  [[gnu::noinline]] static DagNode* evaluateCall(Symbol* symbol,
-                                                 DagNode* const* args,
-                                                 int nrArgs,
-                                                 RewritingContext& context);
+  // usual. Defined with the free symbols, whose nets it walks; the walk is
+  // inline in the building loop, the rarer call no equation matches is not.
+  static DagNode* evaluateCall(Symbol* symbol, DagNode* const* args, int nrArgs, RewritingContext& context);
+  [[gnu::noinline]] static DagNode* evaluateUnmatched(Symbol* symbol, DagNode* const* args, int nrArgs);
   // Flags a node over reduced arguments reduced with its sort.
   static void setReducedOver(FreeDagNode* d, Symbol* s, int nrArgs, DagNode* const* args);
 

@@ -255,4 +255,18 @@ FreeSymbol::makeReducedNode(DagNode* const* args)
   return d;
 }
 
+[[gnu::always_inline]] inline DagNode*
+FreeRhsAutomaton::evaluateCall(Symbol* symbol, DagNode* const* args, int nrArgs, RewritingContext& context)
+{
+  FreeNet& net = static_cast<FreeSymbol*>(symbol)->getNet();
+  int leaf = net.findLeaf(const_cast<DagNode**>(args));
+  if (leaf < 0)
+    return evaluateUnmatched(symbol, args, nrArgs);
+  const FreeRemainder* first = net.getSuperFastFirst(leaf);
+  DagNode* result = first == nullptr ? nullptr : first->immediateResult(net.getStack().begin());
+  if (result != nullptr)
+    context.incrementEqCount();
+  return result;
+}
+
 #endif
