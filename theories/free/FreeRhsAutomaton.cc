@@ -285,6 +285,7 @@ FreeRhsAutomaton::fillWide(FreeDagNode* d, const FlatInstruction* i, DagNode* co
   DagNode** args = d->argumentArray(nrArgs);
   const int* sources = i->wideSources;
   bool allReduced = true;
+#pragma GCC unroll 4
   for (int j = 0; j < nrArgs; ++j)
     {
       DagNode* a = bindings[sources[j]];

@@ -428,6 +428,9 @@ pushUnreduced(DagNode* const* args, int arity)
 {
   DagNode** top = pending.top;
   DagNode** first = top;
+  // Unrolled: wide nodes have many arguments, and the loop's own
+  // counting costs as much as the test.
+#pragma GCC unroll 4
   for (int i = arity - 1; i >= 0; --i)
     {
       DagNode* a = args[i];
