@@ -46,6 +46,8 @@ public:
 
   // Run time: each answers whether the subject was rewritten in place.
   bool matchAndRewrite(DagNode* subject, RewritingContext& context);
+  // matchAndRewrite, inline in the reduction loop.
+  bool matchAndRewriteInline(DagNode* subject, RewritingContext& context);
   // matchAndRewriteFast, telling the reduction loop a little more.
   Outcome rewriteInline(DagNode* subject, RewritingContext& context);
   // For symbols whose arguments are always inline (arity 0 to 3).
@@ -222,11 +224,17 @@ FreeNet::matchAndRewriteFast(DagNode* subject, RewritingContext& context)
   return rewriteInline(subject, context) != NOT_REWRITTEN;
 }
 
-inline bool
-FreeNet::matchAndRewrite(DagNode* subject, RewritingContext& context)
+[[gnu::always_inline]] inline bool
+FreeNet::matchAndRewriteInline(DagNode* subject, RewritingContext& context)
 {
   int leaf = findLeaf(FreeDagNode::argumentArrayOf(subject));
   return leaf >= 0 && tryRemainders<true>(leaf, subject, context) != NOT_REWRITTEN;
+}
+
+inline bool
+FreeNet::matchAndRewrite(DagNode* subject, RewritingContext& context)
+{
+  return matchAndRewriteInline(subject, context);
 }
 
 #endif

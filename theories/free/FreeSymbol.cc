@@ -617,7 +617,7 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                   else
                     {
                       FreeNet& net = s->equationNet;
-                      if (!net.empty() && net.matchAndRewrite(d, context))
+                      if (!net.empty() && net.matchAndRewriteInline(d, context))
                         continue;
                       setReducedFromDiagram(d, s, args, context);
                     }
@@ -686,7 +686,7 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
           // Then the loop looks at d again: rewritten, or flagged reduced.
           FreeSymbol* s = static_cast<FreeSymbol*>(d->symbol());
           FreeNet& net = s->equationNet;
-          if (net.empty() || !net.matchAndRewrite(d, context))
+          if (net.empty() || !net.matchAndRewriteInline(d, context))
             setReducedFromDiagram(d, s, static_cast<FreeDagNode*>(d)->argumentArray(s->getArity()), context);
         }
     }
