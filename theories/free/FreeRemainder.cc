@@ -253,6 +253,7 @@ FreeRemainder::findRhsShortcut()
             }
         }
     }
+  noBindings = collapsePosition >= 0 || groundResult != nullptr;
 }
 
 FreeRemainder::FreeRemainder(Equation* equation)

@@ -89,7 +89,7 @@ public:
   // subterm, when it is reduced, or the kept ground right-hand side); else
   // null.
   DagNode* immediateResult(DagNode** const* stack) const;
-  bool needsNoBindings() const { return collapsePosition >= 0 || groundResult != nullptr; }
+  bool needsNoBindings() const { return noBindings; }
   bool slowMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
   bool slowMatchReplace2(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
   // The checks of the slow path that need neither a condition nor
@@ -185,6 +185,8 @@ private:
   // binds it; collapsePosition is -1 otherwise.
   std::int16_t collapsePosition = -1;
   std::int16_t collapseArgIndex = -1;
+  // Either of the two shortcuts that need no bindings, tested once.
+  bool noBindings = false;
   // The right-hand side when it is a ground subterm of symbols without
   // equations, kept once built; null otherwise.
   FreeRhsAutomaton::GroundDag* groundResult = nullptr;
@@ -312,7 +314,7 @@ template<bool wideSubject>
 [[gnu::always_inline]] inline FreeRemainder::Outcome
 FreeRemainder::superFastMatchReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const
 {
-  if (collapsePosition >= 0 || groundResult != nullptr)
+  if (noBindings)
     {
       cloneOver(collapsePosition >= 0 ? stack[collapsePosition][collapseArgIndex]
                                       : FreeRhsAutomaton::groundDag(groundResult),
