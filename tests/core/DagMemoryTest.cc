@@ -398,7 +398,11 @@ TEST(DagMemory, StressManyCollectionsOfARootedStructure)
       ASSERT_EQ(h.hash(roots.nodes[i]), expected[i]) << "slot " << i << " after " << collections << " collections";
   };
 
-  while (allocated < target)
+  // Arenas are never given back, so after a test that kept many nodes
+  // alive a collection comes only after many more allocations: the stress
+  // goes on until it has seen its collections, whatever ran before it.
+  const int minCollections = 10;
+  while (allocated < target || collections < minCollections - 1)
     {
       int i = static_cast<int>(random() % nrSlots);
       int kind = static_cast<int>(random() % 10);
@@ -475,7 +479,7 @@ TEST(DagMemory, StressManyCollectionsOfARootedStructure)
   DagMemory::collectGarbage();
   ++collections;
   verify();
-  EXPECT_GE(collections, 10);
+  EXPECT_GE(collections, minCollections);
 
   // No destructor ran twice, and none ran for a node still in use.
   std::vector<int> times(nextId);

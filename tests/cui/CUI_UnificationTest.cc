@@ -70,10 +70,12 @@ TEST(CUI_Unification, AlternativesComeInTheirOrder)
     Unifiers expected;
   };
   const Case cases[] = {
+    // V1 and V2 stand for X and Y in the order that normalisation puts
+    // them (by their names' token codes, which depend on what ran before).
     {"straight pairing before crossed",
      COMM,
      [](CuiSignature& g) { return std::pair(apply(g.f, {g.x(), g.y()}), apply(g.f, {g.k(g.a), g.k(g.b)})); },
-     {"X |-> a, Y |-> b", "X |-> b, Y |-> a"}},
+     {"V1 |-> a, V2 |-> b", "V1 |-> b, V2 |-> a"}},
     {"equal first arguments pair the second ones at once",
      COMM,
      [](CuiSignature& g) {
@@ -112,9 +114,23 @@ TEST(CUI_Unification, AlternativesComeInTheirOrder)
       SCOPED_TRACE(k.what);
       CuiSignature sig(k.axioms);
       auto [lhs, rhs] = k.problem(sig);
+      Term* x = sig.x();
+      Term* y = sig.y();
+      bool swapped = x->compare(y) > 0;
+      x->deepSelfDestruct();
+      y->deepSelfDestruct();
+      Unifiers expected;
+      for (std::string u : k.expected)
+        {
+          for (std::size_t i; (i = u.find("V1")) != std::string::npos;)
+            u.replace(i, 2, swapped ? "Y" : "X");
+          for (std::size_t i; (i = u.find("V2")) != std::string::npos;)
+            u.replace(i, 2, swapped ? "X" : "Y");
+          expected.push_back(u);
+        }
       UnificationChecker::Outcome o = unify(sig, lhs, rhs);
       ASSERT_TRUE(o.wellFormed);
-      EXPECT_EQ(o.unifiers, k.expected);
+      EXPECT_EQ(o.unifiers, expected);
       EXPECT_EQ(o.faults, std::vector<std::string>());
       EXPECT_FALSE(o.incomplete);
     }

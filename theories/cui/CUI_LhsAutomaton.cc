@@ -53,10 +53,20 @@ CUI_LhsAutomaton::addSubpattern(Term* term, const VariableInfo& variableInfo, Na
       p.topAutomaton = term->compileLhsWithBinding(true, info, bound, likely);
     }
   bool commitFirst = (flags & COMMIT_FIRST) != 0;
+  // The idempotent collapse with extension matches the second subpattern,
+  // whatever its kind, against the matched portion by an automaton of its
+  // own.
+  bool matchesPortion = matchAtTop && position == 1 && idempotentCollapse;
   if (term->ground())
     {
       p.kind = GROUND_SUBPATTERN;
       p.groundTerm = term;
+      if (matchesPortion)
+        {
+          NatSet bound(boundUniquely);
+          bool likely;
+          p.automaton = term->compileLhsWithBinding(false, variableInfo, bound, likely);
+        }
       return false;
     }
   if (VariableTerm* v = dynamic_cast<VariableTerm*>(term))
@@ -66,7 +76,7 @@ CUI_LhsAutomaton::addSubpattern(Term* term, const VariableInfo& variableInfo, Na
       p.variableSort = v->getSort();
       if (commitFirst)
         boundUniquely.insert(p.variableIndex);
-      if (matchAtTop && position == 1 && idempotentCollapse)
+      if (matchesPortion)
         {
           NatSet bound(boundUniquely);
           bool likely;
@@ -293,7 +303,7 @@ CUI_LhsAutomaton::matchIdempotent(DagNode* subject,
     {
       // The first subpattern takes the matched portion, which the second
       // must then match too; neither may be the identity.
-      Subproblem* first;
+      Subproblem* first = nullptr;
       if (!subpatterns[0].topAutomaton->match(subject, local, first, extensionInfo))
         {
           delete first;
