@@ -61,9 +61,18 @@ outOfMemory(int level)
       fatalOutOfMemory();
     }
   // What the abandoned command built is garbage now: collected at once, so
-  // that the next command finds room.
+  // that the next command finds room. A collection that cannot finish
+  // either keeps everything; the session goes on all the same.
   if (level == 0)
-    DagMemory::collectGarbage();
+    {
+      try
+        {
+          DagMemory::collectGarbage();
+        }
+      catch (const std::bad_alloc&)
+        {
+        }
+    }
 }
 
 void
@@ -127,37 +136,39 @@ commandLoop()
   const int entryLevel = debugLevel;
   for (;;)
     {
-      // Reading a file or a pipe, nobody sees the results once output
-      // fails: going on would only lose more of them.
-      if (!flushStandardOutput() && !interactive)
-        std::exit(1);
-      holdMemoryReserve();
+      // Memory may run out anywhere in a turn: in the command, in the
+      // cleaning up after a failed parse, in the collection after it.
       int parseResult = NORMAL;
-      terminalIo.clearPrompted();
-      bool failed;
       try
         {
-          failed = yyparse(parseResult) != 0;
+          // Reading a file or a pipe, nobody sees the results once output
+          // fails: going on would only lose more of them.
+          if (!flushStandardOutput() && !interactive)
+            std::exit(1);
+          holdMemoryReserve();
+          terminalIo.clearPrompted();
+          bool failed = yyparse(parseResult) != 0;
+          if (failed || interrupted)
+            {
+              std::cout << '\n';
+              updateTraceNeeded();
+              abandonOpenModule();
+              cleanUpLexer();
+              interrupted = 0;
+              continue;
+            }
+          // A command whose result needed no rewriting reaches no collection
+          // point of the engine; between top-level commands no dag is held
+          // outside the root containers, so garbage asked for is collected
+          // here.
+          if (debugLevel == 0 && DagMemory::needToCollect())
+            DagMemory::collectGarbage();
         }
       catch (const std::bad_alloc&)
         {
           outOfMemory(entryLevel);
           continue;
         }
-      if (failed || interrupted)
-        {
-          std::cout << '\n';
-          updateTraceNeeded();
-          abandonOpenModule();
-          cleanUpLexer();
-          interrupted = 0;
-          continue;
-        }
-      // A command whose result needed no rewriting reaches no collection
-      // point of the engine; between top-level commands no dag is held
-      // outside the root containers, so garbage asked for is collected here.
-      if (debugLevel == 0 && DagMemory::needToCollect())
-        DagMemory::collectGarbage();
       if (parseResult == QUIT)
         {
           if (!quitEndsProcess)

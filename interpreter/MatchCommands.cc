@@ -15,6 +15,7 @@
 #include "core/Term.hh"
 #include "foundation/Diagnostics.hh"
 #include "foundation/IntervalTimer.hh"
+#include "interpreter/AbandonedCommand.hh"
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
 #include "interpreter/SolutionLoop.hh"
@@ -103,6 +104,7 @@ Interpreter::doMatching(IntervalTimer& timer,
                         std::int64_t limit)
 {
   MatchSearchState* state = kept.get();
+  AbandonedProtection abandoned(module);
   bool continuable = printSolutions(
     limit,
     solutionCount,
@@ -129,6 +131,7 @@ Interpreter::doMatching(IntervalTimer& timer,
       UserLevelRewritingContext::printSubstitution(std::cout, *state->getContext(), *state->getPattern());
     });
   std::cout.flush();
+  abandoned.finished();
   clearContinueInfo();
   state->getContext()->resetCounts();
   if (continuable)

@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "core/memory/DagMemory.hh"
+#include "interpreter/AbandonedCommand.hh"
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
 #include "interpreter/SolutionLoop.hh"
@@ -36,6 +37,7 @@ Interpreter::narrow(VisibleModule* module,
     narrowingFlags |= PositionState::FIRST_NARROWING_POSITION;
   NarrowingSequenceSearch* state = new NarrowingSequenceSearch(context, searchType, pattern, maxDepth, narrowingFlags,
                                                                new FreshVariableSource(module));
+  AbandonedCommand abandoned(state, module);
   int solutionCount = 0;
   printSolutions(
     limit,
@@ -51,6 +53,7 @@ Interpreter::narrow(VisibleModule* module,
       UserLevelRewritingContext::printSubstitution(std::cout, *state->getSubstitution(), *pattern);
     });
   std::cout.flush();
+  abandoned.finished();
   clearContinueInfo();
   delete state;
   module->releaseProtection();

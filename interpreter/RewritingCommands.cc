@@ -26,6 +26,7 @@
 #include "core/Term.hh"
 #include "foundation/Diagnostics.hh"
 #include "foundation/IntervalTimer.hh"
+#include "interpreter/AbandonedCommand.hh"
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
 #include "interpreter/SignalHandlers.hh"
@@ -116,32 +117,6 @@ computeMissingSorts(DagNode* root)
       delete a;
     }
 }
-
-// The context and the module protection of a command that an exception
-// (memory exhaustion) ends before endRewriting has dealt with them: given
-// up on the way out, so that the dags of the abandoned computation become
-// garbage and the module can go when it is replaced.
-class AbandonedCommand
-{
-public:
-  AbandonedCommand(UserLevelRewritingContext* context, ImportModule* module) : context(context), module(module) {}
-  AbandonedCommand(const AbandonedCommand&) = delete;
-  AbandonedCommand& operator=(const AbandonedCommand&) = delete;
-  ~AbandonedCommand()
-  {
-    if (context != nullptr)
-      {
-        delete context;
-        module->releaseProtection();
-      }
-  }
-  // endRewriting has deleted or kept both.
-  void finished() { context = nullptr; }
-
-private:
-  UserLevelRewritingContext* context;
-  ImportModule* module;
-};
 
 // Fair traversals until the limit is used up or one makes no progress,
 // then a wait for events from outside, which goes on rewriting only when

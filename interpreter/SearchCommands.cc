@@ -18,6 +18,7 @@
 #include "core/Term.hh"
 #include "foundation/Diagnostics.hh"
 #include "foundation/IntervalTimer.hh"
+#include "interpreter/AbandonedCommand.hh"
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
 #include "interpreter/Lexer.hh"
@@ -185,6 +186,7 @@ Interpreter::doSearching(IntervalTimer& timer,
                          std::int64_t limit)
 {
   RewriteSequenceSearch* search = state.get();
+  AbandonedProtection abandoned(module);
   bool continuable = printSolutions(
     limit,
     solutionCount,
@@ -203,6 +205,7 @@ Interpreter::doSearching(IntervalTimer& timer,
         logSearchResult(n, timer, search);
     });
   std::cout.flush();
+  abandoned.finished();
   clearContinueInfo();
   search->getContext()->resetCounts();
   // Kept whether or not it can go on, for the show path commands.

@@ -13,6 +13,7 @@
 #include "core/NamedEntity.hh"
 #include "core/Term.hh"
 #include "foundation/Diagnostics.hh"
+#include "interpreter/AbandonedCommand.hh"
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
 #include "interpreter/SolutionLoop.hh"
@@ -85,6 +86,7 @@ Interpreter::smtSearch(VisibleModule* module,
   UserLevelRewritingContext* context = new UserLevelRewritingContext(subject);
   SMT_RewriteSequenceSearch* search =
     new SMT_RewriteSequenceSearch(context, searchType, target, condition, info, new VariableGenerator(info), maxDepth, 0);
+  AbandonedCommand abandoned(search, module);
   int solutionCount = 0;
   printSolutions(
     limit,
@@ -100,6 +102,7 @@ Interpreter::smtSearch(VisibleModule* module,
       std::cout << "where " << search->getFinalConstraint() << '\n';
     });
   std::cout.flush();
+  abandoned.finished();
   delete search;
 #else
   (void) subject;

@@ -12,6 +12,7 @@
 #include "core/DagNode.hh"
 #include "core/Term.hh"
 #include "foundation/IntervalTimer.hh"
+#include "interpreter/AbandonedCommand.hh"
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
 #include "interpreter/SolutionLoop.hh"
@@ -66,6 +67,7 @@ Interpreter::doStrategicSearch(IntervalTimer& timer,
                                std::int64_t limit)
 {
   StrategicSearch* search = kept.get();
+  AbandonedProtection abandoned(module);
   RewritingContext* context = search->getContext();
   DagNode* solution = nullptr;
   bool continuable = printSolutions(
@@ -87,6 +89,7 @@ Interpreter::doStrategicSearch(IntervalTimer& timer,
       std::cout << "result " << solution->getSort() << ": " << solution << '\n';
     });
   std::cout.flush();
+  abandoned.finished();
   clearContinueInfo();
   context->resetCounts();
   suspended = std::make_unique<SuspendedSolutions<StrategicSearch>>(

@@ -15,6 +15,7 @@
 #include "core/Term.hh"
 #include "foundation/Diagnostics.hh"
 #include "foundation/IntervalTimer.hh"
+#include "interpreter/AbandonedCommand.hh"
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
 #include "interpreter/SolutionLoop.hh"
@@ -70,6 +71,7 @@ Interpreter::doUnifying(IntervalTimer& timer,
                         std::int64_t limit)
 {
   UnificationProblem* problem = kept.get();
+  AbandonedProtection abandoned(module);
   bool continuable = printSolutions(
     limit,
     solutionCount,
@@ -98,6 +100,7 @@ Interpreter::doUnifying(IntervalTimer& timer,
         DagMemory::collectGarbage();
     });
   std::cout.flush();
+  abandoned.finished();
   clearContinueInfo();
   if (continuable)
     suspended = std::make_unique<SuspendedSolutions<UnificationProblem>>(

@@ -15,6 +15,7 @@
 #include "core/variable/VariableDagNode.hh"
 #include "foundation/Diagnostics.hh"
 #include "foundation/IntervalTimer.hh"
+#include "interpreter/AbandonedCommand.hh"
 #include "interpreter/CommandLoop.hh"
 #include "interpreter/Interpreter.hh"
 #include "interpreter/SolutionLoop.hh"
@@ -94,7 +95,11 @@ Interpreter::getVariants(const Vector<Token>& subject, std::int64_t limit, bool 
   UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
   if (debug)
     UserLevelRewritingContext::setDebug();
+  // The search's construction reduces the term, and may be abandoned.
+  AbandonedCommand abandonedContext(context, module);
   VariantSearch* search = new VariantSearch(context, constraintDags(constraints), source, false, irredundant);
+  abandonedContext.finished();
+  AbandonedCommand abandoned(search, module);
   bool showTiming = (flags & SHOW_TIMING) != 0;
   if (!context->traceAbort() && !interrupted)
     {
@@ -139,6 +144,7 @@ Interpreter::getVariants(const Vector<Token>& subject, std::int64_t limit, bool 
         });
     }
   std::cout.flush();
+  abandoned.finished();
   delete search;
   module->releaseProtection();
   clearDebugFlags();
@@ -179,7 +185,10 @@ Interpreter::variantUnify(const Vector<Token>& subject, std::int64_t limit, bool
     UserLevelRewritingContext::setDebug();
   DagNode* d = module->makeUnificationProblemDag(lhs, rhs);
   UserLevelRewritingContext* context = new UserLevelRewritingContext(d);
+  AbandonedCommand abandonedContext(context, module);
   VariantSearch* search = new VariantSearch(context, constraintDags(constraints), source, true, false);
+  abandonedContext.finished();
+  AbandonedCommand abandoned(search, module);
   bool showTiming = (flags & SHOW_TIMING) != 0;
   if (!context->traceAbort() && !interrupted)
     {
@@ -214,6 +223,7 @@ Interpreter::variantUnify(const Vector<Token>& subject, std::int64_t limit, bool
         });
     }
   std::cout.flush();
+  abandoned.finished();
   delete search;
   module->releaseProtection();
   clearDebugFlags();

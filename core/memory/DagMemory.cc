@@ -11,7 +11,6 @@
 #include "core/DagNode.hh"
 #include "core/memory/RootContainer.hh"
 #include "foundation/Assert.hh"
-#include "foundation/Diagnostics.hh"
 
 void
 DagMemory::runDestructor(Cell* cell)
@@ -427,6 +426,36 @@ DagMemory::drainMarkStack()
   marking = wasMarking;
 }
 
+// Memory ran out while marking: some live nodes are marked, others not yet,
+// and some have their storage in new buckets while the rest is still in the
+// set-aside ones. Nothing may be reclaimed now: every cell counts as live
+// until the next collection that completes, and every bucket stays in use.
+void
+DagMemory::abandonCollection(StorageBucket* setAside, std::uint64_t oldStorageInUse)
+{
+  marking = false;
+  markStackTop = markStack;
+  for (CellArena* arena = firstArena; arena != nullptr; arena = arena->nextArena)
+    {
+      for (Cell* c = arena->cells, *end = arena->cells + ARENA_SIZE; c != end; ++c)
+        flagsOf(c) |= MARKED;
+    }
+  if (setAside != nullptr)
+    {
+      StorageBucket* last = setAside;
+      while (last->nextBucket != nullptr)
+        last = last->nextBucket;
+      last->nextBucket = bucketList;
+      bucketList = setAside;
+    }
+  storageInUse += oldStorageInUse;
+  lastActiveArena = lastArena;
+  lastActiveEnd = lastArena->cells + ARENA_SIZE;
+  lastActivePassed = false;
+  openArena(firstArena, firstArena == lastArena ? ARENA_SIZE - RESERVE_SIZE : ARENA_SIZE);
+  needToCollectFlag = true;
+}
+
 void
 DagMemory::collectGarbage()
 {
@@ -441,7 +470,6 @@ DagMemory::collectGarbage()
   spareBucketList = nullptr;
   storageInUse = 0;
 
-  // Half-marked, the arenas and buckets cannot be put back in order.
   // The roots only push; the stack is drained once they are all in.
   try
     {
@@ -452,7 +480,8 @@ DagMemory::collectGarbage()
     }
   catch (const std::bad_alloc&)
     {
-      fatalOutOfMemory();
+      abandonCollection(setAside, oldStorageInUse);
+      throw;
     }
 
   for (StorageBucket* b = setAside; b != nullptr; b = b->nextBucket)
@@ -480,9 +509,18 @@ DagMemory::collectGarbage()
                 << "\tNow: " << storageInUse << '\n';
     }
 
+  // Growing ahead is only a guess at what the next cycle needs: when memory
+  // runs short the arenas stay as they are, and the cell that cannot be
+  // had fails later, inside the work that asks for it.
   int neededArenas = static_cast<int>((2 * static_cast<std::int64_t>(nrNodesInUse) + ARENA_SIZE - 1) / ARENA_SIZE);
-  while (nrArenas < neededArenas)
-    allocateNewArena();
+  try
+    {
+      while (nrArenas < neededArenas)
+        allocateNewArena();
+    }
+  catch (const std::bad_alloc&)
+    {
+    }
 
   lastActivePassed = false;
   openArena(firstArena, firstArena == lastArena ? ARENA_SIZE - RESERVE_SIZE : ARENA_SIZE);

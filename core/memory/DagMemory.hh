@@ -97,6 +97,9 @@ public:
 
   static bool needToCollect() { return needToCollectFlag; }
   // Runs a collection now; nothing happens before the first cell request.
+  // When memory runs out while it marks, it throws std::bad_alloc having
+  // reclaimed nothing (the work that asked for it is to be abandoned; the
+  // collection is still due).
   static void collectGarbage();
   static void setShowGcStatistics(bool flag) { showGcStatistics = flag; }
   static bool getShowGcStatistics() { return showGcStatistics; }
@@ -120,6 +123,7 @@ private:
   static CellArena* allocateChunk();
   static void* allocateBucketStorage(std::size_t bytes);
   static void tidyArenas();
+  static void abandonCollection(StorageBucket* setAside, std::uint64_t oldStorageInUse);
   static bool cleanAfterLastActive();
   static void runDestructor(Cell* cell);
   static void* scanArea(Cell* from);

@@ -1,6 +1,8 @@
 // The collector: arenas and the reserve, growth, the statistics line,
 // destructors of flagged nodes, bucket storage, roots, and a stress run.
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <random>
 #include <unordered_map>
 
@@ -496,4 +498,72 @@ TEST(DagMemory, StressManyCollectionsOfARootedStructure)
         }
     }
   EXPECT_EQ(DtorDagNode::made - firstDtorId, nextId);
+}
+
+namespace
+{
+// An array node whose marking runs out of memory when its turn comes.
+class FailingArrayDagNode : public ArrayDagNode
+{
+public:
+  using ArrayDagNode::ArrayDagNode;
+
+  DagNode*
+  markArguments() override
+  {
+    if (failAfter >= 0 && failAfter-- == 0)
+      throw std::bad_alloc();
+    return ArrayDagNode::markArguments();
+  }
+
+  static inline int failAfter = -1;
+};
+}  // namespace
+
+// Memory that runs out halfway through marking: the collection gives up,
+// reclaims nothing (neither cells nor the bucket storage of nodes it did
+// not reach), and the next one reclaims everything dead.
+TEST(DagMemory, CollectionThatRunsOutOfMemoryWhileMarkingKeepsEverything)
+{
+  MiniSymbol array("array", 0);
+  MiniSymbol pair("pair", 2);
+  IntSymbol number("n");
+  Roots roots;
+  Vector<std::uint64_t> expected;
+  for (int i = 0; i < 3000; ++i)
+    {
+      FailingArrayDagNode* a = new FailingArrayDagNode(&array, 4);
+      for (int k = 0; k < 4; ++k)
+        a->setArg(k, new IntDagNode(&number, 4 * i + k));
+      roots.nodes.append(a);
+    }
+  auto verify = [&](const char* when) {
+    Hasher h;
+    for (int i = 0; i < roots.nodes.length(); ++i)
+      ASSERT_EQ(h.hash(roots.nodes[i]), expected[i]) << "root " << i << " " << when;
+  };
+  {
+    Hasher h;
+    for (DagNode* d : roots.nodes)
+      expected.append(h.hash(d));
+  }
+  // Garbage between the live nodes.
+  for (int i = 0; i < 20000; ++i)
+    new MiniDagNode(&pair, new IntDagNode(&number, -i), roots.nodes[i % 3000]);
+
+  FailingArrayDagNode::failAfter = 1000;
+  EXPECT_THROW(DagMemory::collectGarbage(), std::bad_alloc);
+  FailingArrayDagNode::failAfter = -1;
+  EXPECT_TRUE(DagMemory::needToCollect());
+  // Nothing live is handed out again, and no array storage is reused.
+  sweepEveryArena(&pair);
+  for (int i = 0; i < 1000; ++i)
+    std::memset(DagMemory::allocateStorage(4096), 0xff, 4096);
+  verify("after the failed collection");
+
+  DagMemory::collectGarbage();
+  verify("after the next collection");
+  EXPECT_LT(DagMemory::getNrNodesInUse(), 5 * 3000 + 1000);
+  sweepEveryArena(&pair);
+  verify("after the sweep");
 }
