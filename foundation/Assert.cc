@@ -8,6 +8,7 @@
 void
 quiveAssertionFailed(const char* condition, const char* file, int line, const char* function)
 {
+  std::fflush(stdout);
   std::fprintf(stderr, "%s:%d: %s: Assertion `%s' failed.\n", file, line, function, condition);
   std::fflush(stderr);
   std::abort();

@@ -26,6 +26,7 @@ advisoryPrefix(std::ostream& s)
 void
 fatalInternalError(const char* text)
 {
+  std::cout.flush();
   std::cerr << text << std::endl;
   std::abort();
 }
@@ -33,6 +34,8 @@ fatalInternalError(const char* text)
 void
 fatalOutOfMemory()
 {
+  // What standard output holds already needs no more memory to be written.
+  std::cout.flush();
   static const char text[] = "\nFatal error: out of memory.\n";
   if (write(STDERR_FILENO, text, sizeof(text) - 1) < 0)
     _exit(1);

@@ -62,12 +62,13 @@ operator<<(std::ostream& s, const Quoted<T>& q)
 #define IssueAdvisory(output) \
   do { if (advisoryEnabled) std::cerr << advisoryPrefix << output << std::endl; } while (false)
 
-// Ends the process after an unrecoverable internal inconsistency: writes
-// the text to the error stream and aborts.
+// Ends the process after an unrecoverable internal inconsistency: flushes
+// standard output, writes the text to the error stream and aborts.
 [[noreturn]] void fatalInternalError(const char* text);
 // Ends the process with status 1 when memory ran out where the work under
-// way cannot be abandoned: writes "Fatal error: out of memory." to the
-// error descriptor without allocating.
+// way cannot be abandoned: flushes standard output (what it holds needs no
+// more memory), then writes "Fatal error: out of memory." to the error
+// descriptor without allocating.
 [[noreturn]] void fatalOutOfMemory();
 
 #endif

@@ -1,8 +1,12 @@
-// The signal handlers. They use nothing but write(2) and _exit(2), since
-// they run when nothing about the state of the process can be trusted.
+// The signal handlers. Their texts go out through write(2) and the process
+// ends through _exit(2), since they run when nothing about the state of the
+// process can be trusted; the one thing tried first is flushing standard
+// output, so that the results of the commands before the fault are not
+// lost with the process.
 #include "interpreter/SignalHandlers.hh"
 
 #include <cstring>
+#include <iostream>
 
 #include <sigsegv.h>
 #include <unistd.h>
@@ -58,6 +62,45 @@ overflowHandler(int emergency, stackoverflow_context_t context)
 {
   stackOverflowHandler(emergency, context);
 }
+
+enum FatalText
+{
+  INTERNAL_ERROR,
+  STACK_OVERFLOW
+};
+
+// Ends the process with status 1 after a fault, standard output flushed
+// first. The flush runs the output code, which the fault may have stopped
+// half way through: a fault inside the flush comes back here (the fault
+// signals are let through again for it), skips the flush and writes the
+// text of the first fault.
+[[noreturn]] void
+endAfterFault(FatalText text)
+{
+  static volatile std::sig_atomic_t flushing = 0;
+  static volatile std::sig_atomic_t firstText = INTERNAL_ERROR;
+  if (!flushing)
+    {
+      flushing = 1;
+      firstText = text;
+      sigset_t faults;
+      sigemptyset(&faults);
+      sigaddset(&faults, SIGSEGV);
+      sigaddset(&faults, SIGBUS);
+      sigaddset(&faults, SIGILL);
+      sigprocmask(SIG_UNBLOCK, &faults, nullptr);
+      std::cout.flush();
+    }
+  if (firstText == STACK_OVERFLOW)
+    writeText(stackOverflowText, sizeof(stackOverflowText) - 1);
+  else
+    {
+      writeText(internalErrorText, sizeof(internalErrorText) - 1);
+      writeText(bugReportAddress, sizeof(bugReportAddress) - 1);
+      writeText(internalErrorTail, sizeof(internalErrorTail) - 1);
+    }
+  _exit(1);
+}
 }
 
 void
@@ -76,17 +119,13 @@ interruptHandler(int)
 void
 internalErrorHandler(int)
 {
-  writeText(internalErrorText, sizeof(internalErrorText) - 1);
-  writeText(bugReportAddress, sizeof(bugReportAddress) - 1);
-  writeText(internalErrorTail, sizeof(internalErrorTail) - 1);
-  _exit(1);
+  endAfterFault(INTERNAL_ERROR);
 }
 
 void
 stackOverflowHandler(int, void*)
 {
-  writeText(stackOverflowText, sizeof(stackOverflowText) - 1);
-  _exit(1);
+  endAfterFault(STACK_OVERFLOW);
 }
 
 int

@@ -5,8 +5,8 @@
 // hooks and the command loop react to it at safe points. Bus errors,
 // illegal instructions and segmentation faults that cannot be stack
 // overflows print the internal-error text; a stack overflow is caught on an
-// alternate stack and prints its own text. Both end the process at once
-// with status 1.
+// alternate stack and prints its own text. Both flush standard output and
+// end the process at once with status 1.
 #ifndef QUIVE_INTERPRETER_SIGNAL_HANDLERS_HH
 #define QUIVE_INTERPRETER_SIGNAL_HANDLERS_HH
 

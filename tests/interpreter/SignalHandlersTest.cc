@@ -1,7 +1,10 @@
 // The fatal-signal and stack-overflow handlers end the process with their
 // texts and status 1; an interrupt only sets switches.
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <streambuf>
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -29,6 +32,19 @@ constexpr bool sanitized = true;
 #else
 constexpr bool sanitized = false;
 #endif
+
+// Standard output whose flush faults, as it would when the fault being
+// handled came from inside the output code.
+class FaultingBuffer : public std::streambuf
+{
+protected:
+  int
+  sync() override
+  {
+    std::raise(SIGBUS);
+    return 0;
+  }
+};
 
 const char internalErrorPattern[] = "Quive internal error\\.\nPlease submit a bug report to: .*crash\\.quive";
 }
@@ -84,4 +100,48 @@ TEST(SignalHandlers, InterruptOnlySetsSwitches)
   EXPECT_TRUE(getTraceNeeded());
   interrupted = 0;
   setTraceNeeded(false);
+}
+
+// Output held in standard output's buffer is written before the process
+// ends, and a fault while it is written still ends the process with the
+// text of the first fault.
+TEST(SignalHandlersDeathTest, FatalFaultsFlushStandardOutputFirst)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The death test's standard error is what is compared; standard output
+  // goes there too.
+  EXPECT_EXIT(
+    {
+      installFaultHandlers();
+      std::cout.rdbuf(std::cerr.rdbuf());
+      std::cerr.tie(nullptr);
+      std::setvbuf(stderr, nullptr, _IOFBF, 4096);
+      std::cout << "pending output";
+      std::raise(SIGBUS);
+    },
+    testing::ExitedWithCode(1), "^pending output\nQuive internal error\\.");
+  EXPECT_EXIT(
+    {
+      installFaultHandlers();
+      std::cout.rdbuf(std::cerr.rdbuf());
+      std::cerr.tie(nullptr);
+      std::setvbuf(stderr, nullptr, _IOFBF, 4096);
+      std::cout << "pending output";
+      stackOverflowHandler(0, nullptr);
+    },
+    testing::ExitedWithCode(1), "^pending output\nFatal error: stack overflow\\.");
+  static FaultingBuffer faulting;
+  for (bool overflow : {false, true})
+    {
+      EXPECT_EXIT(
+        {
+          installFaultHandlers();
+          std::cout.rdbuf(&faulting);
+          if (overflow)
+            stackOverflowHandler(0, nullptr);
+          std::raise(SIGILL);
+        },
+        testing::ExitedWithCode(1), overflow ? "^\nFatal error: stack overflow\\." : internalErrorPattern)
+        << overflow;
+    }
 }
