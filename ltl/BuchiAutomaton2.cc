@@ -5,12 +5,16 @@
 
 #include "ltl/GenBuchiAutomaton.hh"
 
-BuchiAutomaton2::BuchiAutomaton2(const LogicFormula* formula, int top)
+BuchiAutomaton2::BuchiAutomaton2(const LogicFormula* formula, int top, const StopTest* stop)
   : nrGeneralisedStates(0),
-    nrConditions(0)
+    nrConditions(0),
+    stop(stop)
 {
-  GenBuchiAutomaton generalised(formula, top);
+  GenBuchiAutomaton generalised(formula, top, stop);
   generalised.shrink();
+  givenUp = generalised.wasGivenUp();
+  if (givenUp)
+    return;
   nrGeneralisedStates = generalised.getNrStates();
   nrConditions = generalised.getFairnessCount();
   if (nrGeneralisedStates == 0)
@@ -25,9 +29,11 @@ BuchiAutomaton2::BuchiAutomaton2(const LogicFormula* formula, int top)
       if (stateMap[s] == -1)
         explore(generalised, s, 0);
     }
+  if (givenUp)
+    return;
   if (transitionMaps.size() < stateMap.length())
     {
-      for (;;)
+      while (!stopNow(stop, givenUp))
         {
           int before = stateMap.length();
           collapseStates();
@@ -48,6 +54,8 @@ BuchiAutomaton2::insertTransition(TransitionMap& map, int target, const Bdd& lab
 void
 BuchiAutomaton2::explore(const GenBuchiAutomaton& generalised, int stateNr, int counter)
 {
+  if (stopNow(stop, givenUp))
+    return;
   int index = stateNr + counter * nrGeneralisedStates;
   stateMap[index] = EXPLORING;
   int base = counter == nrConditions ? 0 : counter;

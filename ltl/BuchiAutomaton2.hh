@@ -19,6 +19,7 @@
 #include "foundation/NatSet.hh"
 #include "foundation/Vector.hh"
 #include "ltl/BddOrder.hh"
+#include "ltl/StopTest.hh"
 
 class GenBuchiAutomaton;
 class LogicFormula;
@@ -30,12 +31,16 @@ public:
   // Target state to label, in target order.
   typedef LabelMap<int> TransitionMap;
 
-  BuchiAutomaton2(const LogicFormula* formula, int top);
+  // Every step of the construction asks `stop` (which must outlive the
+  // construction) first; once it answers true the automaton is given up,
+  // incomplete, and wasGivenUp() says so.
+  BuchiAutomaton2(const LogicFormula* formula, int top, const StopTest* stop = nullptr);
 
   const NatSet& getInitialStates() const { return initialStates; }
   const NatSet& getAcceptingStates() const { return acceptingStates; }
   bool isAccepting(int stateNr) const { return acceptingStates.contains(stateNr); }
   int getNrStates() const { return stateMap.length(); }
+  bool wasGivenUp() const { return givenUp; }
   const TransitionMap& getTransitions(int stateNr) const { return transitionMaps.value(stateMap[stateNr]); }
 
   void dump(std::ostream& s) const;
@@ -55,6 +60,8 @@ private:
   // Generalised states and fairness conditions while degeneralising.
   int nrGeneralisedStates;
   int nrConditions;
+  const StopTest* stop;
+  bool givenUp = false;
 };
 
 #endif

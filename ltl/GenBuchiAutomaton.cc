@@ -8,17 +8,21 @@
 
 #include "ltl/VeryWeakAlternatingAutomaton.hh"
 
-GenBuchiAutomaton::GenBuchiAutomaton(const LogicFormula* formula, int top)
+GenBuchiAutomaton::GenBuchiAutomaton(const LogicFormula* formula, int top, const StopTest* stop)
   : fairnessCount(0),
-    vwaa(new VeryWeakAlternatingAutomaton(formula, top)),
+    vwaa(new VeryWeakAlternatingAutomaton(formula, top, stop)),
     traversalCount(0),
-    componentCount(0)
+    componentCount(0),
+    stop(stop)
 {
+  givenUp = vwaa->wasGivenUp();
   fairnessCount = vwaa->getNrFinalStates();
   for (int i = 0; i < fairnessCount; ++i)
     allConditions.insert(i);
   for (const TransitionSet::Transition& t : vwaa->getInitialStates())
     {
+      if (givenUp)
+        break;
       int s = newState(t.first);
       initialStates.insert(s);
       generateState(s);
@@ -45,7 +49,7 @@ GenBuchiAutomaton::newState(const NatSet& stateSet)
 void
 GenBuchiAutomaton::generateState(int stateNr)
 {
-  if (stateMap[stateNr] != -1)
+  if (stateMap[stateNr] != -1 || stopNow(stop, givenUp))
     return;
   const NatSet stateSet = states.value(stateNr);
   TransitionMap map;
@@ -64,6 +68,9 @@ GenBuchiAutomaton::generateState(int stateNr)
     combination.emplace(t.first, t.second);
   for (++member; member != stateSet.end(); ++member)
     {
+      // The combinations of one state may be many.
+      if (stopNow(stop, givenUp))
+        return;
       Combination product;
       for (const auto& x : combination)
         {
@@ -188,14 +195,18 @@ GenBuchiAutomaton::collapseStates()
 void
 GenBuchiAutomaton::collapseToFixedPoint()
 {
-  while (transitionMaps.size() < stateMap.length())
+  while (transitionMaps.size() < stateMap.length() && !stopNow(stop, givenUp))
     collapseStates();
 }
 
 void
 GenBuchiAutomaton::shrink()
 {
+  if (givenUp)
+    return;
   collapseToFixedPoint();
+  if (givenUp)
+    return;
   simplifyComponents();
   collapseToFixedPoint();
 }

@@ -24,6 +24,7 @@
 #include "foundation/NatSet.hh"
 #include "foundation/Vector.hh"
 #include "ltl/BddOrder.hh"
+#include "ltl/StopTest.hh"
 
 class LogicFormula;
 class VeryWeakAlternatingAutomaton;
@@ -45,7 +46,11 @@ public:
   typedef std::pair<int, int> Key;
   typedef LabelMap<Key> TransitionMap;
 
-  GenBuchiAutomaton(const LogicFormula* formula, int top);
+  // Construction, merging and the lasso search ask `stop` (which must
+  // outlive the automaton) between states; once it answers true the work is
+  // given up: the automaton stays incomplete, searchLasso answers false,
+  // and wasGivenUp() says so.
+  GenBuchiAutomaton(const LogicFormula* formula, int top, const StopTest* stop = nullptr);
   GenBuchiAutomaton(const GenBuchiAutomaton&) = delete;
   GenBuchiAutomaton& operator=(const GenBuchiAutomaton&) = delete;
   ~GenBuchiAutomaton();
@@ -72,6 +77,7 @@ public:
   Status getStatus(int component) const { return static_cast<Status>(componentInfo[component].status); }
   const NatSet& getRedundant(int component) const { return componentInfo[component].redundant; }
   const NatSet& getAllConditions() const { return allConditions; }
+  bool wasGivenUp() const { return givenUp; }
 
   void dump(std::ostream& s) const;
 
@@ -136,6 +142,8 @@ private:
   NatSet neededConditions;
   // The parent entries of the last lasso search step: (parent, label).
   Vector<std::pair<int, Bdd>> parents;
+  const StopTest* stop;
+  bool givenUp = false;
 };
 
 #endif

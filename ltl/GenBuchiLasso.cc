@@ -10,6 +10,8 @@ bool
 GenBuchiAutomaton::searchLasso(std::list<Bdd>& prefix, std::list<Bdd>& cycle)
 {
   collapseToFixedPoint();
+  if (givenUp)
+    return false;
   findComponents();
   bool accepting = false;
   for (const ComponentInfo& c : componentInfo)

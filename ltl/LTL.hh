@@ -32,7 +32,8 @@
 //   EXPECT_TRUE(cycle.front().isTrue());
 //
 // Public: ModelCheckerSymbol, SatSolverSymbol, TemporalSymbol,
-// LogicFormula, GenBuchiAutomaton, BuchiAutomaton2, ModelChecker2.
+// LogicFormula, GenBuchiAutomaton, BuchiAutomaton2, ModelChecker2 and the
+// StopTest their constructions and searches ask.
 //
 // Private to this folder: BddOrder, TemporalOperatorSymbol, TransitionSet,
 // VeryWeakAlternatingAutomaton.

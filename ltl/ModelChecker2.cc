@@ -6,13 +6,15 @@
 
 #include "foundation/Diagnostics.hh"
 
-ModelChecker2::ModelChecker2(System& system, const LogicFormula& formula, int top)
+ModelChecker2::ModelChecker2(System& system, const LogicFormula& formula, int top, const StopTest* stop)
   : system(system),
-    propertyAutomaton(&formula, top),
+    propertyAutomaton(&formula, top, stop),
     cycleSystemState(-1),
-    cyclePropertyState(-1)
+    cyclePropertyState(-1),
+    stop(stop),
+    givenUp(propertyAutomaton.wasGivenUp())
 {
-  if (verboseEnabled)
+  if (verboseEnabled && !givenUp)
     {
       std::cout << TermAttribute(TermAttribute::CYAN) << "ModelChecker: Property automaton has "
                 << propertyAutomaton.getNrStates() << " states." << TermAttribute(TermAttribute::RESET) << std::endl;
@@ -73,12 +75,18 @@ ModelChecker2::pushFrame(int systemState, int propertyState, int kind)
 bool
 ModelChecker2::searchForCounterexample()
 {
+  if (givenUp)
+    return false;
   stateSet(0);
+  // The stop test is asked every so many steps: a step is cheap.
+  unsigned int steps = 0;
   for (int q : propertyAutomaton.getInitialStates())
     {
       pushFrame(0, q, FIRST_PHASE);
       while (!stack.empty())
         {
+          if ((++steps & 255) == 0 && stopNow(stop, givenUp))
+            return false;
           int top = stack.length() - 1;
           Frame& f = stack[top];
           int s = f.systemState;

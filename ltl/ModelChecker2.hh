@@ -22,6 +22,7 @@
 #include "foundation/NatSet.hh"
 #include "foundation/Vector.hh"
 #include "ltl/BuchiAutomaton2.hh"
+#include "ltl/StopTest.hh"
 
 class LogicFormula;
 
@@ -48,12 +49,15 @@ public:
   };
 
   // The property automaton is built from the formula rooted at `top`
-  // (normally the negation of the property).
-  ModelChecker2(System& system, const LogicFormula& formula, int top);
+  // (normally the negation of the property). Its construction and the
+  // search ask `stop` (which must outlive the model checker) between
+  // steps; once it answers true the work is given up.
+  ModelChecker2(System& system, const LogicFormula& formula, int top, const StopTest* stop = nullptr);
 
   // True when a counterexample exists; the path and the cycle are then
-  // filled in.
+  // filled in. False, too, when the work was given up.
   bool searchForCounterexample();
+  bool wasGivenUp() const { return givenUp; }
 
   // System states from state 0 to the one before the cycle.
   const Vector<int>& getLeadIn() const { return pathToCycle; }
@@ -105,6 +109,8 @@ private:
   Vector<int> pathToCycle;
   Vector<int> cycleStates;
   Vector<Frame> stack;
+  const StopTest* stop;
+  bool givenUp;
 };
 
 #endif

@@ -7,6 +7,7 @@
 
 #include "builtins/BuiltInReplacement.hh"
 #include "builtins/QuotedIdentifierDagNode.hh"
+#include "builtins/StopSwitch.hh"
 #include "core/memory/DagRoot.hh"
 #include "core/RewritingContext.hh"
 #include "core/statements/Rule.hh"
@@ -91,10 +92,20 @@ ModelCheckerSymbol::eqRewrite(DagNode* subject, RewritingContext& context)
   //
   StateTransitionGraph graph(context.makeSubcontext(d->getArgument(0), RewritingContext::UNSPECIFIED));
   system.graph = &graph;
+  // The property automaton may be exponential in the formula: Control-C
+  // lets the debugger in between the steps of its construction and of the
+  // search, and an abort there (or anywhere in the command) gives them up.
+  StopTest stop = [subject, &context] { return context.traceAbort() || stopRequested(subject, context); };
   DagRoot result;
   {
-    ModelChecker2 modelChecker(system, formula, top);
+    ModelChecker2 modelChecker(system, formula, top, &stop);
     bool found = modelChecker.searchForCounterexample();
+    if (modelChecker.wasGivenUp())
+      {
+        delete formulaContext;
+        context.addCountsFrom(*graph.getContext());
+        return false;
+      }
     if (verboseEnabled)
       {
         int nrStates = graph.getStateCount();

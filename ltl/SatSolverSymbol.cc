@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "builtins/BuiltInReplacement.hh"
+#include "builtins/StopSwitch.hh"
 #include "core/memory/DagNodeSet.hh"
 #include "core/memory/DagRoot.hh"
 #include "core/RewritingContext.hh"
@@ -36,12 +37,18 @@ SatSolverSymbol::eqRewrite(DagNode* subject, RewritingContext& context)
                                    << " did not reduce to a valid negative normal form.");
       return FreeSymbol::eqRewrite(subject, context);
     }
+  // The automaton may be exponential in the formula: Control-C lets the
+  // debugger in between the steps of its construction and of the search,
+  // and an abort there gives them up.
+  StopTest stop = [subject, &context] { return context.traceAbort() || stopRequested(subject, context); };
   DagRoot result;
   {
-    GenBuchiAutomaton automaton(&formula, top);
+    GenBuchiAutomaton automaton(&formula, top, &stop);
     std::list<Bdd> prefix;
     std::list<Bdd> cycle;
     bool satisfiable = automaton.searchLasso(prefix, cycle);
+    if (automaton.wasGivenUp())
+      return false;
     result.setNode(satisfiable ? makeModel(propositions, prefix, cycle) : falseTerm.getDag());
     if (verboseEnabled)
       {

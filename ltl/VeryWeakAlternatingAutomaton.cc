@@ -6,19 +6,25 @@
 
 #include "ltl/LogicFormula.hh"
 
-VeryWeakAlternatingAutomaton::VeryWeakAlternatingAutomaton(const LogicFormula* formula, int top)
+VeryWeakAlternatingAutomaton::VeryWeakAlternatingAutomaton(const LogicFormula* formula,
+                                                           int top,
+                                                           const StopTest* stop)
   : formula(formula),
-    nrNewStates(0)
+    nrNewStates(0),
+    stop(stop)
 {
   states.expandTo(top + 1);
   renaming.expandTo(top + 1);
   computeTransitionSet(top, initialStates);
-  renumberStates();
+  if (!givenUp)
+    renumberStates();
 }
 
 void
 VeryWeakAlternatingAutomaton::computeTransitionSet(int nodeNr, TransitionSet& result)
 {
+  if (stopNow(stop, givenUp))
+    return;
   switch (formula->getOp(nodeNr))
     {
     case LogicFormula::OP_OR:
@@ -62,7 +68,7 @@ propositionVariable(int propIndex, bool positive)
 void
 VeryWeakAlternatingAutomaton::computeTransitions(int nodeNr)
 {
-  if (!states[nodeNr].empty())
+  if (!states[nodeNr].empty() || stopNow(stop, givenUp))
     return;
   const NatSet noStates;
   LogicFormula::Op op = formula->getOp(nodeNr);

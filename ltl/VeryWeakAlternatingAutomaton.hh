@@ -17,6 +17,7 @@
 #include "foundation/BddSession.hh"
 #include "foundation/NatSet.hh"
 #include "foundation/Vector.hh"
+#include "ltl/StopTest.hh"
 #include "ltl/TransitionSet.hh"
 
 class LogicFormula;
@@ -24,7 +25,11 @@ class LogicFormula;
 class VeryWeakAlternatingAutomaton : private BddSession
 {
 public:
-  VeryWeakAlternatingAutomaton(const LogicFormula* formula, int top);
+  // Construction asks `stop` between subformulas; when it answers true the
+  // automaton is left incomplete and wasGivenUp() says so.
+  VeryWeakAlternatingAutomaton(const LogicFormula* formula, int top, const StopTest* stop = nullptr);
+
+  bool wasGivenUp() const { return givenUp; }
 
   const TransitionSet& getInitialStates() const { return initialStates; }
   int getNrStates() const { return states.length(); }
@@ -51,6 +56,8 @@ private:
   const LogicFormula* formula;
   Vector<int> renaming;
   int nrNewStates;
+  const StopTest* stop;
+  bool givenUp = false;
 };
 
 #endif

@@ -11,6 +11,7 @@
 
 #include "LtlTree.hh"
 #include "foundation/BddSession.hh"
+#include "ltl/GenBuchiAutomaton.hh"
 #include "ltl/ModelChecker2.hh"
 
 namespace
@@ -282,4 +283,62 @@ TEST_F(ModelChecker2Test, LongPathsNeedNoDeepRecursion)
   ModelChecker2 finder(system, again, build(again, eventually(q)));
   ASSERT_TRUE(finder.searchForCounterexample());
   EXPECT_EQ(finder.getLeadIn().length() + finder.getCycle().length(), length);
+}
+
+// The stop test: a test that never stops changes nothing; one that stops
+// at its k-th question gives the work up there, at whatever stage it is
+// asked (alternating automaton, generalised and degeneralised automaton,
+// merging, search), and is asked nothing more.
+TEST_F(ModelChecker2Test, StopTestGivesTheWorkUpWhereverItIsAsked)
+{
+  std::mt19937 random(5);
+  int nrGivenUp = 0;
+  for (int trial = 0; trial < 60; ++trial)
+    {
+      Ltl f = randomFormula(random, 2, 4);
+      Lasso word = randomWord(random, 2);
+      LogicFormula formula;
+      int top = build(formula, f);
+      int asked = 0;
+      StopTest never = [&asked] {
+        ++asked;
+        return false;
+      };
+      Kripke plainSystem = wordSystem(word);
+      ModelChecker2 plain(plainSystem, formula, top);
+      bool expected = plain.searchForCounterexample();
+      Kripke system = wordSystem(word);
+      ModelChecker2 checker(system, formula, top, &never);
+      ASSERT_EQ(checker.searchForCounterexample(), expected) << text(f);
+      ASSERT_FALSE(checker.wasGivenUp());
+      int total = asked;
+      ASSERT_GT(total, 0);
+      for (int k : {1, (total + 1) / 2, total})
+        {
+          int questions = 0;
+          StopTest stopAtK = [&questions, k] { return ++questions == k; };
+          Kripke stoppedSystem = wordSystem(word);
+          ModelChecker2 stopped(stoppedSystem, formula, top, &stopAtK);
+          EXPECT_FALSE(stopped.searchForCounterexample()) << text(f) << " stopped at " << k;
+          EXPECT_TRUE(stopped.wasGivenUp()) << text(f) << " stopped at " << k;
+          EXPECT_EQ(questions, k) << text(f);
+          ++nrGivenUp;
+        }
+      // The same for the generalised automaton and its lasso search.
+      asked = 0;
+      GenBuchiAutomaton unstopped(&formula, top, &never);
+      std::list<Bdd> prefix;
+      std::list<Bdd> cycle;
+      GenBuchiAutomaton reference(&formula, top);
+      std::list<Bdd> referencePrefix;
+      std::list<Bdd> referenceCycle;
+      ASSERT_EQ(unstopped.searchLasso(prefix, cycle), reference.searchLasso(referencePrefix, referenceCycle));
+      int lassoTotal = asked;
+      int questions = 0;
+      StopTest stopLast = [&questions, lassoTotal] { return ++questions == lassoTotal; };
+      GenBuchiAutomaton stopped(&formula, top, &stopLast);
+      EXPECT_FALSE(stopped.searchLasso(prefix, cycle)) << text(f);
+      EXPECT_TRUE(stopped.wasGivenUp()) << text(f);
+    }
+  EXPECT_EQ(nrGivenUp, 180);
 }
