@@ -7,10 +7,10 @@
 #include "core/LhsAutomaton.hh"
 #include "core/RewritingContext.hh"
 #include "core/subproblems/Subproblem.hh"
-#include "core/subproblems/SubproblemCollector.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
 #include "core/VariableInfo.hh"
+#include "foundation/Diagnostics.hh"
 
 SubsumptionPatterns::SubsumptionPatterns(const Vector<DagNode*>& dags, int first, int count, bool lastToFirst)
   : lastToFirst(lastToFirst)
@@ -57,6 +57,12 @@ SubsumptionPatterns::~SubsumptionPatterns()
     t->deepSelfDestruct();
 }
 
+// The subproblems are solved in sequence for a first solution, as a
+// subproblem sequence would solve them; the loop is this class's own so
+// that Control-C can end it: the search backtracks through every
+// combination of the subproblems' solutions, which for sums of many
+// variables is far too many to wait for. An interrupted test answers false;
+// its caller's search is over then.
 bool
 SubsumptionPatterns::subsumes(const Vector<DagNode*>& subjects, int first) const
 {
@@ -65,22 +71,27 @@ SubsumptionPatterns::subsumes(const Vector<DagNode*>& subjects, int first) const
   int count = patterns.length();
   RewritingContext matcher(variableCount);
   matcher.clear(variableCount < 1 ? 1 : variableCount);
-  SubproblemCollector collected;
-  for (int k = 0; k < count; ++k)
+  Vector<Subproblem*> sequence;
+  bool matched = true;
+  for (int k = 0; k < count && matched; ++k)
     {
       int i = lastToFirst ? count - 1 - k : k;
       Subproblem* subproblem = nullptr;
-      if (!matchers[i]->match(subjects[first + i], matcher, subproblem))
-        {
-          delete subproblem;
-          return false;
-        }
-      collected.add(subproblem);
+      matched = matchers[i]->match(subjects[first + i], matcher, subproblem);
+      if (subproblem != nullptr)
+        sequence.append(subproblem);
     }
-  Subproblem* subproblem = collected.extract();
-  if (subproblem == nullptr)
-    return true;
-  bool solved = subproblem->solve(true, matcher);
-  delete subproblem;
-  return solved;
+  int nrSubproblems = sequence.length();
+  bool findFirst = true;
+  for (int i = 0; matched && i < nrSubproblems && !interrupted;)
+    {
+      findFirst = sequence[i]->solve(findFirst, matcher);
+      if (findFirst)
+        ++i;
+      else if (--i < 0)
+        matched = false;
+    }
+  for (int i = nrSubproblems - 1; i >= 0; --i)
+    delete sequence[i];
+  return matched && !interrupted;
 }

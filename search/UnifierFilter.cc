@@ -2,6 +2,7 @@
 #include "search/UnifierFilter.hh"
 
 #include "core/DagNode.hh"
+#include "foundation/Diagnostics.hh"
 #include "search/SubsumptionPatterns.hh"
 
 UnifierFilter::KeptUnifier::KeptUnifier(const Substitution& original, const Vector<DagNode*>& interesting)
@@ -27,9 +28,14 @@ UnifierFilter::~UnifierFilter()
     delete k;
 }
 
+// Each newcomer is tested against every retained unifier, and each test
+// may be long: Control-C ends the filtering (the search that asked for it
+// is over then), and an interrupted test keeps what it could not judge.
 void
 UnifierFilter::addUnifier(const Substitution& unifier, int positionIndex, int equationIndex)
 {
+  if (interrupted)
+    return;
   scratch.resize(interestingCount);
   for (int i = 0; i < interestingCount; ++i)
     scratch[i] = unifier.value(firstInterestingSlot + i);
@@ -37,12 +43,14 @@ UnifierFilter::addUnifier(const Substitution& unifier, int positionIndex, int eq
     {
       if (k->patterns->subsumes(scratch, 0))
         return;
+      if (interrupted)
+        return;
     }
   KeptUnifier* fresh = new KeptUnifier(unifier, scratch);
   fresh->positionIndex = positionIndex;
   fresh->equationIndex = equationIndex;
   Vector<DagNode*> others(interestingCount);
-  for (auto i = retained.begin(); i != retained.end();)
+  for (auto i = retained.begin(); i != retained.end() && !interrupted;)
     {
       for (int j = 0; j < interestingCount; ++j)
         others[j] = (*i)->unifier.value(firstInterestingSlot + j);

@@ -3,6 +3,7 @@
 #include "search/VariantFolder.hh"
 
 #include "core/DagNode.hh"
+#include "foundation/Diagnostics.hh"
 #include "foundation/NatSet.hh"
 #include "search/SubsumptionPatterns.hh"
 
@@ -24,6 +25,8 @@ VariantFolder::~VariantFolder()
     delete entry.second;
 }
 
+// Control-C ends the folding (the search that asked for it is over then):
+// an interrupted test keeps what it could not judge.
 bool
 VariantFolder::addVariant(const Vector<DagNode*>& variant, int number, int parent)
 {
@@ -32,6 +35,8 @@ VariantFolder::addVariant(const Vector<DagNode*>& variant, int number, int paren
     {
       RetainedVariant* r = entry.second;
       if (r->patterns->getPatternCount() == length && r->patterns->subsumes(variant, 0))
+        return false;
+      if (interrupted)
         return false;
     }
   RetainedVariant* fresh = new RetainedVariant(variant);
@@ -52,7 +57,7 @@ VariantFolder::addVariant(const Vector<DagNode*>& variant, int number, int paren
       if (!ancestors.contains(i->first))
         {
           evict = (r->parent != -1 && evicted.contains(r->parent)) ||
-                  (r->variant.length() == length && fresh->patterns->subsumes(r->variant, 0));
+                  (!interrupted && r->variant.length() == length && fresh->patterns->subsumes(r->variant, 0));
         }
       if (evict)
         {

@@ -9,6 +9,7 @@
 #include "core/Symbol.hh"
 #include "core/Term.hh"
 #include "core/variable/VariableSymbol.hh"
+#include "foundation/Diagnostics.hh"
 #include "search/NarrowingUnificationProblem.hh"
 #include "search/UnifierFilter.hh"
 
@@ -82,7 +83,7 @@ VariantNarrowingSearchState::VariantNarrowingSearchState(RewritingContext* conte
       collectUnifiers(problem, 0, -1);
     }
   const Vector<Equation*>& allEquations = module->getEquations();
-  while (findNextPosition())
+  while (!interrupted && findNextPosition())
     {
       DagNode* d = getCurrentDag();
       Symbol* symbol = d->symbol();
@@ -119,7 +120,8 @@ VariantNarrowingSearchState::collectUnifiers(NarrowingUnificationProblem& proble
                                              int equationIndex)
 {
   int nrVariables = dagVariables.getNrVariables();
-  while (problem.findNextUnifier())
+  // Control-C ends the collection (the variant search is over then).
+  while (!interrupted && problem.findNextUnifier())
     {
       Substitution* unifier = problem.getSolution();
       bool rejected = false;

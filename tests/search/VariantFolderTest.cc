@@ -10,6 +10,7 @@
 #include "support/MiniTheory.hh"
 #include "core/RewritingContext.hh"
 #include "core/Substitution.hh"
+#include "foundation/Diagnostics.hh"
 #include "search/UnifierFilter.hh"
 #include "search/VariantFolder.hh"
 
@@ -144,5 +145,31 @@ TEST_F(VariantFolderTest, UnifierFilterKeepsTheMostGeneralInterestingBindings)
   while (filter.nextRetainedUnifier(u, position, equation))
     kept.push_back(std::to_string(position) + ":" + MiniModule::text(u->value(2)));
   EXPECT_EQ(kept, (std::vector<std::string>{"1:a", "3:X:S"}));
+}
+
+// Control-C ends the folding: while the interrupt switch is raised nothing
+// is judged (a newcomer is neither found subsumed nor allowed to evict),
+// and no unifier is taken in.
+TEST_F(VariantFolderTest, InterruptedFoldingJudgesNothing)
+{
+  VariantFolder folder;
+  EXPECT_TRUE(folder.addVariant(vec({constant(a), fOf(m.term(a), m.term(a))}), 0, -1));
+  EXPECT_TRUE(folder.addVariant(vec({constant(b), fOf(m.term(b), m.term(a))}), 1, 0));
+  UnifierFilter filter(0, 1);
+  Substitution u(1);
+  u.bind(0, constant(a));
+  interrupted = 1;
+  EXPECT_FALSE(folder.addVariant(vec({x("X"), fOf(m.var("Y", s), m.var("Z", s))}), 2, 0));
+  filter.addUnifier(u, 0, -1);
+  interrupted = 0;
+  EXPECT_TRUE(folder.isRetained(1));
+  EXPECT_FALSE(folder.isRetained(2));
+  Substitution* kept;
+  int position;
+  int equation;
+  EXPECT_FALSE(filter.nextRetainedUnifier(kept, position, equation));
+  // Once the switch is down the same newcomer evicts both.
+  EXPECT_TRUE(folder.addVariant(vec({x("X"), fOf(m.var("Y", s), m.var("Z", s))}), 3, -1));
+  EXPECT_FALSE(folder.isRetained(1));
 }
 }  // namespace

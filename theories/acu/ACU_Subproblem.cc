@@ -156,7 +156,9 @@ ACU_Subproblem::markReducedIfBuilt(DagNode* value) const
 }
 
 // A rejected candidate binding leaves garbage behind, so a collection that
-// falls due runs before the next solution is made.
+// falls due runs before the next solution is made: after a failed sort
+// check, and when the solution in hand was rejected by what came after
+// this subproblem (a caller asking for the next one).
 bool
 ACU_Subproblem::solveVariables(bool findFirst, RewritingContext& solution)
 {
@@ -168,6 +170,12 @@ ACU_Subproblem::solveVariables(bool findFirst, RewritingContext& solution)
         return true;
       unbindSystemVariables(solution);
       return false;
+    }
+  if (!findFirst)
+    {
+      unbindSystemVariables(solution);
+      if (DagMemory::needToCollect())
+        DagMemory::collectGarbage();
     }
   int nrRows = systemVariables.length();
   while (system->solve())
