@@ -32,7 +32,8 @@ for size in "3 3" "3 4"; do
   set -- $size
   for command in unify "variant unify"; do
     problem "$command" "$1" "$2" > "$scratch/p.quive"
-    figures=$({ /usr/bin/time -f "%e %M" "$quive" -no-banner "$scratch/p.quive" < /dev/null > "$scratch/out"; } 2>&1 | tail -n 1)
+    figures=$({ /usr/bin/time -f "%e %M" "$quive" -no-banner "$scratch/p.quive" < /dev/null > "$scratch/out"; } 2>&1 |
+      tail -n 1)
     count=$(grep -c -E "^(Solution|Unifier)" "$scratch/out" || true)
     read -r seconds kilobytes <<< "$figures"
     results+=("$command $1x$2: $count unifiers in $seconds s, peak $((kilobytes / 1024)) MB")

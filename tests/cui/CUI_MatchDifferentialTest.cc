@@ -134,7 +134,11 @@ protected:
 
   static Shape variable(int index) { return Shape{Shape::VARIABLE, index, nullptr, {}}; }
   static Shape constant(int index) { return Shape{Shape::CONSTANT, index, nullptr, {}}; }
-  static Shape application(Symbol* symbol, std::vector<Shape> args) { return Shape{Shape::APPLICATION, 0, symbol, args}; }
+  static Shape
+  application(Symbol* symbol, std::vector<Shape> args)
+  {
+    return Shape{Shape::APPLICATION, 0, symbol, args};
+  }
 
   Term*
   termOf(const Shape& shape)
@@ -273,7 +277,8 @@ protected:
       case 0:
         return application(g, {leaf});
       case 1:
-        return application(h, {leaf, random() % 2 == 0 ? randomLeaf(random) : variable(static_cast<int>(random() % 2))});
+        return application(h,
+                           {leaf, random() % 2 == 0 ? randomLeaf(random) : variable(static_cast<int>(random() % 2))});
       case 2:
         return application(p, {leaf, randomLeaf(random)});
       case 3:

@@ -10,21 +10,8 @@
 #
 # deep-formula-interrupt.sh QUIVE
 set -u
-trap '' PIPE
 quive=$(realpath "$1")
-scratch=$(mktemp -d)
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2> /dev/null
-  exec 3>&- 2> /dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../pipe-session.sh"
 
 # [], <>, O, ~, U and R in turn, each over the formula below it.
 formula=pa
@@ -61,65 +48,36 @@ endm
 set show timing off .
 EOF2
 
-send() { printf '%s\n' "$1" >&3; }
-# waitFor TEXT [COUNT]: until the output holds TEXT at least COUNT times
-# (at most 20 s).
-waitFor() {
-  for _ in $(seq 400); do
-    [ "$(grep -o -F -- "$1" "$scratch/out" 2> /dev/null | wc -l)" -ge "${2:-1}" ] && return 0
-    sleep 0.05
-  done
-  fail "no '$1' in the output"
-  return 1
-}
-waitEnd() {
-  for _ in $(seq 400); do
-    kill -0 "$pid" 2> /dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$pid" 2> /dev/null; then
-    fail "$1: still running"
-    kill -KILL "$pid"
-  fi
-  wait "$pid"
-  status=$?
-  pid=""
-}
-
-mkfifo "$scratch/in"
-"$quive" -no-banner -no-wrap -interactive "$scratch/five.quive" < "$scratch/in" > "$scratch/out" 2> "$scratch/err" &
-pid=$!
-exec 3> "$scratch/in"
+startPipe debugger "$quive" -no-banner -no-wrap -interactive "$scratch/five.quive"
 send "red modelCheck(a, [] (pa -> O pb)) ."
-waitFor "result Bool: true"
+waitFor debugger "result Bool: true"
 prompts=0
 for operation in "modelCheck(a, $formula)" "satSolve($formula)"; do
   send "red $operation ."
   sleep 1
   kill -INT "$pid"
   prompts=$((prompts + 1))
-  waitFor "Debug(1)>" $prompts || break
+  waitFor debugger "Debug(1)>" $prompts || break
   send "resume ."
   sleep 0.5
   kill -INT "$pid"
   prompts=$((prompts + 1))
-  waitFor "Debug(1)>" $prompts || break
+  waitFor debugger "Debug(1)>" $prompts || break
   send "abort ."
   send "red modelCheck(a, <> pc) ."
-  waitFor "result Bool: true" $((prompts / 2 + 1))
+  waitFor debugger "result Bool: true" $((prompts / 2 + 1))
 done
 send "quit"
 exec 3>&-
-waitEnd "debugger"
+waitEnd debugger
 [ "$status" = 0 ] || fail "exit status $status"
-[ "$(grep -c "^result" "$scratch/out")" = 3 ] || fail "an aborted command printed a result: $(grep "^result" "$scratch/out")"
-[ -s "$scratch/err" ] && fail "standard error: $(cut -c 1-300 "$scratch/err")"
+[ "$(grep -c "^result" "$scratch/debugger.out")" = 3 ] ||
+  fail "an aborted command printed a result: $(grep "^result" "$scratch/debugger.out")"
+[ -s "$scratch/debugger.err" ] && fail "standard error: $(cut -c 1-300 "$scratch/debugger.err")"
 
-# A file run: the interrupt has its default effect.
-mkfifo "$scratch/plain"
-env --default-signal=INT "$quive" -no-banner "$scratch/five.quive" < "$scratch/plain" > "$scratch/plain.out" 2>&1 &
-pid=$!
-exec 3> "$scratch/plain"
+# A file run: the interrupt has its default effect. (A shell starts
+# background commands with the interrupt ignored.)
+startPipe plain env --default-signal=INT "$quive" -no-banner "$scratch/five.quive"
 send "red satSolve($formula) ."
 sleep 1
 kill -INT "$pid"

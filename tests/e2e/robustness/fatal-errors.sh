@@ -7,14 +7,7 @@
 # fatal-errors.sh QUIVE
 set -u
 quive=$(realpath "$1")
-scratch=$(mktemp -d)
-pid=""
-trap '[ -n "$pid" ] && kill -KILL "$pid" 2> /dev/null; rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../pipe-session.sh"
 
 cat > "$scratch/spin.quive" << 'EOF2'
 mod SPIN is
@@ -37,29 +30,18 @@ result N: a
 rewrite in SPIN : a .
 EOF2
 )
-cd "$scratch"
-"$quive" -no-banner -no-wrap spin.quive < /dev/null > out 2> err &
-pid=$!
+startPipe spin "$quive" -no-banner -no-wrap "$scratch/spin.quive"
+exec 3>&-
 # The warning of the command before says that the endless one has started.
 for _ in $(seq 400); do
-  grep -q "no module NOSUCH" err && break
+  grep -q "no module NOSUCH" "$scratch/spin.err" && break
   sleep 0.05
 done
 sleep 0.5
 kill -BUS "$pid"
-for _ in $(seq 400); do
-  kill -0 "$pid" 2> /dev/null || break
-  sleep 0.05
-done
-if kill -0 "$pid" 2> /dev/null; then
-  fail "still running after the fault"
-  kill -KILL "$pid"
-fi
-wait "$pid"
-status=$?
-pid=""
+waitEnd spin
 [ "$status" = 1 ] || fail "exit status $status"
-[ "$(cat out)" = "$expected" ] || fail "standard output: $(cat out)"
-grep -q -x "Quive internal error." err || fail "standard error: $(cat err)"
+[ "$(cat "$scratch/spin.out")" = "$expected" ] || fail "standard output: $(cat "$scratch/spin.out")"
+grep -q -x "Quive internal error." "$scratch/spin.err" || fail "standard error: $(cat "$scratch/spin.err")"
 
 [ "$failures" = 0 ]

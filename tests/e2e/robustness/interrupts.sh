@@ -11,21 +11,8 @@
 #
 # interrupts.sh QUIVE
 set -u
-trap '' PIPE
 quive=$(realpath "$1")
-scratch=$(mktemp -d)
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2> /dev/null
-  exec 3>&- 2> /dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../pipe-session.sh"
 
 sum=$(printf '1 + %.0s' $(seq 799))1
 cat > "$scratch/modules.quive" << EOF
@@ -60,44 +47,15 @@ EOF
 # through descriptor 3, and waits until it has read its files and answers:
 # an interrupt while the files are read would give them up.
 session() {
-  mkfifo "$scratch/$1.in"
-  "$quive" -no-banner -no-wrap -interactive "$scratch/modules.quive" < "$scratch/$1.in" \
-    > "$scratch/$1.out" 2> "$scratch/$1.err" &
-  pid=$!
-  exec 3> "$scratch/$1.in"
+  startPipe "$1" "$quive" -no-banner -no-wrap -interactive "$scratch/modules.quive"
   send "red in LOOP : 0 ."
   waitFor "$1" "result N: 0"
-}
-send() { printf '%s\n' "$1" >&3; }
-# waitFor NAME TEXT: until the output holds TEXT (at most 20 s).
-waitFor() {
-  for _ in $(seq 400); do
-    grep -q -F -- "$2" "$scratch/$1.out" 2> /dev/null && return 0
-    sleep 0.05
-  done
-  fail "$1: no '$2' in the output"
-  return 1
 }
 # interrupt: the command just sent has started (its echo is still in the
 # output buffer); let it run a little, then Control-C.
 interrupt() {
   sleep 0.5
   kill -INT "$pid"
-}
-# waitEnd NAME: the program's exit status in $status, waiting at most 20 s
-# (a computation left running after a lost interrupt would never end).
-waitEnd() {
-  for _ in $(seq 400); do
-    kill -0 "$pid" 2> /dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$pid" 2> /dev/null; then
-    fail "$1: still running"
-    kill -KILL "$pid"
-  fi
-  wait "$pid"
-  status=$?
-  pid=""
 }
 # finish NAME: quit, and the program must end with status 0.
 finish() {
@@ -150,13 +108,9 @@ expectedErr=$(printf 'Warning: <standard input>, line 4: module AMBIGUOUS is unu
 
 # -batch, and a pipe without -interactive: the signal ends the program.
 for options in "-batch -interactive" ""; do
-  mkfifo "$scratch/plain.in"
   # A shell starts background commands with the interrupt ignored: the
   # program gets the default disposition, as from a terminal.
-  env --default-signal=INT "$quive" -no-banner $options "$scratch/modules.quive" < "$scratch/plain.in" \
-    > "$scratch/plain.out" 2>&1 &
-  pid=$!
-  exec 3> "$scratch/plain.in"
+  startPipe plain env --default-signal=INT "$quive" -no-banner $options "$scratch/modules.quive"
   send "red in LOOP : f(0) ."
   interrupt
   waitEnd "'$options'"

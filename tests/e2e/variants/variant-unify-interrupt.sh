@@ -11,21 +11,8 @@
 #
 # variant-unify-interrupt.sh QUIVE
 set -u
-trap '' PIPE
 quive=$(realpath "$1")
-scratch=$(mktemp -d)
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2> /dev/null
-  exec 3>&- 2> /dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAILED: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "$0")/../pipe-session.sh"
 limit="ulimit -v 600000"
 ldd "$quive" 2> /dev/null | grep -q libasan && limit=true
 
@@ -39,55 +26,27 @@ set show timing off .
 EOF2
 problem="variant unify X1 + X2 + X3 + X4 =? Y1 + Y2 + Y3 + Y4 + Y5 ."
 
-send() { printf '%s\n' "$1" >&3; }
-waitFor() {
-  for _ in $(seq 400); do
-    grep -q -F -- "$1" "$scratch/out" 2> /dev/null && return 0
-    sleep 0.05
-  done
-  fail "no '$1' in the output"
-  return 1
-}
-waitEnd() {
-  for _ in $(seq 400); do
-    kill -0 "$pid" 2> /dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$pid" 2> /dev/null; then
-    fail "$1: still running"
-    kill -KILL "$pid"
-  fi
-  wait "$pid"
-  status=$?
-  pid=""
-}
-
-mkfifo "$scratch/in"
-(cd "$scratch" && $limit && exec "$quive" -no-banner -no-wrap -interactive sums.quive) < "$scratch/in" \
-  > "$scratch/out" 2> "$scratch/err" &
-pid=$!
-exec 3> "$scratch/in"
+startPipe limited bash -c "$limit && exec \"\$0\" -no-banner -no-wrap -interactive \"\$1\"" "$quive" "$scratch/sums.quive"
 send "red X1 ."
-waitFor "result S: X1"
+waitFor limited "result S: X1"
 send "$problem"
 # Long enough for memory to run out before the garbage was collected.
 sleep 4
 kill -0 "$pid" 2> /dev/null || fail "the program ended during the variant unification"
 kill -INT "$pid"
 send "red X2 ."
-waitFor "result S: X2"
+waitFor limited "result S: X2"
 send "quit"
 exec 3>&-
-waitEnd "interactive"
+waitEnd limited
 [ "$status" = 0 ] || fail "exit status $status"
-grep -q -E "^(Unifier|No unifiers)" "$scratch/out" && fail "the interrupted command printed: $(grep -E "^(Unifier|No)" "$scratch/out" | head -3)"
-[ -s "$scratch/err" ] && fail "standard error: $(cut -c 1-300 "$scratch/err")"
+grep -q -E "^(Unifier|No unifiers)" "$scratch/limited.out" &&
+  fail "the interrupted command printed: $(grep -E "^(Unifier|No)" "$scratch/limited.out" | head -n 3)"
+[ -s "$scratch/limited.err" ] && fail "standard error: $(cut -c 1-300 "$scratch/limited.err")"
 
-# A file run: the interrupt has its default effect.
-mkfifo "$scratch/plain"
-env --default-signal=INT "$quive" -no-banner "$scratch/sums.quive" < "$scratch/plain" > "$scratch/plain.out" 2>&1 &
-pid=$!
-exec 3> "$scratch/plain"
+# A file run: the interrupt has its default effect. (A shell starts
+# background commands with the interrupt ignored.)
+startPipe plain env --default-signal=INT "$quive" -no-banner "$scratch/sums.quive"
 send "$problem"
 sleep 1
 kill -INT "$pid"
