@@ -64,6 +64,15 @@ VariantSearch::VariantSearch(RewritingContext* initial,
     }
   RewritingContext* context = initial->makeSubcontext(start, RewritingContext::UNSPECIFIED);
   context->reduce();
+  if (stopRequested())
+    {
+      // Aborted: the term is only where the reduction stopped, and the
+      // search hands out nothing.
+      initial->addCountsFrom(*context);
+      delete context;
+      variantInProgress.contractTo(0);
+      return;
+    }
   DagNode* reduced = context->root();
   if (unificationMode)
     {
@@ -90,7 +99,7 @@ VariantSearch::VariantSearch(RewritingContext* initial,
   frontier.append(0);
   if (irredundant)
     {
-      while (!frontier.empty())
+      while (!frontier.empty() && !stopRequested())
         expandLayer();
     }
 }
@@ -114,7 +123,8 @@ VariantSearch::expandLayer()
     {
       if (!folder.isRetained(number))
         continue;
-      expandVariant(number);
+      if (!stopRequested())
+        expandVariant(number);
       if (stopRequested())
         {
           frontier.contractTo(0);
@@ -151,7 +161,8 @@ VariantSearch::expandVariant(int number)
             RewritingContext* context = initial->makeSubcontext(newTerm, RewritingContext::UNSPECIFIED);
             context->reduce();
             variantInProgress.append(context->root());
-            if (folder.addVariant(variantInProgress, e, number))
+            // An aborted reduction gives no variant, just where it stopped.
+            if (!stopRequested() && folder.addVariant(variantInProgress, e, number))
               nextFrontier.append(e);
             initial->addCountsFrom(*context);
             delete context;
