@@ -47,6 +47,9 @@ SubsumptionPatterns::SubsumptionPatterns(const Vector<DagNode*>& dags, int first
       bool subproblemLikely;
       matchers[i] = patterns[i]->compileLhsWithBinding(false, variableInfo, boundUniquely, subproblemLikely);
     }
+  // Compilation may add slots of its own (abstraction variables).
+  if (variableInfo.getNrProtectedVariables() > variableCount)
+    variableCount = variableInfo.getNrProtectedVariables();
 }
 
 SubsumptionPatterns::~SubsumptionPatterns()
