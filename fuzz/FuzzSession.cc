@@ -132,12 +132,12 @@ start()
 }
 
 void
-runSession(const std::string& text, bool interruptible)
+runSession(const std::string& text, bool interruptible, bool withPrelude)
 {
   freshInterpreter();
   writeFile("session.quive", text);
   // The last file included is read first.
-  if (includeFile(scratch, "session.quive", true, LineNumber::AUTOMATIC))
+  if (includeFile(scratch, "session.quive", true, LineNumber::AUTOMATIC) && withPrelude)
     includeFile(scratch, "prelude.quive", true, LineNumber::AUTOMATIC);
   if (interruptible)
     setTimer(200);

@@ -28,8 +28,9 @@ namespace fuzz
 // Once per process, before anything else.
 void start();
 // One session over `text`, with the simulated Control-C unless
-// `interruptible` is false.
-void runSession(const std::string& text, bool interruptible = true);
+// `interruptible` is false, and after the prelude unless `withPrelude` is
+// false (reading it is most of the time of a short session).
+void runSession(const std::string& text, bool interruptible = true, bool withPrelude = true);
 // For harnesses that call the engine directly: the simulated Control-C is
 // armed before the work and disarmed after it, which says whether it came
 // (the interrupt switch is then cleared).
