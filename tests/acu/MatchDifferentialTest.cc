@@ -18,6 +18,7 @@
 
 #include "AcuModule.hh"
 #include "PatternCompiler.hh"
+#include "core/memory/RootContainer.hh"
 #include "theories/acu/ACU_CollectorLhsAutomaton.hh"
 #include "theories/acu/ACU_NonLinearLhsAutomaton.hh"
 
@@ -62,13 +63,28 @@ protected:
       }
   }
 
-  static DagNode*
+  // Every dag the test makes is kept: solving a matching subproblem may
+  // collect garbage.
+  DagNode*
   reduced(DagNode* d)
   {
     d->symbol()->computeBaseSort(d);
     d->setReduced();
+    kept.dags.push_back(d);
     return d;
   }
+
+  struct Kept : SimpleRootContainer
+  {
+    std::vector<DagNode*> dags;
+
+    void
+    markReachableNodes() override
+    {
+      for (DagNode* d : dags)
+        d->mark();
+    }
+  };
 
   // Element dags by a key in the dag order.
   using Multiset = std::map<DagNode*, int, std::function<bool(DagNode*, DagNode*)>>;
@@ -410,6 +426,7 @@ protected:
   }
 
   AcuModule m;
+  Kept kept;
   Sort* elt = nullptr;
   Sort* nonEmpty = nullptr;
   Sort* bag = nullptr;
