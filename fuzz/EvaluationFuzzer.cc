@@ -310,8 +310,13 @@ private:
     std::string s = "  " + std::string(choices.chance(5) ? "c" : "") + "eq " + print(lhs) + " = " + print(rhs);
     if (s[2] == 'c')
       {
+        // The condition's sides are reduced too: they must be smaller as
+        // well.
         Tree u = termOver(lhs, 1);
-        s += " if " + print(u) + " = " + print(termOver(lhs, 1));
+        Tree v = termOver(lhs, 1);
+        if (!greater(lhs, u) || !greater(lhs, v))
+          return "";
+        s += " if " + print(u) + " = " + print(v);
         variant = false;
       }
     if (variant)
