@@ -289,8 +289,9 @@ private:
   }
 
   // An equation that would make reduction run away is left out: its left
-  // side could collapse (to a variable, which matches anything), or it does
-  // not decrease in the path ordering below. Runaway recursion ends in a
+  // side could collapse somewhere (to a variable, which matches anything,
+  // or to a smaller term, which the ordering does not see), or it does not
+  // decrease in the path ordering below. Runaway recursion ends in a
   // stack overflow, which is the program's way of saying so and nothing to
   // report; loops that do not deepen the stack are stopped by the
   // simulated Control-C.
@@ -299,12 +300,7 @@ private:
   {
     Tree lhs = term(2, true, true);
     Tree rhs = termOver(lhs, 2);
-    for (const std::string& op : collapsing)
-      {
-        if (lhs.head == op)
-          return "";
-      }
-    if (!greater(lhs, rhs))
+    if (hasCollapsing(lhs) || !greater(lhs, rhs))
       return "";
     bool variant = choices.chance(3);
     std::string s = "  " + std::string(choices.chance(5) ? "c" : "") + "eq " + print(lhs) + " = " + print(rhs);
@@ -342,6 +338,22 @@ private:
   {
     static const char* const order = "abcdemfghk";
     return static_cast<int>(std::string(order).find(head[0]));
+  }
+
+  bool
+  hasCollapsing(const Tree& t) const
+  {
+    for (const std::string& op : collapsing)
+      {
+        if (t.head == op)
+          return true;
+      }
+    for (const Tree& a : t.args)
+      {
+        if (hasCollapsing(a))
+          return true;
+      }
+    return false;
   }
 
   static bool
