@@ -56,3 +56,20 @@ waitEnd() {
   status=$?
   pid=""
 }
+
+# endsAtInterrupt NAME TEXT ARGUMENT...: the program with the arguments,
+# reading TEXT from a pipe, where the interrupt has its default effect (a
+# file run, or -batch): Control-C a second later must end it, killed by
+# the signal (a shell starts background commands with the interrupt
+# ignored, so the default is put back).
+endsAtInterrupt() {
+  local name=$1 text=$2
+  shift 2
+  startPipe "$name" env --default-signal=INT "$quive" "$@"
+  send "$text"
+  sleep 1
+  kill -INT "$pid"
+  waitEnd "$name"
+  exec 3>&-
+  [ "$status" = 130 ] || fail "$name: exit status $status, not 130 (killed by SIGINT)"
+}

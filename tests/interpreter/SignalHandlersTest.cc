@@ -108,28 +108,25 @@ TEST(SignalHandlers, InterruptOnlySetsSwitches)
 TEST(SignalHandlersDeathTest, FatalFaultsFlushStandardOutputFirst)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // The death test's standard error is what is compared; standard output
-  // goes there too.
-  EXPECT_EXIT(
+  for (bool overflow : {false, true})
     {
-      installFaultHandlers();
-      std::cout.rdbuf(std::cerr.rdbuf());
-      std::cerr.tie(nullptr);
-      std::setvbuf(stderr, nullptr, _IOFBF, 4096);
-      std::cout << "pending output";
-      std::raise(SIGBUS);
-    },
-    testing::ExitedWithCode(1), "^pending output\nQuive internal error\\.");
-  EXPECT_EXIT(
-    {
-      installFaultHandlers();
-      std::cout.rdbuf(std::cerr.rdbuf());
-      std::cerr.tie(nullptr);
-      std::setvbuf(stderr, nullptr, _IOFBF, 4096);
-      std::cout << "pending output";
-      stackOverflowHandler(0, nullptr);
-    },
-    testing::ExitedWithCode(1), "^pending output\nFatal error: stack overflow\\.");
+      EXPECT_EXIT(
+        {
+          installFaultHandlers();
+          // The death test's standard error is what is compared; standard
+          // output goes there too, held in a buffer.
+          std::cout.rdbuf(std::cerr.rdbuf());
+          std::cerr.tie(nullptr);
+          std::setvbuf(stderr, nullptr, _IOFBF, 4096);
+          std::cout << "pending output";
+          if (overflow)
+            stackOverflowHandler(0, nullptr);
+          std::raise(SIGBUS);
+        },
+        testing::ExitedWithCode(1),
+        overflow ? "^pending output\nFatal error: stack overflow\\." : "^pending output\nQuive internal error\\.")
+        << overflow;
+    }
   static FaultingBuffer faulting;
   for (bool overflow : {false, true})
     {

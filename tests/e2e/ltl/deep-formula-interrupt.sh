@@ -75,14 +75,7 @@ waitEnd debugger
   fail "an aborted command printed a result: $(grep "^result" "$scratch/debugger.out")"
 [ -s "$scratch/debugger.err" ] && fail "standard error: $(cut -c 1-300 "$scratch/debugger.err")"
 
-# A file run: the interrupt has its default effect. (A shell starts
-# background commands with the interrupt ignored.)
-startPipe plain env --default-signal=INT "$quive" -no-banner "$scratch/five.quive"
-send "red satSolve($formula) ."
-sleep 1
-kill -INT "$pid"
-waitEnd "file run"
-exec 3>&-
-[ "$status" = 130 ] || fail "file run: exit status $status, not 130 (killed by SIGINT)"
+# A file run: the interrupt has its default effect.
+endsAtInterrupt "file run" "red satSolve($formula) ." -no-banner "$scratch/five.quive"
 
 [ "$failures" = 0 ]

@@ -107,16 +107,7 @@ expectedErr=$(printf 'Warning: <standard input>, line 4: module AMBIGUOUS is unu
 [ "$(cat "$scratch/other.err")" = "$expectedErr" ] || fail "other: standard error: $(cut -c 1-200 "$scratch/other.err")"
 
 # -batch, and a pipe without -interactive: the signal ends the program.
-for options in "-batch -interactive" ""; do
-  # A shell starts background commands with the interrupt ignored: the
-  # program gets the default disposition, as from a terminal.
-  startPipe plain env --default-signal=INT "$quive" -no-banner $options "$scratch/modules.quive"
-  send "red in LOOP : f(0) ."
-  interrupt
-  waitEnd "'$options'"
-  exec 3>&-
-  [ "$status" = 130 ] || fail "'$options': exit status $status, not 130 (killed by SIGINT)"
-  rm -f "$scratch/plain.in"
-done
+endsAtInterrupt batch "red in LOOP : f(0) ." -no-banner -batch -interactive "$scratch/modules.quive"
+endsAtInterrupt pipe "red in LOOP : f(0) ." -no-banner "$scratch/modules.quive"
 
 [ "$failures" = 0 ]

@@ -17,7 +17,7 @@ fail() {
 }
 
 # e(n) is s^(2^n) 0: 2^30 nodes do not fit in the limit.
-cat > "$scratch/explode.quive" << 'EOF2'
+explodeModule=$(cat << 'EOF2'
 fmod EXPLODE is
   sort N .
   op 0 : -> N [ctor] .
@@ -30,6 +30,10 @@ fmod EXPLODE is
   eq e(0) = s 0 .
   eq e(s X) = d(e(X)) .
 endfm
+EOF2
+)
+cat > "$scratch/explode.quive" << EOF2
+$explodeModule
 set show timing off .
 red e(s s s s s s s s s s s s s s s s s s s s s s s s s s s s s s 0) .
 red e(s s s 0) .
@@ -62,7 +66,7 @@ done
 # Memory running out again and again: searches whose state graphs fill
 # everything (what they built goes with them, so each starts afresh), a
 # reduction, and then a command that needs little.
-cat > "$scratch/again.quive" << 'EOF2'
+cat > "$scratch/again.quive" << EOF2
 mod INF is
   protecting NAT .
   sort St .
@@ -70,18 +74,7 @@ mod INF is
   vars N M : Nat .
   rl st(N, M) => st(s N, M) .
 endm
-fmod EXPLODE is
-  sort N .
-  op 0 : -> N [ctor] .
-  op s_ : N -> N [ctor] .
-  op d : N -> N .
-  op e : N -> N .
-  var X : N .
-  eq d(0) = 0 .
-  eq d(s X) = s s d(X) .
-  eq e(0) = s 0 .
-  eq e(s X) = d(e(X)) .
-endfm
+$explodeModule
 set show timing off .
 search [3] in INF : st(0, 0) =>* st(N:Nat, 2) .
 search [3] in INF : st(0, 0) =>* st(N:Nat, 2) .

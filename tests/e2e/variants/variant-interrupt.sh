@@ -76,14 +76,7 @@ waitEnd grow
 [ "$status" = 0 ] || fail "grow: exit status $status"
 grep -q "^Variant" "$scratch/grow.out" && fail "the aborted command printed a variant"
 
-# A file run: the interrupt has its default effect. (A shell starts
-# background commands with the interrupt ignored.)
-startPipe plain env --default-signal=INT "$quive" -no-banner "$scratch/sums.quive"
-send "$problem"
-sleep 1
-kill -INT "$pid"
-waitEnd "file run"
-exec 3>&-
-[ "$status" = 130 ] || fail "file run: exit status $status, not 130 (killed by SIGINT)"
+# A file run: the interrupt has its default effect.
+endsAtInterrupt "file run" "$problem" -no-banner "$scratch/sums.quive"
 
 [ "$failures" = 0 ]
