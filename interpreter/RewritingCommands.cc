@@ -16,6 +16,7 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <unordered_map>
 
 #include "core/DagNode.hh"
 #include "core/stackmachine/Instruction.hh"
@@ -24,6 +25,7 @@
 #include "core/stackmachine/StackMachine.hh"
 #include "core/Symbol.hh"
 #include "core/Term.hh"
+#include "core/memory/RootContainer.hh"
 #include "foundation/Diagnostics.hh"
 #include "foundation/IntervalTimer.hh"
 #include "interpreter/AbandonedCommand.hh"
@@ -35,6 +37,7 @@
 #include "interpreter/XmlCommandLog.hh"
 #include "modules/VisibleModule.hh"
 #include "objects/PseudoThread.hh"
+#include "theories/s/S.hh"
 
 namespace
 {
@@ -81,11 +84,27 @@ printRewriteCount(std::int64_t count, const IntervalTimer& timer, bool showTimin
 // Fair rewriting that stops at its limit rebuilds the path to the root
 // from new nodes whose sorts are not known yet. For the result line their
 // sorts are computed from their arguments', bottom up, without rewriting.
+// A rebuilt node need not be in normal form modulo its axioms (an
+// associative node may hold one of its own symbol's), so each one's sort is
+// that of a normalised copy over its arguments' copies; the nodes
+// themselves stay as they are, since the suspended traversal goes on from
+// their argument positions.
 void
-computeMissingSorts(DagNode* root)
+computeMissingSorts(DagNode* root, RewritingContext& context)
 {
   if (root->getSortIndex() != Sort::SORT_UNKNOWN)
     return;
+  struct Copies : SimpleRootContainer
+  {
+    std::unordered_map<DagNode*, DagNode*> of;
+
+    void
+    markReachableNodes() override
+    {
+      for (auto& [original, copy] : of)
+        copy->mark();
+    }
+  } copies;
   struct Pending
   {
     DagNode* node;
@@ -100,8 +119,26 @@ computeMissingSorts(DagNode* root)
       if (top.argumentsDone)
         {
           stack.contractTo(stack.length() - 1);
-          if (node->getSortIndex() == Sort::SORT_UNKNOWN)
-            node->symbol()->computeBaseSort(node);
+          if (node->getSortIndex() != Sort::SORT_UNKNOWN || copies.of.count(node) != 0)
+            continue;
+          Vector<DagNode*> args;
+          if (RawDagArgumentIterator* a = node->arguments())
+            {
+              for (; a->valid(); a->next())
+                {
+                  auto c = copies.of.find(a->argument());
+                  args.append(c == copies.of.end() ? a->argument() : c->second);
+                }
+              delete a;
+            }
+          DagNode* copy;
+          if (S_DagNode* tower = dynamic_cast<S_DagNode*>(node))
+            copy = new S_DagNode(node->symbol(), tower->getCount(), args[0]);
+          else
+            copy = args.empty() ? node->makeClone() : node->symbol()->createDagNode(args);
+          copies.of[node] = copy;
+          copy->symbol()->normalizeAndComputeSort(copy, context);
+          node->setSortIndex(copy->getSortIndex());
           continue;
         }
       top.argumentsDone = true;
@@ -279,7 +316,7 @@ Interpreter::endRewriting(IntervalTimer& timer,
   if (flags & SHOW_STATS)
     printStats(timer, *context, (flags & SHOW_TIMING) != 0);
   DagNode* result = context->root();
-  computeMissingSorts(result);
+  computeMissingSorts(result, *context);
   std::cout << "result " << result->getSort() << ": " << result << '\n';
   std::cout.flush();
   if (xmlCommandLog != nullptr)
