@@ -235,7 +235,10 @@ FreeRemainder::findRhsShortcut()
       flatFirst = f->getFlatFirst();
       flatLast = f->getFlatLast();
       if (fast == SUPER_FAST)
-        groundResult = f->getGroundResult();
+        {
+          groundResult = f->getGroundResult();
+          findDirectSources();
+        }
     }
   else
     {
@@ -254,6 +257,29 @@ FreeRemainder::findRhsShortcut()
         }
     }
   noBindings = collapsePosition >= 0 || groundResult != nullptr;
+}
+
+// A right-hand side of one record with its arguments in the cell, each a
+// variable the match binds, is built from where the match finds them.
+void
+FreeRemainder::findDirectSources()
+{
+  if (flatFirst == nullptr || flatFirst != flatLast)
+    return;
+  int nrArgs = flatLast->nrArgs;
+  if (nrArgs < 1 || nrArgs > FreeRhsAutomaton::MAX_FLAT_ARITY)
+    return;
+  for (int k = 0; k < nrArgs; ++k)
+    {
+      int source = flatLast->sources[k];
+      const Binding* b = firstBinding;
+      while (b != endBinding && b->varIndex != source)
+        ++b;
+      if (b == endBinding)
+        return;
+      directSources[k] = DirectSource{b->position, b->argIndex};
+    }
+  nrDirectArgs = static_cast<std::int8_t>(nrArgs);
 }
 
 FreeRemainder::FreeRemainder(Equation* equation)

@@ -125,6 +125,8 @@ private:
   // The subject's cell becomes a copy of `value`.
   static void cloneOver(DagNode* value, DagNode* subject);
   void findRhsShortcut();
+  void findDirectSources();
+  Outcome directReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const;
   void findConditionChecks(bool sortChecksFast);
   void refuse();
   // What the condition checks say of the condition over these bindings:
@@ -187,6 +189,18 @@ private:
   std::int16_t collapseArgIndex = -1;
   // Either of the two shortcuts that need no bindings, tested once.
   bool noBindings = false;
+  // A super-fast remainder whose right-hand side is one node, its arguments
+  // in the cell, over variables the match binds: the number of those
+  // arguments, found where the match would have bound them, so that the
+  // rewrite copies them straight from the subject with no bindings made and
+  // read back; 0 otherwise.
+  std::int8_t nrDirectArgs = 0;
+  struct DirectSource
+  {
+    std::int16_t position;
+    std::int16_t argIndex;
+  };
+  DirectSource directSources[FreeRhsAutomaton::MAX_FLAT_ARITY];
   // The right-hand side when it is a ground subterm of symbols without
   // equations, kept once built; null otherwise.
   FreeRhsAutomaton::GroundDag* groundResult = nullptr;
@@ -324,6 +338,8 @@ FreeRemainder::superFastMatchReplace(DagNode* subject, RewritingContext& context
         DagMemory::collectGarbage();
       return REWRITTEN;
     }
+  if (nrDirectArgs > 0)
+    return directReplace(subject, context, stack);
   if (wideSubject && nrCopiedBindings > 0)
     std::memcpy(static_cast<void*>(context.bindingArray()),
                 static_cast<const void*>(stack[0]),
@@ -333,6 +349,37 @@ FreeRemainder::superFastMatchReplace(DagNode* subject, RewritingContext& context
   return applyRhs(subject, context);
 }
 
+// The arguments are all read before the subject's cell is rebuilt: some of
+// them are the subject's own.
+[[gnu::always_inline]] inline FreeRemainder::Outcome
+FreeRemainder::directReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const
+{
+  int nrArgs = nrDirectArgs;
+  DagNode* a0 = stack[directSources[0].position][directSources[0].argIndex];
+  DagNode* a1 = nrArgs > 1 ? stack[directSources[1].position][directSources[1].argIndex] : nullptr;
+  DagNode* a2 = nrArgs > 2 ? stack[directSources[2].position][directSources[2].argIndex] : nullptr;
+  const FreeRhsAutomaton::FlatInstruction* last = flatLast;
+  FreeDagNode* d = FreeDagNode::overwriteInline(subject, last->symbol);
+  DagNode** args = d->inlineArguments();
+  args[0] = a0;
+  bool allReduced = a0->isReduced();
+  if (nrArgs > 1)
+    {
+      args[1] = a1;
+      allReduced &= a1->isReduced();
+      if (nrArgs > 2)
+        {
+          args[2] = a2;
+          allReduced &= a2->isReduced();
+        }
+    }
+  if (allReduced && last->flags->builtReduced)
+    FreeRhsAutomaton::setReducedOver(d, last->symbol, nrArgs, args);
+  context.incrementEqCount();
+  if (DagMemory::needToCollect())
+    DagMemory::collectGarbage();
+  return allReduced ? REWRITTEN_OVER_REDUCED : REWRITTEN_FREE_NOT_REDUCED;
+}
 inline DagNode*
 FreeRemainder::immediateResult(DagNode** const* stack) const
 {
