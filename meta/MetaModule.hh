@@ -6,7 +6,7 @@
 //
 // A fix-up records what kind of declaration it is (an operator, a
 // polymorph or a bubble), the index of the symbol, polymorph or bubble
-// specification, the meta-terms of its identity and of its hook list (not
+// declaration, the meta-terms of its identity and of its hook list (not
 // converted yet; held by the meta-module dag the module comes from) and
 // the declaration's domain sorts followed by its range (a null entry for
 // a polymorphic position; none for a bubble). Fix-ups are taken back last
