@@ -317,6 +317,18 @@ FreeRemainder::refuse()
                << ": left-hand side of equation is too large for the free theory's matcher; the equation will not be used.");
 }
 
+// Whether a test's result is its own normal form, as reducing it would
+// find with no rewrite: it is flagged reduced, or it is a free constant
+// without equations (a test's kept results need not be flagged reduced).
+static bool
+normalAsItIs(DagNode* d)
+{
+  if (d->isReduced())
+    return true;
+  Symbol* s = d->symbol();
+  return FreeDagNode::isFreeNode(d) && s->getArity() == 0 && s->getEquations().empty();
+}
+
 // A ground side is kept by its fragment once it has come out of
 // construction reduced, so a check can only be made after the fragment has
 // been solved once. A test's symbol must be an equality test whose results
@@ -334,7 +346,7 @@ FreeRemainder::prepareCheck(int index) const
       DagNode* whenEqual;
       DagNode* whenUnequal;
       FreeSymbol* test = static_cast<FreeSymbol*>(c.fragment->getLhs()->symbol());
-      if (!test->equalityTestResults(whenEqual, whenUnequal) || !whenEqual->isReduced() || !whenUnequal->isReduced())
+      if (!test->equalityTestResults(whenEqual, whenUnequal) || !normalAsItIs(whenEqual) || !normalAsItIs(whenUnequal))
         {
           // An instance like any other: built and reduced, from the next
           // attempt on.
@@ -349,6 +361,23 @@ FreeRemainder::prepareCheck(int index) const
     }
   c.ground = ground;
   return true;
+}
+
+void
+FreeRemainder::findUnboundSlots() const
+{
+  unboundSlots.contractTo(0);
+  for (int slot = 0; slot < nrProtectedVariables; ++slot)
+    {
+      bool bound = false;
+      for (const FreeVariable& v : freeVariables)
+        bound = bound || v.varIndex == slot;
+      if (!bound)
+        unboundSlots.append(static_cast<std::int16_t>(slot));
+    }
+  comparesBoundDags = false;
+  for (const ConditionCheck& c : conditionChecks)
+    comparesBoundDags = comparesBoundDags || c.kind != ConditionCheck::BUILT_IS_GROUND;
 }
 
 // The bound dags that the checks compare as they are must be reduced
@@ -371,25 +400,32 @@ FreeRemainder::solveConditionInline(DagNode* subject, RewritingContext& context,
             return slowMatchReplace(subject, context, stack);
         }
       asideSize = RewritingContext::substitutionSizeFor(subject);
+      findUnboundSlots();
       checksPrepared = true;
     }
   if (context.getSize() < asideSize)
     return slowMatchReplace(subject, context, stack);
   int nrVariables = nrProtectedVariables;
   DagNode** bindings = context.bindingArray();
-  for (int i = 0; i < nrVariables; ++i)
-    bindings[i] = nullptr;
   DagNode** const* s = stack.begin();
   if (bindsWithoutChecks)
     superFastBind(bindings, s);
   else if (!fastBind(bindings, s))
     return false;
-  for (int i = 0; i < nrChecks; ++i)
+  // The slots the match leaves alone are protected too while instances
+  // are reduced, before the fragments or the right-hand side write them.
+  for (std::int16_t slot : unboundSlots)
+    bindings[slot] = nullptr;
+  if (comparesBoundDags)
     {
-      const ConditionCheck& c = checks[i];
-      if (c.kind != ConditionCheck::BUILT_IS_GROUND &&
-          (!bindings[c.first]->isReduced() || (c.kind != ConditionCheck::SLOT_IS_GROUND && !bindings[c.second]->isReduced())))
-        return slowMatchReplace(subject, context, stack);
+      for (int i = 0; i < nrChecks; ++i)
+        {
+          const ConditionCheck& c = checks[i];
+          if (c.kind != ConditionCheck::BUILT_IS_GROUND &&
+              (!bindings[c.first]->isReduced() ||
+               (c.kind != ConditionCheck::SLOT_IS_GROUND && !bindings[c.second]->isReduced())))
+            return slowMatchReplace(subject, context, stack);
+        }
     }
   context.setActiveLength(nrVariables);
   bool holds = true;

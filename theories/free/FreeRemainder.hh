@@ -145,6 +145,7 @@ private:
   [[gnu::noinline]] bool solveConditionInline(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
   // The first look at a check whose ground side was not kept yet.
   bool prepareCheck(int index) const;
+  void findUnboundSlots() const;
   bool checkConditionKeepingStack(DagNode* subject,
                                   RewritingContext& context,
                                   Subproblem* subproblem,
@@ -252,6 +253,11 @@ private:
   // instances need to be reduced aside (RewritingContext::reduceAside).
   mutable bool checksPrepared = false;
   mutable int asideSize = 0;
+  // Known once the checks are prepared: the slots below
+  // nrProtectedVariables that the match does not bind, and whether some
+  // check compares bound dags as they are.
+  mutable Vector<std::int16_t> unboundSlots;
+  mutable bool comparesBoundDags = true;
   // Unconditional but for checks, with no other test in the pattern than
   // fast sort checks: the checks are made inline, with the bindings made as
   // for a fast remainder; false once a check turns out unusable.
