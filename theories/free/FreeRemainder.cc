@@ -219,6 +219,21 @@ FreeRemainder::findConditionChecks(bool sortChecksFast)
           conditionReduces = false;
           return;
         }
+      // Where the match finds the dags compared, so that they can be
+      // compared before anything is bound.
+      for (const FreeVariable& v : freeVariables)
+        {
+          if (v.varIndex == check.first)
+            {
+              check.firstPosition = v.position;
+              check.firstArgIndex = v.argIndex;
+            }
+          if (v.varIndex == check.second)
+            {
+              check.secondPosition = v.position;
+              check.secondArgIndex = v.argIndex;
+            }
+        }
       conditionChecks.append(check);
     }
   checkedInline = true;
@@ -479,9 +494,11 @@ FreeRemainder::solveConditionInline(DagNode* subject, RewritingContext& context,
 
 // The fragments in order, as solving them would go: the first that fails
 // ends the check, and the tests before it (and it) have counted their
-// rewrite. Nothing is counted for an answer of UNKNOWN.
-FreeRemainder::Verdict
-FreeRemainder::conditionVerdict(DagNode* const* bindings, RewritingContext& context) const
+// rewrite. Nothing is counted for an answer of UNKNOWN. `dagAt(c, second)`
+// gives the dag a check compares, its first or its second.
+template<class DagAt>
+inline FreeRemainder::Verdict
+FreeRemainder::verdictOver(DagAt dagAt, RewritingContext& context) const
 {
   int nrChecks = conditionChecks.length();
   int nrTests = 0;
@@ -491,7 +508,7 @@ FreeRemainder::conditionVerdict(DagNode* const* bindings, RewritingContext& cont
       const ConditionCheck& c = conditionChecks[i];
       if (c.kind != ConditionCheck::SLOTS_EQUAL && c.ground == nullptr && !prepareCheck(i))
         return UNKNOWN;
-      DagNode* a = bindings[c.first];
+      DagNode* a = dagAt(c, false);
       if (!a->isReduced())
         return UNKNOWN;
       bool holds;
@@ -499,7 +516,7 @@ FreeRemainder::conditionVerdict(DagNode* const* bindings, RewritingContext& cont
         holds = FreeDagNode::equalDags(a, c.ground);
       else
         {
-          DagNode* b = bindings[c.second];
+          DagNode* b = dagAt(c, true);
           if (!b->isReduced())
             return UNKNOWN;
           bool equal = FreeDagNode::equalDags(a, b);
@@ -520,6 +537,23 @@ FreeRemainder::conditionVerdict(DagNode* const* bindings, RewritingContext& cont
   for (int i = 0; i < nrTests; ++i)
     context.incrementEqCount();
   return verdict;
+}
+
+FreeRemainder::Verdict
+FreeRemainder::conditionVerdict(DagNode* const* bindings, RewritingContext& context) const
+{
+  return verdictOver([bindings](const ConditionCheck& c, bool second) { return bindings[second ? c.second : c.first]; },
+                     context);
+}
+
+FreeRemainder::Verdict
+FreeRemainder::verdictFromStack(DagNode** const* stack, RewritingContext& context) const
+{
+  return verdictOver(
+    [stack](const ConditionCheck& c, bool second) {
+      return second ? stack[c.secondPosition][c.secondArgIndex] : stack[c.firstPosition][c.firstArgIndex];
+    },
+    context);
 }
 
 // A condition may reduce terms of this same symbol and so walk this net

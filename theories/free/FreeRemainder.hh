@@ -140,6 +140,11 @@ private:
     UNKNOWN
   };
   Verdict conditionVerdict(DagNode* const* bindings, RewritingContext& context) const;
+  // The same before anything is bound, from where the match finds the
+  // dags; for a condition that compares bound dags only.
+  Verdict verdictFromStack(DagNode** const* stack, RewritingContext& context) const;
+  template<class DagAt>
+  Verdict verdictOver(DagAt dagAt, RewritingContext& context) const;
   // The whole rewrite of a remainder whose checks build and reduce
   // instances (conditionReduces), as slowMatchReplace would make it.
   [[gnu::noinline]] bool solveConditionInline(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
@@ -245,6 +250,11 @@ private:
     // `first`.
     const FreeRhsAutomaton::FlatInstruction* buildFirst;
     const FreeRhsAutomaton::FlatInstruction* buildLast;
+    // For a check that compares bound dags: where the match finds them.
+    std::int16_t firstPosition = -1;
+    std::int16_t firstArgIndex = -1;
+    std::int16_t secondPosition = -1;
+    std::int16_t secondArgIndex = -1;
   };
   mutable Vector<ConditionCheck> conditionChecks;
   // Some check builds an instance.
@@ -414,12 +424,23 @@ FreeRemainder::fastMatchReplace(DagNode* subject, RewritingContext& context, Vec
     {
       if (conditionReduces)
         return solveConditionInline(subject, context, stack);
+      // Binding cannot fail without sort checks: the condition is decided
+      // first, and only an equation that applies binds. A sort check must
+      // come first, since the tests count their rewrites.
       DagNode** bindings = context.bindingArray();
+      Verdict verdict;
       if (bindsWithoutChecks)
-        superFastBind(bindings, s);
-      else if (!fastBind(bindings, s))
-        return false;
-      Verdict verdict = conditionVerdict(bindings, context);
+        {
+          verdict = verdictFromStack(s, context);
+          if (verdict == HOLDS)
+            superFastBind(bindings, s);
+        }
+      else
+        {
+          if (!fastBind(bindings, s))
+            return false;
+          verdict = conditionVerdict(bindings, context);
+        }
       if (verdict == FAILS)
         return false;
       if (verdict == UNKNOWN)
