@@ -70,6 +70,12 @@ public:
   // Called by the reduce loop on every node not yet REDUCED; on false the
   // loop flags the node REDUCED and sorts it.
   virtual bool eqRewrite(DagNode* subject, RewritingContext& context) = 0;
+  // Whether eqRewrite gives the same result after the same rewrites each
+  // time it meets equal subjects: false for an operator whose answers or
+  // counts depend on what it kept from earlier calls. (A memoised operator
+  // is told by its memo flag.) Reductions over such operators are never
+  // stood for by an earlier one.
+  virtual bool rewritesAlikeEachTime() const { return true; }
   // For reduction loops that keep their own stack of pending nodes: an
   // argument of `subject` that eqRewrite would bring to normal form first
   // and that is not reduced yet, so that the loop can reduce it before

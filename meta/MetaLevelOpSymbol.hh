@@ -64,6 +64,8 @@ public:
   ~MetaLevelOpSymbol() override;
 
   bool eqRewrite(DagNode* subject, RewritingContext& context) override;
+  // The meta-module and solution caches change what a call counts.
+  bool rewritesAlikeEachTime() const override { return false; }
   void postInterSymbolPass() override;
   void reset() override;
   bool attachIdHook(const char* purpose, const Vector<const char*>& data) override;

@@ -59,9 +59,10 @@ FreeNet::tryEveryRemainder(const FreeRemainder* const* r, DagNode* subject, Rewr
         }
       return false;
     }
+  FreeRemainder::ReducedInstance reduced;
   for (; *r != nullptr; ++r)
     {
-      if ((*r)->fastMatchReplace(subject, context, stack))
+      if ((*r)->fastMatchReplace(subject, context, stack, &reduced))
         return true;
     }
   return false;
@@ -214,6 +215,7 @@ FreeNet::buildRemainders(const Vector<Equation*>& equations,
         }
       remainders[i] = r;
     }
+  FreeRemainder::findSharedInstances(remainders);
   int nrLeaves = leafPatterns.length();
   remainderLists = Vector<Vector<FreeRemainder*>>(nrLeaves);
   superFastFirst = Vector<const FreeRemainder*>(nrLeaves);

@@ -8,9 +8,11 @@
 #include "core/statements/EqualityConditionFragment.hh"
 #include "core/stackmachine/Instruction.hh"
 #include "core/LhsAutomaton.hh"
+#include "core/Module.hh"
 #include "core/subproblems/Subproblem.hh"
 #include "core/variable/VariableTerm.hh"
 #include "foundation/Diagnostics.hh"
+#include "foundation/NatSet.hh"
 #include "theories/free/FreeSymbol.hh"
 #include "theories/free/FreeTerm.hh"
 
@@ -395,6 +397,150 @@ FreeRemainder::findUnboundSlots() const
     comparesBoundDags = comparesBoundDags || c.kind != ConditionCheck::BUILT_IS_GROUND;
 }
 
+// Where the match finds the dag it binds to a variable.
+bool
+FreeRemainder::locate(int varIndex, std::int16_t& position, std::int16_t& argIndex) const
+{
+  for (const FreeVariable& v : freeVariables)
+    {
+      if (v.varIndex == varIndex)
+        {
+          position = v.position;
+          argIndex = v.argIndex;
+          return true;
+        }
+    }
+  return false;
+}
+
+// The first instance may be stood for when every other build of the
+// equation (later checks, the right-hand side) reads nothing its program
+// leaves below the instance itself but kept ground subterms: a remainder
+// that stands for it writes only the instance's slot and loads those.
+bool
+FreeRemainder::mayShareFirstInstance() const
+{
+  // An equality test over two variables becomes an instance to build
+  // when its symbol turns out not to be one, which is known later.
+  if (!checkedInline || conditionChecks.empty() ||
+      (conditionChecks[0].kind != ConditionCheck::BUILT_IS_GROUND &&
+       conditionChecks[0].kind != ConditionCheck::TEST_IS_GROUND))
+    return false;
+  if (flatLast == nullptr && rhsSlot < 0)
+    return false;
+  const ConditionCheck& first = conditionChecks[0];
+  NatSet below;
+  for (const FreeRhsAutomaton::FlatInstruction* i = first.buildFirst; i != first.buildLast; ++i)
+    {
+      if (i->nrArgs != FreeRhsAutomaton::LOAD_GROUND)
+        below.insert(i->destination);
+    }
+  if (below.empty())
+    return true;
+  auto readsBelow = [&below](const FreeRhsAutomaton::FlatInstruction* from, const FreeRhsAutomaton::FlatInstruction* to) {
+    for (const FreeRhsAutomaton::FlatInstruction* i = from; i != to + 1; ++i)
+      {
+        int nrArgs = i->nrArgs;
+        if (nrArgs == FreeRhsAutomaton::LOAD_GROUND)
+          continue;
+        const int* sources = nrArgs > FreeRhsAutomaton::MAX_FLAT_ARITY ? i->wideSources : i->sources;
+        for (int k = 0; k < nrArgs; ++k)
+          {
+            if (below.contains(sources[k]))
+              return true;
+          }
+      }
+    return false;
+  };
+  int nrChecks = conditionChecks.length();
+  for (int k = 1; k < nrChecks; ++k)
+    {
+      const ConditionCheck& c = conditionChecks[k];
+      if (c.kind == ConditionCheck::BUILT_IS_GROUND && readsBelow(c.buildFirst, c.buildLast))
+        return false;
+    }
+  return flatLast == nullptr || !readsBelow(flatFirst, flatLast);
+}
+
+// The same term over the same places of the subject: variables are
+// compared by where the match finds them.
+bool
+FreeRemainder::sameLocatedTerms(const Term* mine, const FreeRemainder& other, const Term* theirs) const
+{
+  int myVariable = variableIndex(mine);
+  int theirVariable = variableIndex(theirs);
+  if (myVariable >= 0 || theirVariable >= 0)
+    {
+      std::int16_t myPosition, myArgIndex, theirPosition, theirArgIndex;
+      return myVariable >= 0 && theirVariable >= 0 && locate(myVariable, myPosition, myArgIndex) &&
+             other.locate(theirVariable, theirPosition, theirArgIndex) && myPosition == theirPosition &&
+             myArgIndex == theirArgIndex;
+    }
+  if (mine->symbol() != theirs->symbol())
+    return false;
+  if (mine->ground() || theirs->ground())
+    return mine->ground() && theirs->ground() && mine->equal(theirs);
+  const FreeTerm* myFree = dynamic_cast<const FreeTerm*>(mine);
+  const FreeTerm* theirFree = dynamic_cast<const FreeTerm*>(theirs);
+  if (myFree == nullptr || theirFree == nullptr)
+    return false;
+  const Vector<Term*>& myArgs = myFree->getArguments();
+  const Vector<Term*>& theirArgs = theirFree->getArguments();
+  int nrArgs = myArgs.length();
+  if (theirArgs.length() != nrArgs)
+    return false;
+  for (int i = 0; i < nrArgs; ++i)
+    {
+      if (!sameLocatedTerms(myArgs[i], other, theirArgs[i]))
+        return false;
+    }
+  return true;
+}
+
+bool
+FreeRemainder::sameFirstInstance(const FreeRemainder& other) const
+{
+  return sameLocatedTerms(conditionChecks[0].fragment->getLhs(), other, other.conditionChecks[0].fragment->getLhs());
+}
+
+void
+FreeRemainder::findSharedInstances(const Vector<FreeRemainder*>& remainders)
+{
+  int nrRemainders = remainders.length();
+  for (int i = 0; i < nrRemainders; ++i)
+    {
+      FreeRemainder* r = remainders[i];
+      if (r == nullptr || r->foreign || !r->mayShareFirstInstance())
+        continue;
+      for (int j = 0; j < i; ++j)
+        {
+          FreeRemainder* earlier = remainders[j];
+          if (earlier != nullptr && !earlier->foreign && earlier->mayShareFirstInstance() &&
+              r->sameFirstInstance(*earlier))
+            {
+              if (earlier->instanceClass < 0)
+                earlier->instanceClass = j;
+              r->instanceClass = earlier->instanceClass;
+              break;
+            }
+        }
+    }
+}
+
+// A memoised operator answers from its table the second time, and some
+// operators count what they kept: with any of them in the module, each
+// instance is reduced for itself.
+bool
+FreeRemainder::reductionsAlike() const
+{
+  for (Symbol* s : equation->getModule()->getSymbols())
+    {
+      if (s->isMemoized() || !s->rewritesAlikeEachTime())
+        return false;
+    }
+  return true;
+}
+
 // The bound dags that the checks compare as they are must be reduced
 // before anything is built: only then can every fragment be solved here.
 // Each instance is built as the fragment builds it, into the same slots
@@ -403,7 +549,10 @@ FreeRemainder::findUnboundSlots() const
 // the fragments build in included, stay protected while instances are
 // reduced.
 bool
-FreeRemainder::solveConditionInline(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const
+FreeRemainder::solveConditionInline(DagNode* subject,
+                                    RewritingContext& context,
+                                    Vector<DagNode**>& stack,
+                                    ReducedInstance* reduced) const
 {
   int nrChecks = conditionChecks.length();
   const ConditionCheck* checks = conditionChecks.begin();
@@ -412,14 +561,16 @@ FreeRemainder::solveConditionInline(DagNode* subject, RewritingContext& context,
       for (int i = 0; i < nrChecks; ++i)
         {
           if (checks[i].kind != ConditionCheck::SLOTS_EQUAL && checks[i].ground == nullptr && !prepareCheck(i))
-            return slowMatchReplace(subject, context, stack);
+            return slowMatchReplaceForgetting(subject, context, stack, reduced);
         }
       asideSize = RewritingContext::substitutionSizeFor(subject);
       findUnboundSlots();
+      if (instanceClass >= 0 && !reductionsAlike())
+        instanceClass = -1;
       checksPrepared = true;
     }
   if (context.getSize() < asideSize)
-    return slowMatchReplace(subject, context, stack);
+    return slowMatchReplaceForgetting(subject, context, stack, reduced);
   int nrVariables = nrProtectedVariables;
   DagNode** bindings = context.bindingArray();
   DagNode** const* s = stack.begin();
@@ -439,12 +590,17 @@ FreeRemainder::solveConditionInline(DagNode* subject, RewritingContext& context,
           if (c.kind != ConditionCheck::BUILT_IS_GROUND &&
               (!bindings[c.first]->isReduced() ||
                (c.kind != ConditionCheck::SLOT_IS_GROUND && !bindings[c.second]->isReduced())))
-            return slowMatchReplace(subject, context, stack);
+            return slowMatchReplaceForgetting(subject, context, stack, reduced);
         }
     }
   context.setActiveLength(nrVariables);
   bool holds = true;
-  bool reduced = false;
+  bool reducedAside = false;
+  // What an earlier attempt left stays usable while no collection can
+  // have run since: its normal form is in no slot that is protected. Once
+  // this attempt holds it in its own slot, or made it, it is protected
+  // until the attempt ends.
+  bool holdsReduced = false;
   for (int i = 0; i < nrChecks && holds; ++i)
     {
       const ConditionCheck& c = checks[i];
@@ -453,11 +609,41 @@ FreeRemainder::solveConditionInline(DagNode* subject, RewritingContext& context,
         {
         case ConditionCheck::BUILT_IS_GROUND:
           {
+            bool share = i == 0 && instanceClass >= 0 && reduced != nullptr;
+            if (share && reduced->instanceClass == instanceClass)
+              {
+                // Building and reducing the same instance again would
+                // make the same rewrites to the same normal form.
+                DagNode* normalForm = reduced->normalForm;
+                for (const FreeRhsAutomaton::FlatInstruction* k = c.buildFirst; k != c.buildLast; ++k)
+                  {
+                    if (k->nrArgs == FreeRhsAutomaton::LOAD_GROUND)
+                      b[k->destination] = FreeRhsAutomaton::groundDag(k->ground);
+                  }
+                b[c.buildLast->destination] = normalForm;
+                context.incrementEqCount(reduced->eqRewrites);
+                context.incrementMembershipCount(reduced->mbRewrites);
+                holdsReduced = true;
+                holds = FreeDagNode::equalDags(normalForm, c.ground);
+                break;
+              }
+            if (reduced != nullptr && !holdsReduced)
+              reduced->instanceClass = -1;
+            std::int64_t eqBefore = context.getEqCount();
+            std::int64_t mbBefore = context.getMembershipCount();
             DagNode* instance = FreeRhsAutomaton::constructFlat(c.buildFirst, c.buildLast, b, &context);
             if (!instance->isReduced())
               {
                 context.reduceAsideBy(instance, c.ground, [&context](DagNode* d) { FreeSymbol::reduceArgument(d, context); });
-                reduced = true;
+                reducedAside = true;
+              }
+            if (share && instance->isReduced())
+              {
+                reduced->instanceClass = instanceClass;
+                reduced->normalForm = instance;
+                reduced->eqRewrites = context.getEqCount() - eqBefore;
+                reduced->mbRewrites = context.getMembershipCount() - mbBefore;
+                holdsReduced = true;
               }
             holds = FreeDagNode::equalDags(instance, c.ground);
             break;
@@ -479,7 +665,7 @@ FreeRemainder::solveConditionInline(DagNode* subject, RewritingContext& context,
       replaceByRhs(subject, context, true);
       context.incrementEqCount();
     }
-  else if (reduced)
+  else if (reducedAside)
     {
       // A reduction may have walked this net, whose stack the remainders
       // after this one read: the walk from the subject, unchanged, fills
@@ -487,6 +673,15 @@ FreeRemainder::solveConditionInline(DagNode* subject, RewritingContext& context,
       static_cast<FreeSymbol*>(subject->symbol())->getNet().findLeaf(FreeDagNode::argumentArrayOf(subject));
     }
   context.setActiveLength(0);
+  if (reduced != nullptr)
+    {
+      // After a rewrite the walk is over; otherwise a kept normal form
+      // holds the collection off until the next rewrite.
+      if (holds)
+        reduced->instanceClass = -1;
+      else if (reduced->instanceClass >= 0)
+        return false;
+    }
   if (DagMemory::needToCollect())
     DagMemory::collectGarbage();
   return holds;

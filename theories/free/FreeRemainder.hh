@@ -63,8 +63,29 @@ public:
   FreeRemainder& operator=(const FreeRemainder&) = delete;
   ~FreeRemainder();
 
+  // What a failed attempt at a leaf leaves for the later remainders of
+  // the same walk: the normal form its condition's first instance was
+  // reduced to, and the rewrites building and reducing it took, for a
+  // remainder whose condition starts with the same instance (the same
+  // term over the same subterms of the subject) to stand for its own;
+  // `instanceClass` -1 when there is none.
+  struct ReducedInstance
+  {
+    int instanceClass = -1;
+    DagNode* normalForm;
+    std::int64_t eqRewrites;
+    std::int64_t mbRewrites;
+  };
   // The inline paths; a slow remainder passes to slowMatchReplace.
-  bool fastMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
+  // `reduced`, when not null, is what the attempts before this one in the
+  // same walk left.
+  bool fastMatchReplace(DagNode* subject,
+                        RewritingContext& context,
+                        Vector<DagNode**>& stack,
+                        ReducedInstance* reduced = nullptr) const;
+  // Gives the remainders whose conditions start with the same instance
+  // (and may stand one reduction for another) a class in common.
+  static void findSharedInstances(const Vector<FreeRemainder*>& remainders);
   // What an attempt to rewrite answers (the net's walks pass it on to the
   // reduction loop): whether the subject was rewritten in place, and what
   // is known of its cell then.
@@ -147,7 +168,31 @@ private:
   Verdict verdictOver(DagAt dagAt, RewritingContext& context) const;
   // The whole rewrite of a remainder whose checks build and reduce
   // instances (conditionReduces), as slowMatchReplace would make it.
-  [[gnu::noinline]] bool solveConditionInline(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
+  [[gnu::noinline]] bool solveConditionInline(DagNode* subject,
+                                              RewritingContext& context,
+                                              Vector<DagNode**>& stack,
+                                              ReducedInstance* reduced) const;
+  // slowMatchReplace, which may collect: nothing is left for later
+  // attempts.
+  bool slowMatchReplaceForgetting(DagNode* subject,
+                                  RewritingContext& context,
+                                  Vector<DagNode**>& stack,
+                                  ReducedInstance* reduced) const
+  {
+    if (reduced != nullptr)
+      reduced->instanceClass = -1;
+    return slowMatchReplace(subject, context, stack);
+  }
+  // Whether the condition's first instance may stand for, or be stood
+  // for by, another remainder's: its first check builds an instance, and
+  // nothing else reads what that build leaves below the instance.
+  bool mayShareFirstInstance() const;
+  bool sameFirstInstance(const FreeRemainder& other) const;
+  bool sameLocatedTerms(const Term* mine, const FreeRemainder& other, const Term* theirs) const;
+  bool locate(int varIndex, std::int16_t& position, std::int16_t& argIndex) const;
+  // Whether reductions in the equation's module over equal subjects are
+  // always alike.
+  bool reductionsAlike() const;
   // The first look at a check whose ground side was not kept yet.
   bool prepareCheck(int index) const;
   void findUnboundSlots() const;
@@ -263,6 +308,10 @@ private:
   // instances need to be reduced aside (RewritingContext::reduceAside).
   mutable bool checksPrepared = false;
   mutable int asideSize = 0;
+  // The class of the condition's first instance (the number of the first
+  // equation with it), when some other remainder starts with the same
+  // one; -1 otherwise, or once the module's reductions may differ.
+  mutable int instanceClass = -1;
   // Known once the checks are prepared: the slots below
   // nrProtectedVariables that the match does not bind, and whether some
   // check compares bound dags as they are.
@@ -410,7 +459,10 @@ FreeRemainder::immediateResult(DagNode** const* stack) const
 
 
 [[gnu::always_inline]] inline bool
-FreeRemainder::fastMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const
+FreeRemainder::fastMatchReplace(DagNode* subject,
+                                RewritingContext& context,
+                                Vector<DagNode**>& stack,
+                                ReducedInstance* reduced) const
 {
   DagNode** const* s = stack.begin();
   if (fast == SUPER_FAST)
@@ -423,7 +475,7 @@ FreeRemainder::fastMatchReplace(DagNode* subject, RewritingContext& context, Vec
   else if (checkedInline)
     {
       if (conditionReduces)
-        return solveConditionInline(subject, context, stack);
+        return solveConditionInline(subject, context, stack, reduced);
       // Binding cannot fail without sort checks: the condition is decided
       // first, and only an equation that applies binds. A sort check must
       // come first, since the tests count their rewrites.
@@ -444,10 +496,10 @@ FreeRemainder::fastMatchReplace(DagNode* subject, RewritingContext& context, Vec
       if (verdict == FAILS)
         return false;
       if (verdict == UNKNOWN)
-        return slowMatchReplace(subject, context, stack);
+        return slowMatchReplaceForgetting(subject, context, stack, reduced);
     }
   else
-    return slowMatchReplace(subject, context, stack);
+    return slowMatchReplaceForgetting(subject, context, stack, reduced);
   applyRhs(subject, context);
   return true;
 }
