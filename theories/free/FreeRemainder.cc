@@ -204,37 +204,17 @@ FreeRemainder::findConditionChecks(bool sortChecksFast)
           conditionChecks.contractTo(0);
           return;
         }
-      // The slots compared as they are must be ones the match binds: a
-      // side built by an earlier fragment is no binding.
-      auto bound = [this](int slot) {
-        for (const FreeVariable& v : freeVariables)
-          {
-            if (v.varIndex == slot)
-              return true;
-          }
-        return false;
-      };
+      // The slots compared as they are must be ones the match binds (a
+      // side built by an earlier fragment is no binding); where the match
+      // finds them lets them be compared before anything is bound.
       if (check.kind != ConditionCheck::BUILT_IS_GROUND &&
-          (!bound(check.first) || (check.kind != ConditionCheck::SLOT_IS_GROUND && !bound(check.second))))
+          (!locate(check.first, check.firstPosition, check.firstArgIndex) ||
+           (check.kind != ConditionCheck::SLOT_IS_GROUND &&
+            !locate(check.second, check.secondPosition, check.secondArgIndex))))
         {
           conditionChecks.contractTo(0);
           conditionReduces = false;
           return;
-        }
-      // Where the match finds the dags compared, so that they can be
-      // compared before anything is bound.
-      for (const FreeVariable& v : freeVariables)
-        {
-          if (v.varIndex == check.first)
-            {
-              check.firstPosition = v.position;
-              check.firstArgIndex = v.argIndex;
-            }
-          if (v.varIndex == check.second)
-            {
-              check.secondPosition = v.position;
-              check.secondArgIndex = v.argIndex;
-            }
         }
       conditionChecks.append(check);
     }
@@ -261,17 +241,7 @@ FreeRemainder::findRhsShortcut()
     {
       rhsSlot = builder.getBareVariableSlot();
       if (fast == SUPER_FAST && rhsSlot >= 0)
-        {
-          for (const FreeVariable& v : freeVariables)
-            {
-              if (v.varIndex == rhsSlot)
-                {
-                  collapsePosition = v.position;
-                  collapseArgIndex = v.argIndex;
-                  break;
-                }
-            }
-        }
+        locate(rhsSlot, collapsePosition, collapseArgIndex);
     }
   noBindings = collapsePosition >= 0 || groundResult != nullptr;
 }
@@ -386,10 +356,8 @@ FreeRemainder::findUnboundSlots() const
   unboundSlots.contractTo(0);
   for (int slot = 0; slot < nrProtectedVariables; ++slot)
     {
-      bool bound = false;
-      for (const FreeVariable& v : freeVariables)
-        bound = bound || v.varIndex == slot;
-      if (!bound)
+      std::int16_t position, argIndex;
+      if (!locate(slot, position, argIndex))
         unboundSlots.append(static_cast<std::int16_t>(slot));
     }
   comparesBoundDags = false;
@@ -397,7 +365,6 @@ FreeRemainder::findUnboundSlots() const
     comparesBoundDags = comparesBoundDags || c.kind != ConditionCheck::BUILT_IS_GROUND;
 }
 
-// Where the match finds the dag it binds to a variable.
 bool
 FreeRemainder::locate(int varIndex, std::int16_t& position, std::int16_t& argIndex) const
 {
@@ -507,16 +474,21 @@ void
 FreeRemainder::findSharedInstances(const Vector<FreeRemainder*>& remainders)
 {
   int nrRemainders = remainders.length();
+  Vector<bool> mayShare(nrRemainders);
   for (int i = 0; i < nrRemainders; ++i)
     {
       FreeRemainder* r = remainders[i];
-      if (r == nullptr || r->foreign || !r->mayShareFirstInstance())
+      mayShare[i] = r != nullptr && !r->foreign && r->mayShareFirstInstance();
+    }
+  for (int i = 0; i < nrRemainders; ++i)
+    {
+      if (!mayShare[i])
         continue;
+      FreeRemainder* r = remainders[i];
       for (int j = 0; j < i; ++j)
         {
           FreeRemainder* earlier = remainders[j];
-          if (earlier != nullptr && !earlier->foreign && earlier->mayShareFirstInstance() &&
-              r->sameFirstInstance(*earlier))
+          if (mayShare[j] && r->sameFirstInstance(*earlier))
             {
               if (earlier->instanceClass < 0)
                 earlier->instanceClass = j;

@@ -189,6 +189,8 @@ private:
   bool mayShareFirstInstance() const;
   bool sameFirstInstance(const FreeRemainder& other) const;
   bool sameLocatedTerms(const Term* mine, const FreeRemainder& other, const Term* theirs) const;
+  // Where the match finds the dag it binds to a variable; false, with
+  // nothing written, for a variable it does not bind.
   bool locate(int varIndex, std::int16_t& position, std::int16_t& argIndex) const;
   // Whether reductions in the equation's module over equal subjects are
   // always alike.

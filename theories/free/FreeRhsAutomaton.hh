@@ -110,9 +110,9 @@ public:
     std::int16_t nrArgs;
     // The node may be evaluated as it is built (see above) while this is
     // above 0: a credit that each walk that gives no result lowers and
-    // each one that does fills again (one store, where raising it by
-    // steps cost a test), so that a call whose arguments keep leading to
-    // other leaves is soon left to the reduction loop.
+    // each one that does fills again (one store, no test), so that a call
+    // whose arguments keep leading to other leaves is soon left to the
+    // reduction loop.
     mutable std::uint8_t evaluate;
     union
     {
