@@ -31,6 +31,7 @@ FreeNet::clear()
   net.contractTo(0);
   remainderLists.contractTo(0);
   superFastFirst.contractTo(0);
+  repeatingFirst.contractTo(0);
   remainders.contractTo(0);
   leafPatterns.contractTo(0);
   fast = true;
@@ -44,6 +45,46 @@ FreeNet::matchAndRewriteNonOwise(DagNode* subject, RewritingContext& context)
 {
   int leaf = findLeaf(FreeDagNode::argumentArrayOf(subject));
   return leaf >= 0 && tryNonOwiseRemainders(leaf, subject, context);
+}
+
+// The first rewrite remakes the subject's cell; after it the cell is an
+// unreduced call of the same symbol, its sort unknown and no flag but the
+// collector's set, which each later step keeps: it only changes the
+// arguments and walks the net again from them, with no return to the
+// reduction loop. Nothing is allocated on the way, so nothing is to be
+// collected until the last step, and the rewrites are counted at the end.
+// An interrupt sets traceNeeded, which ends the steps.
+FreeNet::Outcome
+FreeNet::rewriteRepeatedly(const FreeRemainder* r, DagNode* subject, RewritingContext& context)
+{
+  Outcome outcome = r->superFastMatchReplace(subject, context, stack.begin());
+  if (outcome != REWRITTEN_OVER_REDUCED)
+    return outcome;
+  DagNode** args = static_cast<FreeDagNode*>(subject)->inlineArguments();
+  std::int64_t steps = 0;
+  for (;;)
+    {
+      int leaf = findLeaf(args);
+      if (leaf < 0)
+        break;
+      r = repeatingFirst[leaf];
+      if (r == nullptr || RewritingContext::traceNeeded)
+        {
+          r = superFastFirst[leaf];
+          if (r == nullptr || RewritingContext::traceNeeded)
+            break;
+          context.incrementEqCount(steps);
+          return r->superFastMatchReplace(subject, context, stack.begin());
+        }
+      ++steps;
+      if (!r->stepInPlace(args, stack.begin()))
+        {
+          outcome = REWRITTEN_FREE_NOT_REDUCED;
+          break;
+        }
+    }
+  context.incrementEqCount(steps);
+  return outcome;
 }
 
 // The remainders of a leaf from r on, in order, until one applies.
@@ -219,6 +260,7 @@ FreeNet::buildRemainders(const Vector<Equation*>& equations,
   int nrLeaves = leafPatterns.length();
   remainderLists = Vector<Vector<FreeRemainder*>>(nrLeaves);
   superFastFirst = Vector<const FreeRemainder*>(nrLeaves);
+  repeatingFirst = Vector<const FreeRemainder*>(nrLeaves);
   for (int k = 0; k < nrLeaves; ++k)
     {
       Vector<FreeRemainder*>& list = remainderLists[k];
@@ -226,7 +268,9 @@ FreeNet::buildRemainders(const Vector<Equation*>& equations,
         list.append(remainders[i]);
       list.append(nullptr);
       const FreeRemainder* first = list[0];
-      superFastFirst[k] = first != nullptr && first->getSpeed() == FreeRemainder::SUPER_FAST ? first : nullptr;
+      bool superFast = first != nullptr && first->getSpeed() == FreeRemainder::SUPER_FAST;
+      superFastFirst[k] = superFast && !first->repeatsInPlace() ? first : nullptr;
+      repeatingFirst[k] = superFast && first->repeatsInPlace() ? first : nullptr;
       immediateLeaves = immediateLeaves || (superFastFirst[k] != nullptr && superFastFirst[k]->needsNoBindings());
     }
   hasLeaves = nrLeaves > 0;

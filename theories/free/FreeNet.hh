@@ -66,7 +66,7 @@ public:
   // The null-terminated remainder list of a leaf.
   const FreeRemainder* const* getRemainderList(int leaf) const { return remainderLists[leaf].begin(); }
   // The leaf's first remainder when it is super-fast (it then always
-  // applies), else null.
+  // applies) and does not repeat in place, else null.
   const FreeRemainder* getSuperFastFirst(int leaf) const { return superFastFirst[leaf]; }
   // Whether some leaf has such a first remainder that needs no bindings
   // (FreeRemainder::immediateResult).
@@ -133,6 +133,9 @@ private:
                   int neqTarget);
   template<bool wideSubject>
   Outcome tryRemainders(int leaf, DagNode* subject, RewritingContext& context);
+  // The rewrites of a subject by remainders that repeat in place, from
+  // the first, `r`, as long as the walk leads to another.
+  [[gnu::noinline]] Outcome rewriteRepeatedly(const FreeRemainder* r, DagNode* subject, RewritingContext& context);
   [[gnu::noinline]] bool tryEveryRemainder(const FreeRemainder* const* r,
                                            DagNode* subject,
                                            RewritingContext& context);
@@ -145,6 +148,9 @@ private:
   // Per leaf, its first remainder when that one is super-fast (it then
   // always applies), else null: the walk's usual end needs one load.
   Vector<const FreeRemainder*> superFastFirst;
+  // The same for a first remainder that repeats in place, which
+  // superFastFirst leaves out: such leaves take a loop of their own.
+  Vector<const FreeRemainder*> repeatingFirst;
   Vector<PatternSet> leafPatterns;
   bool fast;
   // Whether net and remainderLists are non-empty, kept as flags for the
@@ -207,6 +213,11 @@ FreeNet::tryRemainders(int leaf, DagNode* subject, RewritingContext& context)
   const FreeRemainder* first = superFastFirst[leaf];
   if (first != nullptr && !RewritingContext::traceNeeded)
     return first->superFastMatchReplace<wideSubject>(subject, context, stack.begin());
+  if (!wideSubject)
+    {
+      if (const FreeRemainder* r = repeatingFirst[leaf]; r != nullptr && !RewritingContext::traceNeeded)
+        return rewriteRepeatedly(r, subject, context);
+    }
   return tryEveryRemainder(remainderLists[leaf].begin(), subject, context) ? FreeRemainder::REWRITTEN
                                                                           : FreeRemainder::NOT_REWRITTEN;
 }

@@ -267,6 +267,7 @@ FreeRemainder::findDirectSources()
       directSources[k] = DirectSource{b->position, b->argIndex};
     }
   nrDirectArgs = static_cast<std::int8_t>(nrArgs);
+  repeats = flatLast->symbol == equation->getLhs()->symbol();
 }
 
 FreeRemainder::FreeRemainder(Equation* equation)

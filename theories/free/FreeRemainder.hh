@@ -110,6 +110,12 @@ public:
   // subterm, when it is reduced, or the kept ground right-hand side); else
   // null.
   DagNode* immediateResult(DagNode** const* stack) const;
+  bool repeatsInPlace() const { return repeats; }
+  // A rewrite by such a remainder of a subject that one of them has just
+  // rewritten (its cell is a fresh unreduced call of the symbol): the new
+  // arguments replace the old, all read first since some are the
+  // subject's own. Answers whether they are all reduced. Counts nothing.
+  bool stepInPlace(DagNode** args, DagNode** const* stack) const;
   bool needsNoBindings() const { return noBindings; }
   bool slowMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
   bool slowMatchReplace2(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
@@ -248,6 +254,10 @@ private:
   // rewrite copies them straight from the subject with no bindings made and
   // read back; 0 otherwise.
   std::int8_t nrDirectArgs = 0;
+  // That one node is a call of the left-hand side's own symbol, as in
+  // lt(s(X), s(Y)) = lt(X, Y): once the subject has been rewritten, the
+  // next rewrite by such a remainder only changes the cell's arguments.
+  bool repeats = false;
   struct DirectSource
   {
     std::int16_t position;
@@ -447,6 +457,28 @@ FreeRemainder::directReplace(DagNode* subject, RewritingContext& context, DagNod
     DagMemory::collectGarbage();
   return allReduced ? REWRITTEN_OVER_REDUCED : REWRITTEN_FREE_NOT_REDUCED;
 }
+[[gnu::always_inline]] inline bool
+FreeRemainder::stepInPlace(DagNode** args, DagNode** const* stack) const
+{
+  int nrArgs = nrDirectArgs;
+  DagNode* a0 = stack[directSources[0].position][directSources[0].argIndex];
+  DagNode* a1 = nrArgs > 1 ? stack[directSources[1].position][directSources[1].argIndex] : nullptr;
+  DagNode* a2 = nrArgs > 2 ? stack[directSources[2].position][directSources[2].argIndex] : nullptr;
+  args[0] = a0;
+  bool allReduced = a0->isReduced();
+  if (nrArgs > 1)
+    {
+      args[1] = a1;
+      allReduced &= a1->isReduced();
+      if (nrArgs > 2)
+        {
+          args[2] = a2;
+          allReduced &= a2->isReduced();
+        }
+    }
+  return allReduced;
+}
+
 inline DagNode*
 FreeRemainder::immediateResult(DagNode** const* stack) const
 {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Control-C (SIGINT sent to the real program) stops every long operation a
 # short input can start, and the session goes on: reduction and rewriting
-# (through the debugger, where abort ends the command), the stack machine
+# (through the debugger, where abort ends the command; also an equation
+# that calls its own symbol again and again), the stack machine
 # of sreduce, a massively
 # ambiguous parse, a module whose statement is such a parse, and printing a
 # result too large to print. Input comes from a pipe with -interactive, so
@@ -20,12 +21,13 @@ fmod LOOP is
   sort N .
   op 0 : -> N [ctor] .
   op s_ : N -> N [ctor] .
-  ops f g : N -> N .
+  ops f g h : N -> N .
   op c : N N -> N [ctor] .
   op dup : N -> N .
   var X : N .
   eq f(X) = g(X) .
   eq g(X) = f(X) .
+  eq h(X) = h(X) .
   eq dup(0) = 0 .
   eq dup(s X) = c(dup(X), dup(X)) .
 endfm
@@ -70,6 +72,9 @@ session rewriting
 send "red in LOOP : f(0) ."
 interrupt
 waitFor rewriting "Debug(1)>" && send "abort ."
+send "red in LOOP : h(0) ."
+interrupt
+waitFor rewriting "Debug(1)>" && send "abort ."
 send "rew in SPIN : a ."
 interrupt
 waitFor rewriting "Debug(1)>" && send "abort ."
@@ -79,7 +84,7 @@ interrupt
 send "red in LOOP : s 0 ."
 waitFor rewriting "result N: s 0"
 finish rewriting
-[ "$(grep -c 'Debug(1)>' "$scratch/rewriting.out")" = 2 ] || fail "rewriting: not two debugger prompts"
+[ "$(grep -c 'Debug(1)>' "$scratch/rewriting.out")" = 3 ] || fail "rewriting: not three debugger prompts"
 [ -s "$scratch/rewriting.err" ] && fail "rewriting: standard error: $(cat "$scratch/rewriting.err")"
 
 # A parse, a module that needs one, and printing: each stops and the next
