@@ -3,6 +3,7 @@
 #include "theories/free/FreeNet.hh"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "core/statements/Equation.hh"
 #include "core/Symbol.hh"
@@ -229,6 +230,11 @@ FreeNet::translateSlots(int nrRealSlots, const Vector<int>& slotTranslation)
         n.position = slotTranslation[n.position];
       if (n.slot != -1)
         n.slot = slotTranslation[n.slot];
+      for (std::int32_t* link : {&n.greater, &n.less, &n.equal})
+        {
+          if (*link > 0)
+            *link *= static_cast<std::int32_t>(sizeof(TestNode));
+        }
     }
 }
 

@@ -7,8 +7,10 @@
 // entry `position`) against the symbols the left-hand sides have there;
 // each test is laid out as a balanced binary search tree of TestNodes over
 // symbol indices, whose root alone carries the position and argument
-// index. A link above 0 is the next test node, 0 is failure, and a negative
-// link k selects leaf ~k. A leaf names a list of remainders, one per
+// index. A link above 0 is the next test node (once the net is complete,
+// its offset in bytes from the first node, which saves the walk a
+// multiplication per step), 0 is failure, and a negative link k selects
+// leaf ~k. A leaf names a list of remainders, one per
 // equation still possible, in equation order and ended by a null entry;
 // the first remainder that matches rewrites the subject in place.
 //
@@ -115,6 +117,11 @@ private:
     std::int32_t inlineArguments;
   };
 
+  static const TestNode* nodeAt(const TestNode* nodes, int offset)
+  {
+    return reinterpret_cast<const TestNode*>(reinterpret_cast<const char*>(nodes) + offset);
+  }
+
   struct Triple
   {
     Symbol* symbol;
@@ -183,7 +190,7 @@ FreeNet::findLeaf(DagNode** subjectArguments)
           link = n->equal;
           if (link <= 0)
             break;
-          n = nodes + link;
+          n = nodeAt(nodes, link);
           d = s[n->position][n->argIndex];
           symbolIndex = d->symbol()->getIndexWithinModule();
         }
@@ -192,7 +199,7 @@ FreeNet::findLeaf(DagNode** subjectArguments)
           link = symbolIndex < n->symbolIndex ? n->less : n->greater;
           if (link <= 0)
             break;
-          n = nodes + link;
+          n = nodeAt(nodes, link);
           if (n->position >= 0)
             {
               d = s[n->position][n->argIndex];
