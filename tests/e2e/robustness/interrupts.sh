@@ -2,13 +2,12 @@
 # Control-C (SIGINT sent to the real program) stops every long operation a
 # short input can start, and the session goes on: reduction and rewriting
 # (through the debugger, where abort ends the command; also an equation
-# that calls its own symbol again and again), the stack machine
-# of sreduce, a massively
-# ambiguous parse, a module whose statement is such a parse, and printing a
-# result too large to print. Input comes from a pipe with -interactive, so
-# that the interrupt handler is installed. With -batch, or from a pipe
-# without -interactive, the interrupt has its default effect: the process
-# ends, killed by the signal.
+# that calls its own symbol again and again), the stack machine of sreduce,
+# a massively ambiguous parse, a module whose statement is such a parse,
+# and printing a result too large to print. Input comes from a pipe with
+# -interactive, so that the interrupt handler is installed. With -batch, or
+# from a pipe without -interactive, the interrupt has its default effect:
+# the process ends, killed by the signal.
 #
 # interrupts.sh QUIVE
 set -u
