@@ -70,6 +70,8 @@ public:
   // The leaf's first remainder when it is super-fast (it then always
   // applies) and does not repeat in place, else null.
   const FreeRemainder* getSuperFastFirst(int leaf) const { return superFastFirst[leaf]; }
+  // The same for a super-fast first remainder that repeats in place.
+  const FreeRemainder* getRepeatingFirst(int leaf) const { return repeatingFirst[leaf]; }
   // Whether some leaf has such a first remainder that needs no bindings
   // (FreeRemainder::immediateResult).
   bool hasImmediateLeaves() const { return immediateLeaves; }

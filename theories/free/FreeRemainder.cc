@@ -231,7 +231,9 @@ FreeRemainder::findRhsShortcut()
     {
       flatFirst = f->getFlatFirst();
       flatLast = f->getFlatLast();
-      if (fast == SUPER_FAST)
+      // A condition decided from the stack binds nothing before it holds:
+      // the shortcuts serve it as well.
+      if (fast == SUPER_FAST || (checkedInline && bindsWithoutChecks))
         {
           groundResult = f->getGroundResult();
           findDirectSources();
@@ -240,7 +242,7 @@ FreeRemainder::findRhsShortcut()
   else
     {
       rhsSlot = builder.getBareVariableSlot();
-      if (fast == SUPER_FAST && rhsSlot >= 0)
+      if ((fast == SUPER_FAST || (checkedInline && bindsWithoutChecks)) && rhsSlot >= 0)
         locate(rhsSlot, collapsePosition, collapseArgIndex);
     }
   noBindings = collapsePosition >= 0 || groundResult != nullptr;
@@ -569,6 +571,8 @@ FreeRemainder::solveConditionInline(DagNode* subject,
   context.setActiveLength(nrVariables);
   bool holds = true;
   bool reducedAside = false;
+  // A call evaluated as an instance was built walked its symbol's net.
+  bool walkedOwn = false;
   // What an earlier attempt left stays usable while no collection can
   // have run since: its normal form is in no slot that is protected. Once
   // this attempt holds it in its own slot, or made it, it is protected
@@ -604,7 +608,8 @@ FreeRemainder::solveConditionInline(DagNode* subject,
               reduced->instanceClass = -1;
             std::int64_t eqBefore = context.getEqCount();
             std::int64_t mbBefore = context.getMembershipCount();
-            DagNode* instance = FreeRhsAutomaton::constructFlat(c.buildFirst, c.buildLast, b, &context);
+            DagNode* instance =
+              FreeRhsAutomaton::constructInstance(c.buildFirst, c.buildLast, b, context, subject->symbol(), walkedOwn);
             if (!instance->isReduced())
               {
                 context.reduceAsideBy(instance, c.ground, [&context](DagNode* d) { FreeSymbol::reduceArgument(d, context); });
@@ -638,7 +643,7 @@ FreeRemainder::solveConditionInline(DagNode* subject,
       replaceByRhs(subject, context, true);
       context.incrementEqCount();
     }
-  else if (reducedAside)
+  else if (reducedAside || walkedOwn)
     {
       // A reduction may have walked this net, whose stack the remainders
       // after this one read: the walk from the subject, unchanged, fills

@@ -116,7 +116,34 @@ public:
   // arguments replace the old, all read first since some are the
   // subject's own. Answers whether they are all reduced. Counts nothing.
   bool stepInPlace(DagNode** args, DagNode** const* stack) const;
+  // For a remainder that binds with no checks (super-fast, or with a
+  // condition decided from the stack) whose right-hand side is one call
+  // over variables the match binds: the number of its arguments (else 0),
+  // which stepInPlace reads, and its symbol.
+  int getNrDirectArgs() const { return nrDirectArgs; }
+  Symbol* getDirectSymbol() const { return flatLast->symbol; }
+  enum Verdict
+  {
+    FAILS,
+    HOLDS,
+    UNKNOWN
+  };
+  // Whether the equation applies to the subterms a walk of the net left
+  // on its stack, answered with nothing bound or built: HOLDS for a
+  // super-fast remainder, the verdict of a condition decided from the
+  // stack, UNKNOWN for anything else; counted as verdictFromStack counts.
+  Verdict appliesFromStack(DagNode** const* stack, RewritingContext& context) const
+  {
+    if (fast == SUPER_FAST)
+      return HOLDS;
+    if (!decidedFromStack())
+      return UNKNOWN;
+    return verdictFromStack(stack, context);
+  }
   bool needsNoBindings() const { return noBindings; }
+  // A conditional remainder whose condition is decided from the net's
+  // stack, and that binds with no checks.
+  bool decidedFromStack() const { return checkedInline && !conditionReduces && bindsWithoutChecks; }
   bool slowMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
   bool slowMatchReplace2(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
   // The checks of the slow path that need neither a condition nor
@@ -160,12 +187,6 @@ private:
   // UNKNOWN when there are none, a dag they look at is not reduced yet or
   // a ground side has not been built yet. Counts the rewrites of the
   // equality tests evaluated unless the answer is UNKNOWN.
-  enum Verdict
-  {
-    FAILS,
-    HOLDS,
-    UNKNOWN
-  };
   Verdict conditionVerdict(DagNode* const* bindings, RewritingContext& context) const;
   // The same before anything is bound, from where the match finds the
   // dags; for a condition that compares bound dags only.
@@ -248,11 +269,12 @@ private:
   std::int16_t collapseArgIndex = -1;
   // Either of the two shortcuts that need no bindings, tested once.
   bool noBindings = false;
-  // A super-fast remainder whose right-hand side is one node, its arguments
-  // in the cell, over variables the match binds: the number of those
-  // arguments, found where the match would have bound them, so that the
-  // rewrite copies them straight from the subject with no bindings made and
-  // read back; 0 otherwise.
+  // A remainder that binds with no checks, super-fast or with a condition
+  // decided from the stack, whose right-hand side is one node, its
+  // arguments in the cell, over variables the match binds: the number of
+  // those arguments, found where the match would have bound them, so that
+  // the rewrite copies them straight from the subject with no bindings
+  // made and read back; 0 otherwise.
   std::int8_t nrDirectArgs = 0;
   // That one node is a call of the left-hand side's own symbol, as in
   // lt(s(X), s(Y)) = lt(X, Y): once the subject has been rewritten, the
@@ -519,7 +541,14 @@ FreeRemainder::fastMatchReplace(DagNode* subject,
         {
           verdict = verdictFromStack(s, context);
           if (verdict == HOLDS)
-            superFastBind(bindings, s);
+            {
+              if (nrDirectArgs > 0)
+                {
+                  directReplace(subject, context, s);
+                  return true;
+                }
+              superFastBind(bindings, s);
+            }
         }
       else
         {

@@ -162,6 +162,18 @@ public:
   // inline in the building loop, the rarer call no equation matches is not.
   static DagNode* evaluateCall(Symbol* symbol, DagNode* const* args, int nrArgs, RewritingContext& context);
   [[gnu::noinline]] static DagNode* evaluateUnmatched(Symbol* symbol, DagNode* const* args, int nrArgs);
+  // constructFlat for the instance a condition reduces, calls below the
+  // top evaluated: a top call over reduced arguments is first followed as
+  // far as FreeSymbol::followCall goes, often to its normal form with no
+  // node made. `walkedOwn` is set when the net of `own` may have been
+  // walked, which leaves its stack as another subject's. Defined with the
+  // free symbols.
+  static DagNode* constructInstance(const FlatInstruction* first,
+                                    const FlatInstruction* last,
+                                    DagNode** bindings,
+                                    RewritingContext& context,
+                                    const Symbol* own,
+                                    bool& walkedOwn);
   // Flags a node over reduced arguments reduced with its sort.
   static void setReducedOver(FreeDagNode* d, Symbol* s, int nrArgs, DagNode* const* args);
 

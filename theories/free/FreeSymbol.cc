@@ -341,6 +341,120 @@ FreeSymbol::compileEquations()
   buildFlags.evaluable = reductionKind == STANDARD_INLINE && equationNet.hasImmediateLeaves();
 }
 
+DagNode*
+FreeSymbol::followCall(FreeSymbol*& symbol,
+                       DagNode** args,
+                       int& nrArgs,
+                       RewritingContext& context,
+                       const Symbol* own,
+                       bool& walkedOwn)
+{
+  for (int step = 0; step < MAX_FOLLOWED; ++step)
+    {
+      FreeNet& net = symbol->equationNet;
+      walkedOwn |= symbol == own;
+      int leaf = net.findLeaf(args);
+      if (leaf < 0)
+        return FreeRhsAutomaton::evaluateUnmatched(symbol, args, nrArgs);
+      DagNode** const* stack = net.getStack().begin();
+      const FreeRemainder* r = net.getSuperFastFirst(leaf);
+      if (r == nullptr && (r = net.getRepeatingFirst(leaf)) == nullptr)
+        {
+          // The first remainder whose condition holds, while each is
+          // decided from the stack. Giving up after some failed leaves
+          // their tests to be counted by the loop, which makes them again.
+          std::int64_t before = context.getEqCount();
+          for (const FreeRemainder* const* p = net.getRemainderList(leaf);; ++p)
+            {
+              if (*p == nullptr)
+                {
+                  // None applies: the call is its own normal form.
+                  if (DagNode* d = FreeRhsAutomaton::evaluateUnmatched(symbol, args, nrArgs))
+                    return d;
+                  context.incrementEqCount(before - context.getEqCount());
+                  return nullptr;
+                }
+              FreeRemainder::Verdict verdict = (*p)->appliesFromStack(stack, context);
+              if (verdict == FreeRemainder::HOLDS)
+                {
+                  r = *p;
+                  break;
+                }
+              if (verdict == FreeRemainder::UNKNOWN)
+                {
+                  context.incrementEqCount(before - context.getEqCount());
+                  return nullptr;
+                }
+            }
+        }
+      if (DagNode* result = r->immediateResult(stack))
+        {
+          context.incrementEqCount();
+          return result;
+        }
+      int nrNext = r->getNrDirectArgs();
+      if (nrNext == 0)
+        return nullptr;
+      FreeSymbol* next = static_cast<FreeSymbol*>(r->getDirectSymbol());
+      if (!next->followable())
+        return nullptr;
+      // The new arguments are subterms of the old: reduced.
+      r->stepInPlace(args, stack);
+      nrArgs = nrNext;
+      symbol = next;
+      context.incrementEqCount();
+    }
+  return nullptr;
+}
+
+DagNode*
+FreeRhsAutomaton::constructInstance(const FlatInstruction* first,
+                                    const FlatInstruction* last,
+                                    DagNode** bindings,
+                                    RewritingContext& context,
+                                    const Symbol* own,
+                                    bool& walkedOwn)
+{
+  for (const FlatInstruction* i = first; i != last; ++i)
+    {
+      // An evaluated call walks its symbol's net.
+      walkedOwn |= i->nrArgs > 0 && i->symbol == own;
+      bindings[i->destination] = buildInner(i, bindings, &context);
+    }
+  int nrArgs = last->nrArgs;
+  if (nrArgs > 0 && nrArgs <= MAX_FLAT_ARITY)
+    {
+      FreeSymbol* symbol = static_cast<FreeSymbol*>(last->symbol);
+      if (symbol->followable())
+        {
+          DagNode* args[MAX_FLAT_ARITY];
+          bool allReduced = true;
+          for (int k = 0; k < nrArgs; ++k)
+            {
+              args[k] = bindings[last->sources[k]];
+              allReduced &= args[k]->isReduced();
+            }
+          if (allReduced)
+            {
+              DagNode* d = FreeSymbol::followCall(symbol, args, nrArgs, context, own, walkedOwn);
+              if (d == nullptr)
+                {
+                  FreeDagNode* call = new FreeDagNode(symbol, FreeDagNode::InlineArity());
+                  DagNode** to = call->inlineArguments();
+                  for (int k = 0; k < nrArgs; ++k)
+                    to[k] = args[k];
+                  d = call;
+                }
+              bindings[last->destination] = d;
+              return d;
+            }
+        }
+    }
+  DagNode* d = buildInner(last, bindings, nullptr);
+  bindings[last->destination] = d;
+  return d;
+}
+
 namespace
 {
 // The stack of nodes whose reduction is under way, shared by every

@@ -88,6 +88,25 @@ public:
   // symbol's unique sort index directs.
   static void setSortOfReduced(DagNode* dag, RewritingContext& context);
 
+  // The longest chain of rewrites followCall makes.
+  static constexpr int MAX_FOLLOWED = 16;
+  // Follows a call of `symbol` over reduced arguments (`nrArgs` of them, at
+  // most MAX_FLAT_ARITY, in `args`) as the reduction loop would rewrite it,
+  // for as long as each rewrite is by a super-fast equation whose result is
+  // at hand or is one more call of a symbol that followable() accepts,
+  // over subterms of the arguments; each rewrite is counted. Answers the
+  // normal form, or null with `symbol`, `args` and `nrArgs` the call
+  // reached, whose node is then to be made and reduced as usual.
+  // `walkedOwn` is set when the net of `own` was walked.
+  static DagNode* followCall(FreeSymbol*& symbol,
+                             DagNode** args,
+                             int& nrArgs,
+                             RewritingContext& context,
+                             const Symbol* own,
+                             bool& walkedOwn);
+  // Whether the loop would rewrite a node of this symbol through its net
+  // alone, its arguments inline: no strategy, no memo table.
+  bool followable() const { return reductionKind == STANDARD_INLINE && !equationNet.empty(); }
   // A new reduced node over the arguments, its sort from the diagram.
   DagNode* makeReducedNode(DagNode* const* args);
   // Binds the first remainder of the leaf (or, for bindRemainders, of the
