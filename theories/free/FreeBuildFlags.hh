@@ -4,7 +4,8 @@
 // (FreeSymbol::isBuiltReduced), and whether a call of the symbol over
 // reduced arguments is worth evaluating as it is built (its nodes are
 // reduced by the loop's standard inline path and some leaf of its net
-// starts with a remainder that gives its result without bindings).
+// starts with a remainder that gives its result without bindings or
+// forwards the call to another).
 #ifndef QUIVE_THEORIES_FREE_FREE_BUILD_FLAGS_HH
 #define QUIVE_THEORIES_FREE_FREE_BUILD_FLAGS_HH
 

@@ -38,7 +38,7 @@ FreeNet::clear()
   fast = true;
   hasTests = false;
   hasLeaves = false;
-  immediateLeaves = false;
+  evaluableLeaves = false;
 }
 
 bool
@@ -277,7 +277,8 @@ FreeNet::buildRemainders(const Vector<Equation*>& equations,
       bool superFast = first != nullptr && first->getSpeed() == FreeRemainder::SUPER_FAST;
       superFastFirst[k] = superFast && !first->repeatsInPlace() ? first : nullptr;
       repeatingFirst[k] = superFast && first->repeatsInPlace() ? first : nullptr;
-      immediateLeaves = immediateLeaves || (superFastFirst[k] != nullptr && superFastFirst[k]->needsNoBindings());
+      evaluableLeaves = evaluableLeaves || (superFastFirst[k] != nullptr && (superFastFirst[k]->needsNoBindings() ||
+                                                                          superFastFirst[k]->getNrDirectArgs() > 0));
     }
   hasLeaves = nrLeaves > 0;
 }

@@ -73,8 +73,9 @@ public:
   // The same for a super-fast first remainder that repeats in place.
   const FreeRemainder* getRepeatingFirst(int leaf) const { return repeatingFirst[leaf]; }
   // Whether some leaf has such a first remainder that needs no bindings
-  // (FreeRemainder::immediateResult).
-  bool hasImmediateLeaves() const { return immediateLeaves; }
+  // (FreeRemainder::immediateResult) or forwards the call to another
+  // (FreeRemainder::getNrDirectArgs).
+  bool hasEvaluableLeaves() const { return evaluableLeaves; }
   Vector<DagNode**>& getStack() { return stack; }
   int getNrTestNodes() const { return net.length(); }
   int getNrLeaves() const { return leafPatterns.length(); }
@@ -166,8 +167,9 @@ private:
   // walk's first tests.
   bool hasTests;
   bool hasLeaves;
-  // Some leaf's first remainder is super-fast and needs no bindings.
-  bool immediateLeaves = false;
+  // Some leaf's first remainder is super-fast and needs no bindings or
+  // forwards the call.
+  bool evaluableLeaves = false;
 };
 
 [[gnu::always_inline]] inline int

@@ -122,6 +122,14 @@ public:
   // which stepInPlace reads, and its symbol.
   int getNrDirectArgs() const { return nrDirectArgs; }
   Symbol* getDirectSymbol() const { return flatLast->symbol; }
+  // Whether a call this remainder forwards, as a right-hand side is
+  // built, is to be followed on: a credit that each walk that reaches no
+  // normal form lowers and each one that does fills again.
+  bool followsOn() const { return followCredit > 0; }
+  void followed(bool reachedNormalForm) const
+  {
+    followCredit = reachedNormalForm ? FreeRhsAutomaton::MAX_CREDIT : followCredit - 1;
+  }
   enum Verdict
   {
     FAILS,
@@ -346,6 +354,7 @@ private:
   // equation with it), when some other remainder starts with the same
   // one; -1 otherwise, or once the module's reductions may differ.
   mutable int instanceClass = -1;
+  mutable std::uint8_t followCredit = FreeRhsAutomaton::FIRST_CREDIT;
   // Known once the checks are prepared: the slots below
   // nrProtectedVariables that the match does not bind, and whether some
   // check compares bound dags as they are.

@@ -251,9 +251,9 @@ FreeRhsAutomaton::buildGround(GroundDag* ground)
 
 // The net's walk over the arguments needs no node. Only symbols some leaf
 // of whose net starts with a remainder that gives its result without
-// bindings are walked (FreeBuildFlags::evaluable); otherwise, or when the
-// walk reaches another leaf, the node is made as usual, for the reduction
-// loop.
+// bindings, or forwards the call, are walked (FreeBuildFlags::evaluable);
+// otherwise, or when the walk reaches another leaf, the node is made as
+// usual, for the reduction loop.
 // No equation applies: the node is made reduced.
 DagNode*
 FreeRhsAutomaton::evaluateUnmatched(Symbol* symbol, DagNode* const* args, int nrArgs)

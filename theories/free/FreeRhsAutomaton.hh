@@ -157,9 +157,10 @@ public:
   static DagNode* groundDag(GroundDag* ground);
   // A call of `symbol` over reduced arguments, whose node is not made yet,
   // evaluated (see above): its result, counted as a rewrite, or a reduced
-  // node when no equation applies; null when the node is to be made as
+  // node when no equation applies, or the node of the call it was
+  // forwarded to as far as that went; null when the node is to be made as
   // usual. Defined with the free symbols, whose nets it walks; the walk is
-  // inline in the building loop, the rarer call no equation matches is not.
+  // inline in the building loop, the rarer ends are not.
   static DagNode* evaluateCall(Symbol* symbol, DagNode* const* args, int nrArgs, RewritingContext& context);
   [[gnu::noinline]] static DagNode* evaluateUnmatched(Symbol* symbol, DagNode* const* args, int nrArgs);
   // constructFlat for the instance a condition reduces, calls below the

@@ -338,7 +338,24 @@ FreeSymbol::compileEquations()
   stackMachineSupport = SUPPORT_UNKNOWN;
   buildFlags.builtReduced =
     reducedWithStandardStrategy() && equationNet.empty() && getUniqueSortIndex() != SORT_NEEDS_MEMBERSHIPS;
-  buildFlags.evaluable = reductionKind == STANDARD_INLINE && equationNet.hasImmediateLeaves();
+  buildFlags.evaluable = reductionKind == STANDARD_INLINE && equationNet.hasEvaluableLeaves();
+}
+
+// The last step of a walk, to a constructor: its node over the new
+// arguments is their normal form.
+DagNode*
+FreeSymbol::toConstructor(const FreeRemainder* r,
+                          DagNode** const* stack,
+                          FreeSymbol*& symbol,
+                          DagNode** args,
+                          int& nrArgs,
+                          RewritingContext& context)
+{
+  r->stepInPlace(args, stack);
+  symbol = static_cast<FreeSymbol*>(r->getDirectSymbol());
+  nrArgs = r->getNrDirectArgs();
+  context.incrementEqCount();
+  return FreeRhsAutomaton::evaluateUnmatched(symbol, args, nrArgs);
 }
 
 DagNode*
@@ -397,7 +414,7 @@ FreeSymbol::followCall(FreeSymbol*& symbol,
         return nullptr;
       FreeSymbol* next = static_cast<FreeSymbol*>(r->getDirectSymbol());
       if (!next->followable())
-        return nullptr;
+        return next->buildFlags.builtReduced ? toConstructor(r, stack, symbol, args, nrArgs, context) : nullptr;
       // The new arguments are subterms of the old: reduced.
       r->stepInPlace(args, stack);
       nrArgs = nrNext;
@@ -405,6 +422,27 @@ FreeSymbol::followCall(FreeSymbol*& symbol,
       context.incrementEqCount();
     }
   return nullptr;
+}
+
+DagNode*
+FreeSymbol::evaluateForward(const FreeRemainder* first, DagNode** const* stack, RewritingContext& context)
+{
+  FreeSymbol* symbol = static_cast<FreeSymbol*>(first->getDirectSymbol());
+  bool toConstructor = symbol->buildFlags.builtReduced;
+  // Walking on is worth it only while it keeps reaching normal forms: the
+  // loop would walk again the net of a call left unreduced.
+  if (!toConstructor && !(symbol->followable() && first->followsOn()))
+    return nullptr;
+  DagNode* args[FreeRhsAutomaton::MAX_FLAT_ARITY];
+  int nrArgs = first->getNrDirectArgs();
+  first->stepInPlace(args, stack);
+  context.incrementEqCount();
+  if (toConstructor)
+    return FreeRhsAutomaton::evaluateUnmatched(symbol, args, nrArgs);
+  bool walked = false;
+  DagNode* result = followCall(symbol, args, nrArgs, context, nullptr, walked);
+  first->followed(result != nullptr);
+  return result != nullptr ? result : makeCall(symbol, args, nrArgs);
 }
 
 DagNode*
@@ -417,8 +455,9 @@ FreeRhsAutomaton::constructInstance(const FlatInstruction* first,
 {
   for (const FlatInstruction* i = first; i != last; ++i)
     {
-      // An evaluated call walks its symbol's net.
-      walkedOwn |= i->nrArgs > 0 && i->symbol == own;
+      // A call evaluated as it is built walks its symbol's net, and those
+      // of the calls it leads to.
+      walkedOwn |= i->evaluate && i->flags->evaluable;
       bindings[i->destination] = buildInner(i, bindings, &context);
     }
   int nrArgs = last->nrArgs;
@@ -438,13 +477,7 @@ FreeRhsAutomaton::constructInstance(const FlatInstruction* first,
             {
               DagNode* d = FreeSymbol::followCall(symbol, args, nrArgs, context, own, walkedOwn);
               if (d == nullptr)
-                {
-                  FreeDagNode* call = new FreeDagNode(symbol, FreeDagNode::InlineArity());
-                  DagNode** to = call->inlineArguments();
-                  for (int k = 0; k < nrArgs; ++k)
-                    to[k] = args[k];
-                  d = call;
-                }
+                d = FreeSymbol::makeCall(symbol, args, nrArgs);
               bindings[last->destination] = d;
               return d;
             }

@@ -104,9 +104,33 @@ public:
                              RewritingContext& context,
                              const Symbol* own,
                              bool& walkedOwn);
+  [[gnu::noinline]] static DagNode* toConstructor(const FreeRemainder* r,
+                                                  DagNode** const* stack,
+                                                  FreeSymbol*& symbol,
+                                                  DagNode** args,
+                                                  int& nrArgs,
+                                                  RewritingContext& context);
+  // The rest of evaluateCall once the walk has reached a leaf whose first
+  // remainder forwards the call: the call reached, followed as far as
+  // followCall goes; its normal form, or else its node, made unreduced,
+  // or null when the remainder leads nowhere a walk may go.
+  [[gnu::noinline]] static DagNode* evaluateForward(const FreeRemainder* first,
+                                                    DagNode** const* stack,
+                                                    RewritingContext& context);
   // Whether the loop would rewrite a node of this symbol through its net
   // alone, its arguments inline: no strategy, no memo table.
   bool followable() const { return reductionKind == STANDARD_INLINE && !equationNet.empty(); }
+  // A new node of a call over the arguments (at most MAX_FLAT_ARITY),
+  // not reduced.
+  static DagNode*
+  makeCall(FreeSymbol* symbol, DagNode* const* args, int nrArgs)
+  {
+    FreeDagNode* d = new FreeDagNode(symbol, FreeDagNode::InlineArity());
+    DagNode** to = d->inlineArguments();
+    for (int k = 0; k < nrArgs; ++k)
+      to[k] = args[k];
+    return d;
+  }
   // A new reduced node over the arguments, its sort from the diagram.
   DagNode* makeReducedNode(DagNode* const* args);
   // Binds the first remainder of the leaf (or, for bindRemainders, of the
@@ -282,10 +306,15 @@ FreeRhsAutomaton::evaluateCall(Symbol* symbol, DagNode* const* args, int nrArgs,
   if (leaf < 0)
     return evaluateUnmatched(symbol, args, nrArgs);
   const FreeRemainder* first = net.getSuperFastFirst(leaf);
-  DagNode* result = first == nullptr ? nullptr : first->immediateResult(net.getStack().begin());
-  if (result != nullptr)
-    context.incrementEqCount();
-  return result;
+  if (first == nullptr)
+    return nullptr;
+  DagNode** const* stack = net.getStack().begin();
+  if (DagNode* result = first->immediateResult(stack))
+    {
+      context.incrementEqCount();
+      return result;
+    }
+  return first->getNrDirectArgs() > 0 ? FreeSymbol::evaluateForward(first, stack, context) : nullptr;
 }
 
 #endif
