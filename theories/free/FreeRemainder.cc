@@ -719,14 +719,78 @@ FreeRemainder::conditionVerdict(DagNode* const* bindings, RewritingContext& cont
                      context);
 }
 
+bool
+FreeRemainder::prepareStackChecks() const
+{
+  int nrChecks = conditionChecks.length();
+  for (int i = 0; i < nrChecks; ++i)
+    {
+      const ConditionCheck& c = conditionChecks[i];
+      if (c.kind != ConditionCheck::SLOTS_EQUAL && c.ground == nullptr && !prepareCheck(i))
+        return false;
+      if (c.kind == ConditionCheck::BUILT_IS_GROUND)
+        return false;
+    }
+  stackChecks.contractTo(0);
+  for (const ConditionCheck& c : conditionChecks)
+    {
+      bool test = c.kind == ConditionCheck::TEST_IS_GROUND;
+      stackChecks.append(StackCheck{c.firstPosition,
+                                    c.firstArgIndex,
+                                    c.secondPosition,
+                                    c.secondArgIndex,
+                                    c.kind == ConditionCheck::SLOT_IS_GROUND,
+                                    test ? c.holdsIfEqual : true,
+                                    test ? c.holdsIfUnequal : false,
+                                    static_cast<std::uint8_t>(test ? 1 : 0),
+                                    c.ground});
+    }
+  stackChecksReady = true;
+  return true;
+}
+
+// verdictOver over the stack, the checks made as compact records once
+// every one is known (a later check's ground side may not be, while the
+// earlier ones keep failing).
 FreeRemainder::Verdict
 FreeRemainder::verdictFromStack(DagNode** const* stack, RewritingContext& context) const
 {
-  return verdictOver(
-    [stack](const ConditionCheck& c, bool second) {
-      return second ? stack[c.secondPosition][c.secondArgIndex] : stack[c.firstPosition][c.firstArgIndex];
-    },
-    context);
+  if (!stackChecksReady && !prepareStackChecks())
+    {
+      // A test that turned out to be no equality test is an instance to
+      // build now: the condition is no longer decided here.
+      if (conditionReduces)
+        return UNKNOWN;
+      return verdictOver(
+        [stack](const ConditionCheck& c, bool second) {
+          return second ? stack[c.secondPosition][c.secondArgIndex] : stack[c.firstPosition][c.firstArgIndex];
+        },
+        context);
+    }
+  int nrTests = 0;
+  for (const StackCheck& c : stackChecks)
+    {
+      DagNode* a = stack[c.firstPosition][c.firstArgIndex];
+      if (!a->isReduced())
+        return UNKNOWN;
+      DagNode* b;
+      if (c.againstGround)
+        b = c.ground;
+      else
+        {
+          b = stack[c.secondPosition][c.secondArgIndex];
+          if (!b->isReduced())
+            return UNKNOWN;
+        }
+      nrTests += c.counts;
+      if (!(FreeDagNode::equalDags(a, b) ? c.holdsIfEqual : c.holdsIfUnequal))
+        {
+          context.incrementEqCount(nrTests);
+          return FAILS;
+        }
+    }
+  context.incrementEqCount(nrTests);
+  return HOLDS;
 }
 
 // A condition may reduce terms of this same symbol and so walk this net

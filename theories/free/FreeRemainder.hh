@@ -344,6 +344,25 @@ private:
     std::int16_t secondArgIndex = -1;
   };
   mutable Vector<ConditionCheck> conditionChecks;
+  // The same checks, once every ground side is known, as verdictFromStack
+  // makes them: each compares two dags where the match finds them (or one
+  // and the ground side), with the verdicts of equal and unequal dags and
+  // the rewrites the comparison counts.
+  struct StackCheck
+  {
+    std::int16_t firstPosition;
+    std::int16_t firstArgIndex;
+    std::int16_t secondPosition;
+    std::int16_t secondArgIndex;
+    bool againstGround;
+    bool holdsIfEqual;
+    bool holdsIfUnequal;
+    std::uint8_t counts;
+    DagNode* ground;
+  };
+  mutable Vector<StackCheck> stackChecks;
+  mutable bool stackChecksReady = false;
+  bool prepareStackChecks() const;
   // Some check builds an instance.
   mutable bool conditionReduces = false;
   // Every check's ground side is known, and so is the substitution size
