@@ -374,13 +374,18 @@ FreeSymbol::followCall(FreeSymbol*& symbol,
       if (leaf < 0)
         return FreeRhsAutomaton::evaluateUnmatched(symbol, args, nrArgs);
       DagNode** const* stack = net.getStack().begin();
+      // Giving up on this call after the tests of some conditions were
+      // counted leaves them to the loop, which makes and counts them again.
+      std::int64_t before = context.getEqCount();
+      auto giveUp = [&context, before]() -> DagNode* {
+        context.incrementEqCount(before - context.getEqCount());
+        return nullptr;
+      };
       const FreeRemainder* r = net.getSuperFastFirst(leaf);
       if (r == nullptr && (r = net.getRepeatingFirst(leaf)) == nullptr)
         {
           // The first remainder whose condition holds, while each is
-          // decided from the stack. Giving up after some failed leaves
-          // their tests to be counted by the loop, which makes them again.
-          std::int64_t before = context.getEqCount();
+          // decided from the stack.
           for (const FreeRemainder* const* p = net.getRemainderList(leaf);; ++p)
             {
               if (*p == nullptr)
@@ -388,8 +393,7 @@ FreeSymbol::followCall(FreeSymbol*& symbol,
                   // None applies: the call is its own normal form.
                   if (DagNode* d = FreeRhsAutomaton::evaluateUnmatched(symbol, args, nrArgs))
                     return d;
-                  context.incrementEqCount(before - context.getEqCount());
-                  return nullptr;
+                  return giveUp();
                 }
               FreeRemainder::Verdict verdict = (*p)->appliesFromStack(stack, context);
               if (verdict == FreeRemainder::HOLDS)
@@ -398,10 +402,7 @@ FreeSymbol::followCall(FreeSymbol*& symbol,
                   break;
                 }
               if (verdict == FreeRemainder::UNKNOWN)
-                {
-                  context.incrementEqCount(before - context.getEqCount());
-                  return nullptr;
-                }
+                return giveUp();
             }
         }
       if (DagNode* result = r->immediateResult(stack))
@@ -411,10 +412,14 @@ FreeSymbol::followCall(FreeSymbol*& symbol,
         }
       int nrNext = r->getNrDirectArgs();
       if (nrNext == 0)
-        return nullptr;
+        return giveUp();
       FreeSymbol* next = static_cast<FreeSymbol*>(r->getDirectSymbol());
       if (!next->followable())
-        return next->buildFlags.builtReduced ? toConstructor(r, stack, symbol, args, nrArgs, context) : nullptr;
+        {
+          if (next->buildFlags.builtReduced)
+            return toConstructor(r, stack, symbol, args, nrArgs, context);
+          return giveUp();
+        }
       // The new arguments are subterms of the old: reduced.
       r->stepInPlace(args, stack);
       nrArgs = nrNext;
