@@ -749,48 +749,24 @@ FreeRemainder::prepareStackChecks() const
   return true;
 }
 
-// verdictOver over the stack, the checks made as compact records once
-// every one is known (a later check's ground side may not be, while the
-// earlier ones keep failing).
+// verdictFromStack before the compact records are made: they are made once
+// every check is known (a later check's ground side may not be, while the
+// earlier ones keep failing), and meanwhile the checks are made as they
+// stand.
 FreeRemainder::Verdict
-FreeRemainder::verdictFromStack(DagNode** const* stack, RewritingContext& context) const
+FreeRemainder::verdictFromStackFirst(DagNode** const* stack, RewritingContext& context) const
 {
-  if (!stackChecksReady && !prepareStackChecks())
-    {
-      // A test that turned out to be no equality test is an instance to
-      // build now: the condition is no longer decided here.
-      if (conditionReduces)
-        return UNKNOWN;
-      return verdictOver(
-        [stack](const ConditionCheck& c, bool second) {
-          return second ? stack[c.secondPosition][c.secondArgIndex] : stack[c.firstPosition][c.firstArgIndex];
-        },
-        context);
-    }
-  int nrTests = 0;
-  for (const StackCheck& c : stackChecks)
-    {
-      DagNode* a = stack[c.firstPosition][c.firstArgIndex];
-      if (!a->isReduced())
-        return UNKNOWN;
-      DagNode* b;
-      if (c.againstGround)
-        b = c.ground;
-      else
-        {
-          b = stack[c.secondPosition][c.secondArgIndex];
-          if (!b->isReduced())
-            return UNKNOWN;
-        }
-      nrTests += c.counts;
-      if (!(FreeDagNode::equalDags(a, b) ? c.holdsIfEqual : c.holdsIfUnequal))
-        {
-          context.incrementEqCount(nrTests);
-          return FAILS;
-        }
-    }
-  context.incrementEqCount(nrTests);
-  return HOLDS;
+  if (prepareStackChecks())
+    return verdictFromStack(stack, context);
+  // A test that turned out to be no equality test is an instance to build
+  // now: the condition is no longer decided here.
+  if (conditionReduces)
+    return UNKNOWN;
+  return verdictOver(
+    [stack](const ConditionCheck& c, bool second) {
+      return second ? stack[c.secondPosition][c.secondArgIndex] : stack[c.firstPosition][c.firstArgIndex];
+    },
+    context);
 }
 
 // A condition may reduce terms of this same symbol and so walk this net

@@ -199,6 +199,7 @@ private:
   // The same before anything is bound, from where the match finds the
   // dags; for a condition that compares bound dags only.
   Verdict verdictFromStack(DagNode** const* stack, RewritingContext& context) const;
+  [[gnu::noinline]] Verdict verdictFromStackFirst(DagNode** const* stack, RewritingContext& context) const;
   template<class DagAt>
   Verdict verdictOver(DagAt dagAt, RewritingContext& context) const;
   // The whole rewrite of a remainder whose checks build and reduce
@@ -527,6 +528,38 @@ FreeRemainder::stepInPlace(DagNode** args, DagNode** const* stack) const
         }
     }
   return allReduced;
+}
+
+// The checks from their compact records.
+inline FreeRemainder::Verdict
+FreeRemainder::verdictFromStack(DagNode** const* stack, RewritingContext& context) const
+{
+  if (!stackChecksReady)
+    return verdictFromStackFirst(stack, context);
+  int nrTests = 0;
+  for (const StackCheck& c : stackChecks)
+    {
+      DagNode* a = stack[c.firstPosition][c.firstArgIndex];
+      if (!a->isReduced())
+        return UNKNOWN;
+      DagNode* b;
+      if (c.againstGround)
+        b = c.ground;
+      else
+        {
+          b = stack[c.secondPosition][c.secondArgIndex];
+          if (!b->isReduced())
+            return UNKNOWN;
+        }
+      nrTests += c.counts;
+      if (!(FreeDagNode::equalDags(a, b) ? c.holdsIfEqual : c.holdsIfUnequal))
+        {
+          context.incrementEqCount(nrTests);
+          return FAILS;
+        }
+    }
+  context.incrementEqCount(nrTests);
+  return HOLDS;
 }
 
 inline DagNode*
