@@ -138,7 +138,7 @@ FreeNet::allocateNodes(int nrNodes)
 bool
 FreeNet::tripleLt(const Triple& a, const Triple& b)
 {
-  return a.symbol->getIndexWithinModule() < b.symbol->getIndexWithinModule();
+  return reinterpret_cast<std::uintptr_t>(a.symbol) < reinterpret_cast<std::uintptr_t>(b.symbol);
 }
 
 // Free symbols are tested at the root of a tree before others, then those
@@ -188,7 +188,7 @@ FreeNet::buildRange(const Vector<Triple>& triples,
   int me = nextNode++;
   TestNode& node = net[me];
   const Triple& t = triples[chosen];
-  node.symbolIndex = t.symbol->getIndexWithinModule();
+  node.symbol = reinterpret_cast<std::uintptr_t>(t.symbol);
   node.slot = t.slot;
   node.inlineArguments = t.symbol->getArity() <= FreeDagNode::MAX_INLINE_ARITY;
   node.equal = t.subnet;

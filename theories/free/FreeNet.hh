@@ -2,12 +2,11 @@
 //
 // The walk runs over a subject whose arguments are reduced. `stack` holds
 // argument arrays: entry 0 the subject's, the others those of subterms as
-// their tests succeed. A test compares the index, within the module, of the
-// top symbol of one subterm (argument `argIndex` of the array in stack
-// entry `position`) against the symbols the left-hand sides have there;
-// each test is laid out as a balanced binary search tree of TestNodes over
-// symbol indices, whose root alone carries the position and argument
-// index. A link above 0 is the next test node (once the net is complete,
+// their tests succeed. A test compares the top symbol of one subterm
+// (argument `argIndex` of the array in stack entry `position`) against the
+// symbols the left-hand sides have there; each test is laid out as a
+// balanced binary search tree of TestNodes over the symbols' addresses,
+// whose root alone carries the position and argument index. A link above 0 is the next test node (once the net is complete,
 // its offset in bytes from the first node, which saves the walk a
 // multiplication per step), 0 is failure, and a negative link k selects
 // leaf ~k. A leaf names a list of remainders, one per
@@ -104,13 +103,17 @@ public:
 private:
   struct TestNode
   {
-    // Links taken when the subject's symbol index is greater or smaller.
+    // The symbol tested for, as an address: a tree is ordered by the
+    // addresses of its symbols, which the walk compares with no load from
+    // the subject's symbol.
+    std::uintptr_t symbol;
+    // Links taken when the subject's symbol's address is greater or
+    // smaller.
     std::int32_t greater;
     std::int32_t less;
     // Where the subterm to test is; -1 in every node but a tree's root.
     std::int32_t position;
     std::int32_t argIndex;
-    std::int32_t symbolIndex;
     // Stack entry that receives the matched subterm's arguments, or -1.
     std::int32_t slot;
     // Link taken when the symbol indices are equal.
@@ -182,11 +185,11 @@ FreeNet::findLeaf(DagNode** subjectArguments)
   const TestNode* nodes = net.begin();
   const TestNode* n = nodes;
   DagNode* d = subjectArguments[n->argIndex];
-  int symbolIndex = d->symbol()->getIndexWithinModule();
+  std::uintptr_t symbol = reinterpret_cast<std::uintptr_t>(d->symbol());
   int link;
   for (;;)
     {
-      if (symbolIndex == n->symbolIndex)
+      if (symbol == n->symbol)
         {
           if (n->slot >= 0)
             s[n->slot] = n->inlineArguments ? static_cast<FreeDagNode*>(d)->inlineArguments()
@@ -196,18 +199,18 @@ FreeNet::findLeaf(DagNode** subjectArguments)
             break;
           n = nodeAt(nodes, link);
           d = s[n->position][n->argIndex];
-          symbolIndex = d->symbol()->getIndexWithinModule();
+          symbol = reinterpret_cast<std::uintptr_t>(d->symbol());
         }
       else
         {
-          link = symbolIndex < n->symbolIndex ? n->less : n->greater;
+          link = symbol < n->symbol ? n->less : n->greater;
           if (link <= 0)
             break;
           n = nodeAt(nodes, link);
           if (n->position >= 0)
             {
               d = s[n->position][n->argIndex];
-              symbolIndex = d->symbol()->getIndexWithinModule();
+              symbol = reinterpret_cast<std::uintptr_t>(d->symbol());
             }
         }
     }
