@@ -531,7 +531,7 @@ FreeRemainder::stepInPlace(DagNode** args, DagNode** const* stack) const
 }
 
 // The checks from their compact records.
-inline FreeRemainder::Verdict
+[[gnu::always_inline]] inline FreeRemainder::Verdict
 FreeRemainder::verdictFromStack(DagNode** const* stack, RewritingContext& context) const
 {
   if (!stackChecksReady)

@@ -92,18 +92,21 @@ public:
   static constexpr int MAX_FOLLOWED = 16;
   // Follows a call of `symbol` over reduced arguments (`nrArgs` of them, at
   // most MAX_FLAT_ARITY, in `args`) as the reduction loop would rewrite it,
-  // for as long as each rewrite is by a super-fast equation whose result is
-  // at hand or is one more call of a symbol that followable() accepts,
-  // over subterms of the arguments; each rewrite is counted. Answers the
-  // normal form, or null with `symbol`, `args` and `nrArgs` the call
-  // reached, whose node is then to be made and reduced as usual.
-  // `walkedOwn` is set when the net of `own` was walked.
+  // for as long as each rewrite is by an equation that applies with
+  // nothing bound (super-fast, or with a condition decided from the
+  // subterms) and whose result is at hand, a constructor's node over
+  // subterms of the arguments, or one more call over them of a symbol that
+  // followable() accepts; each rewrite, and each test of a condition, is
+  // counted. Answers the normal form, or null with `symbol`, `args` and
+  // `nrArgs` the call reached, whose node is then to be made and reduced
+  // as usual. `walkedOwn` is set when the net of `own` was walked.
   static DagNode* followCall(FreeSymbol*& symbol,
                              DagNode** args,
                              int& nrArgs,
                              RewritingContext& context,
                              const Symbol* own,
                              bool& walkedOwn);
+  // followCall's last step, by `r`, to a constructor's node.
   [[gnu::noinline]] static DagNode* toConstructor(const FreeRemainder* r,
                                                   DagNode** const* stack,
                                                   FreeSymbol*& symbol,
