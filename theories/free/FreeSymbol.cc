@@ -382,8 +382,16 @@ FreeSymbol::followCall(FreeSymbol*& symbol,
         return nullptr;
       };
       const FreeRemainder* r = net.getSuperFastFirst(leaf);
-      if (r == nullptr && (r = net.getRepeatingFirst(leaf)) == nullptr)
+      if (r == nullptr)
         {
+          if ((r = net.getRepeatingFirst(leaf)) != nullptr)
+            {
+              // A call of the same symbol over subterms, as in
+              // lt(s(X), s(Y)) = lt(X, Y): only the arguments change.
+              r->stepInPlace(args, stack);
+              context.incrementEqCount();
+              continue;
+            }
           // The first remainder whose condition holds, while each is
           // decided from the stack.
           for (const FreeRemainder* const* p = net.getRemainderList(leaf);; ++p)
