@@ -22,6 +22,7 @@ FreeRhsAutomaton::addInstruction(Symbol* symbol, int destination, const Vector<i
   flat.contractTo(0);
   wideSourceStore.contractTo(0);
   groundDags.clear();
+  groundCalls.clear();
   groundResult = nullptr;
   flatLast = nullptr;
 }
@@ -82,6 +83,7 @@ FreeRhsAutomaton::makeFlat(const VariableInfo* variableInfo)
   flat.contractTo(0);
   wideSourceStore.contractTo(0);
   groundDags.clear();
+  groundCalls.clear();
   groundResult = nullptr;
   flatLast = nullptr;
   int nrInstructions = instructions.length();
@@ -93,6 +95,7 @@ FreeRhsAutomaton::makeFlat(const VariableInfo* variableInfo)
         return;
     }
   std::vector<char> ground(nrInstructions, 0);
+  std::vector<char> groundCall(nrInstructions, 0);
   std::vector<char> loaded(nrInstructions, 0);
   std::vector<int> lastInnerUse(nrInstructions, -1);
   // The instruction that last wrote each slot, as the instructions run.
@@ -113,8 +116,13 @@ FreeRhsAutomaton::makeFlat(const VariableInfo* variableInfo)
           allGround = allGround && w >= 0 && ground[w];
         }
       // Only subterms of symbols whose nodes come out reduced are kept:
-      // the first build of one that is not would be wasted.
-      allGround = allGround && static_cast<FreeSymbol*>(instruction.symbol)->willBeBuiltReduced();
+      // the first build of one that is not would be wasted. A call over
+      // ground arguments in an eager context may have its normal form kept
+      // instead.
+      int nrSources = instruction.sources.length();
+      bool builtReduced = static_cast<FreeSymbol*>(instruction.symbol)->willBeBuiltReduced();
+      groundCall[i] = allGround && !builtReduced && i != last && eagerInstructions[i] && nrSources <= MAX_FLAT_ARITY;
+      allGround = allGround && builtReduced;
       if (i == last)
         lastGround = allGround;
       ground[i] = allGround && i != last;
@@ -124,7 +132,7 @@ FreeRhsAutomaton::makeFlat(const VariableInfo* variableInfo)
           if (w < 0)
             continue;
           lastInnerUse[w] = i;
-          if (!ground[i])
+          if (!ground[i] && !groundCall[i])
             loaded[w] = 1;
         }
       writer[instruction.destination] = i;
@@ -207,13 +215,39 @@ FreeRhsAutomaton::makeFlat(const VariableInfo* variableInfo)
       groundDags.push_back(std::move(g));
       return made;
   };
+  // The ground subterm that writes each slot, for the calls over them.
+  std::unordered_map<int, int> groundWriter;
   for (int i = 0; i < nrInstructions; ++i)
     {
+      if (groundCall[i])
+        {
+          const Instruction& instruction = instructions[i];
+          std::unique_ptr<GroundCall> g = std::make_unique<GroundCall>();
+          g->symbol = instruction.symbol;
+          g->flags = static_cast<FreeSymbol*>(instruction.symbol)->getBuildFlags();
+          g->nrArgs = instruction.sources.length();
+          for (int j = 0; j < g->nrArgs; ++j)
+            g->args[j] = groundProgram(groundWriter.at(instruction.sources[j]));
+          FlatInstruction call;
+          call.groundCall = g.get();
+          // Read by those who ask whether building may walk a net.
+          call.flags = g->flags;
+          call.evaluate = FIRST_CREDIT;
+          call.destination = instruction.destination;
+          call.nrArgs = GROUND_CALL;
+          call.sources[0] = call.sources[1] = call.sources[2] = 0;
+          flat.append(call);
+          groundCalls.push_back(std::move(g));
+          groundWriter.erase(instruction.destination);
+          continue;
+        }
       if (!ground[i])
         {
+          groundWriter.erase(instructions[i].destination);
           record(instructions[i], flat, wideAt, eagerInstructions[i] && i != last);
           continue;
         }
+      groundWriter[instructions[i].destination] = i;
       if (!loaded[i])
         continue;
       FlatInstruction load;
@@ -247,6 +281,40 @@ FreeRhsAutomaton::buildGround(GroundDag* ground)
   if (d->isReduced())
     ground->dag.setNode(d);
   return d;
+}
+
+// The first build of a ground call when evaluating, and every build
+// otherwise.
+DagNode*
+FreeRhsAutomaton::buildGroundCall(GroundCall* call, RewritingContext* evaluating)
+{
+  DagNode* args[MAX_FLAT_ARITY];
+  int nrArgs = call->nrArgs;
+  bool allReduced = true;
+  for (int j = 0; j < nrArgs; ++j)
+    {
+      args[j] = groundDag(call->args[j]);
+      allReduced &= args[j]->isReduced();
+    }
+  if (evaluating != nullptr && allReduced && call->flags->evaluable && !call->unevaluable)
+    {
+      std::int64_t before = evaluating->getEqCount();
+      DagNode* result = evaluateCall(call->symbol, args, nrArgs, *evaluating);
+      if (result != nullptr && result->isReduced() && !call->refused)
+        {
+          call->normalForm.setNode(result);
+          call->rewrites = evaluating->getEqCount() - before;
+          return result;
+        }
+      // The walk does not reach a normal form, and never will over the
+      // same arguments; when it reaches nothing at all it is not tried
+      // again.
+      call->refused = true;
+      if (result != nullptr)
+        return result;
+      call->unevaluable = true;
+    }
+  return FreeSymbol::makeCall(static_cast<FreeSymbol*>(call->symbol), args, nrArgs);
 }
 
 // The net's walk over the arguments needs no node. Only symbols some leaf

@@ -39,6 +39,15 @@
 // the one the reduction loop would have reached and rewritten the same
 // way, since its normal form depends on nothing but its arguments; it
 // only does not wait for its turn.
+//
+// Ground calls: a call in an eager context whose arguments are all ground
+// subterms that are kept (constants of a symbol with equations included)
+// is evaluated the same way every time, to the same normal form in the
+// same number of rewrites. Its record (GROUND_CALL) keeps that form and
+// that number the first time evaluating reaches one; later builds that
+// evaluate load the form and count the rewrites again. A build that does
+// not evaluate (traced or profiled, or a caller that leaves reduction to
+// the loop) makes the node over the kept arguments, as before.
 #ifndef QUIVE_THEORIES_FREE_FREE_RHS_AUTOMATON_HH
 #define QUIVE_THEORIES_FREE_FREE_RHS_AUTOMATON_HH
 
@@ -89,9 +98,12 @@ public:
   // The credit of a call evaluated as it is built, at first and at most.
   static constexpr std::uint8_t FIRST_CREDIT = 16;
   static constexpr std::uint8_t MAX_CREDIT = 64;
-  // What nrArgs holds for a record that loads a kept ground subterm.
+  // What nrArgs holds for a record that loads a kept ground subterm, and
+  // for one that calls a symbol with equations over kept ground subterms.
   static constexpr int LOAD_GROUND = -1;
+  static constexpr int GROUND_CALL = -2;
   struct GroundDag;
+  struct GroundCall;
   struct FlatInstruction
   {
     union
@@ -100,6 +112,8 @@ public:
       Symbol* symbol;
       // For LOAD_GROUND, the ground subterm.
       GroundDag* ground;
+      // For GROUND_CALL, the call.
+      GroundCall* groundCall;
     };
     // The symbol's own flags (FreeBuildFlags), read as they stand when the
     // node is built: the symbol's equations may be compiled after this
@@ -131,6 +145,24 @@ public:
     Vector<FlatInstruction> program;
     Vector<DagNode*> scratch;
   };
+  // A call in an eager context over ground subterms that come out reduced:
+  // its normal form is the same every time, and so are the rewrites that
+  // reach it. When evaluating the call as it is built reaches a normal
+  // form, that form is kept with the number of rewrites it took, and each
+  // later build loads it and counts them again. Otherwise (`refused`) the
+  // call is built, and evaluated, as any other; `unevaluable` once
+  // evaluating it has given nothing.
+  struct GroundCall
+  {
+    DagRoot normalForm;
+    std::int64_t rewrites = 0;
+    bool refused = false;
+    bool unevaluable = false;
+    Symbol* symbol;
+    const FreeBuildFlags* flags;
+    int nrArgs;
+    GroundDag* args[MAX_FLAT_ARITY];
+  };
 
   // The flat program, first to last record (both null when there is none),
   // for a caller that keeps them by its own data.
@@ -155,6 +187,9 @@ public:
                                 RewritingContext* evaluating = nullptr);
   // The kept dag of a ground subterm, built first when there is none yet.
   static DagNode* groundDag(GroundDag* ground);
+  // The node of a ground call: its kept normal form, counting the
+  // rewrites it stands for, when evaluating; else a new node.
+  static DagNode* groundCallDag(GroundCall* call, RewritingContext* evaluating);
   // A call of `symbol` over reduced arguments, whose node is not made yet,
   // evaluated (see above): its result, counted as a rewrite, or a reduced
   // node when no equation applies, or the node of the call it was
@@ -185,6 +220,7 @@ private:
 
   [[gnu::noinline]] static DagNode* buildWide(const FlatInstruction* i, DagNode* const* bindings);
   [[gnu::noinline]] static DagNode* buildGround(GroundDag* ground);
+  [[gnu::noinline]] static DagNode* buildGroundCall(GroundCall* call, RewritingContext* evaluating);
   [[gnu::noinline]] static bool fillWide(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings);
   static bool fillFlat(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings);
   static void fillFlatInner(FreeDagNode* d, const FlatInstruction* i, DagNode* const* bindings);
@@ -200,6 +236,7 @@ private:
   // The sources of records beyond MAX_FLAT_ARITY arguments.
   Vector<int> wideSourceStore;
   std::vector<std::unique_ptr<GroundDag>> groundDags;
+  std::vector<std::unique_ptr<GroundCall>> groundCalls;
   GroundDag* groundResult = nullptr;
   // The last flat record, null when there is no flat program.
   const FlatInstruction* flatLast = nullptr;
@@ -300,7 +337,7 @@ FreeRhsAutomaton::buildInner(const FlatInstruction* i, DagNode* const* bindings,
 {
   int nrArgs = i->nrArgs;
   if (nrArgs < 0)
-    return groundDag(i->ground);
+    return nrArgs == LOAD_GROUND ? groundDag(i->ground) : groundCallDag(i->groundCall, evaluating);
   if (nrArgs > MAX_FLAT_ARITY)
     return buildWide(i, bindings);
   if (i->evaluate && evaluating != nullptr && i->flags->evaluable)
@@ -341,6 +378,20 @@ FreeRhsAutomaton::groundDag(GroundDag* ground)
   if (DagNode* kept = ground->dag.getNode())
     return kept;
   return buildGround(ground);
+}
+
+inline DagNode*
+FreeRhsAutomaton::groundCallDag(GroundCall* call, RewritingContext* evaluating)
+{
+  if (evaluating != nullptr)
+    {
+      if (DagNode* kept = call->normalForm.getNode())
+        {
+          evaluating->incrementEqCount(call->rewrites);
+          return kept;
+        }
+    }
+  return buildGroundCall(call, evaluating);
 }
 
 inline FreeDagNode*
