@@ -2,6 +2,7 @@
 #include "theories/free/FreeRhsAutomaton.hh"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "core/stackmachine/StackMachineRhsCompiler.hh"
@@ -96,6 +97,8 @@ FreeRhsAutomaton::makeFlat(const VariableInfo* variableInfo)
     }
   std::vector<char> ground(nrInstructions, 0);
   std::vector<char> groundCall(nrInstructions, 0);
+  // For a ground call, the ground instructions that write its arguments.
+  std::vector<std::array<int, MAX_FLAT_ARITY>> argumentWriters(nrInstructions);
   std::vector<char> loaded(nrInstructions, 0);
   std::vector<int> lastInnerUse(nrInstructions, -1);
   // The instruction that last wrote each slot, as the instructions run.
@@ -122,6 +125,11 @@ FreeRhsAutomaton::makeFlat(const VariableInfo* variableInfo)
       int nrSources = instruction.sources.length();
       bool builtReduced = static_cast<FreeSymbol*>(instruction.symbol)->willBeBuiltReduced();
       groundCall[i] = allGround && !builtReduced && i != last && eagerInstructions[i] && nrSources <= MAX_FLAT_ARITY;
+      if (groundCall[i])
+        {
+          for (int j = 0; j < nrSources; ++j)
+            argumentWriters[i][j] = writerOf(instruction.sources[j]);
+        }
       allGround = allGround && builtReduced;
       if (i == last)
         lastGround = allGround;
@@ -215,8 +223,6 @@ FreeRhsAutomaton::makeFlat(const VariableInfo* variableInfo)
       groundDags.push_back(std::move(g));
       return made;
   };
-  // The ground subterm that writes each slot, for the calls over them.
-  std::unordered_map<int, int> groundWriter;
   for (int i = 0; i < nrInstructions; ++i)
     {
       if (groundCall[i])
@@ -227,7 +233,7 @@ FreeRhsAutomaton::makeFlat(const VariableInfo* variableInfo)
           g->flags = static_cast<FreeSymbol*>(instruction.symbol)->getBuildFlags();
           g->nrArgs = instruction.sources.length();
           for (int j = 0; j < g->nrArgs; ++j)
-            g->args[j] = groundProgram(groundWriter.at(instruction.sources[j]));
+            g->args[j] = groundProgram(argumentWriters[i][j]);
           FlatInstruction call;
           call.groundCall = g.get();
           // Read by those who ask whether building may walk a net.
@@ -238,16 +244,13 @@ FreeRhsAutomaton::makeFlat(const VariableInfo* variableInfo)
           call.sources[0] = call.sources[1] = call.sources[2] = 0;
           flat.append(call);
           groundCalls.push_back(std::move(g));
-          groundWriter.erase(instruction.destination);
           continue;
         }
       if (!ground[i])
         {
-          groundWriter.erase(instructions[i].destination);
           record(instructions[i], flat, wideAt, eagerInstructions[i] && i != last);
           continue;
         }
-      groundWriter[instructions[i].destination] = i;
       if (!loaded[i])
         continue;
       FlatInstruction load;
@@ -300,18 +303,17 @@ FreeRhsAutomaton::buildGroundCall(GroundCall* call, RewritingContext* evaluating
     {
       std::int64_t before = evaluating->getEqCount();
       DagNode* result = evaluateCall(call->symbol, args, nrArgs, *evaluating);
-      if (result != nullptr && result->isReduced() && !call->refused)
+      if (result != nullptr)
         {
-          call->normalForm.setNode(result);
-          call->rewrites = evaluating->getEqCount() - before;
+          if (result->isReduced())
+            {
+              call->normalForm.setNode(result);
+              call->rewrites = evaluating->getEqCount() - before;
+            }
           return result;
         }
-      // The walk does not reach a normal form, and never will over the
-      // same arguments; when it reaches nothing at all it is not tried
+      // A walk over the same arguments that gives nothing is not tried
       // again.
-      call->refused = true;
-      if (result != nullptr)
-        return result;
       call->unevaluable = true;
     }
   return FreeSymbol::makeCall(static_cast<FreeSymbol*>(call->symbol), args, nrArgs);

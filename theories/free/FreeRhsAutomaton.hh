@@ -149,14 +149,13 @@ public:
   // its normal form is the same every time, and so are the rewrites that
   // reach it. When evaluating the call as it is built reaches a normal
   // form, that form is kept with the number of rewrites it took, and each
-  // later build loads it and counts them again. Otherwise (`refused`) the
-  // call is built, and evaluated, as any other; `unevaluable` once
-  // evaluating it has given nothing.
+  // later build loads it and counts them again. Otherwise the call is
+  // built, and evaluated, as any other, until evaluating it gives nothing
+  // (`unevaluable`).
   struct GroundCall
   {
     DagRoot normalForm;
     std::int64_t rewrites = 0;
-    bool refused = false;
     bool unevaluable = false;
     Symbol* symbol;
     const FreeBuildFlags* flags;
