@@ -140,7 +140,7 @@ public:
   // on its stack, answered with nothing bound or built: HOLDS for a
   // super-fast remainder, the verdict of a condition decided from the
   // stack, UNKNOWN for anything else; counted as verdictFromStack counts.
-  Verdict appliesFromStack(DagNode** const* stack, RewritingContext& context) const
+  [[gnu::always_inline]] Verdict appliesFromStack(DagNode** const* stack, RewritingContext& context) const
   {
     if (fast == SUPER_FAST)
       return HOLDS;

@@ -320,4 +320,129 @@ FreeRhsAutomaton::evaluateCall(Symbol* symbol, DagNode* const* args, int nrArgs,
   return first->getNrDirectArgs() > 0 ? FreeSymbol::evaluateForward(first, stack, context) : nullptr;
 }
 
+// Inline in its callers: its arguments by reference then stay in
+// registers, where a call would keep them in memory.
+[[gnu::always_inline]] inline DagNode*
+FreeSymbol::followCall(FreeSymbol*& symbol,
+                       DagNode** args,
+                       int& nrArgs,
+                       RewritingContext& context,
+                       const Symbol* own,
+                       bool& walkedOwn)
+{
+  for (int step = 0; step < MAX_FOLLOWED; ++step)
+    {
+      FreeNet& net = symbol->equationNet;
+      walkedOwn |= symbol == own;
+      int leaf = net.findLeaf(args);
+      if (leaf < 0)
+        return FreeRhsAutomaton::evaluateUnmatched(symbol, args, nrArgs);
+      DagNode** const* stack = net.getStack().begin();
+      // Giving up on this call after the tests of some conditions were
+      // counted leaves them to the loop, which makes and counts them again.
+      std::int64_t before = context.getEqCount();
+      auto giveUp = [&context, before]() -> DagNode* {
+        context.incrementEqCount(before - context.getEqCount());
+        return nullptr;
+      };
+      const FreeRemainder* r = net.getSuperFastFirst(leaf);
+      if (r == nullptr)
+        {
+          if ((r = net.getRepeatingFirst(leaf)) != nullptr)
+            {
+              // A call of the same symbol over subterms, as in
+              // lt(s(X), s(Y)) = lt(X, Y): only the arguments change.
+              r->stepInPlace(args, stack);
+              context.incrementEqCount();
+              continue;
+            }
+          // The first remainder whose condition holds, while each is
+          // decided from the stack.
+          for (const FreeRemainder* const* p = net.getRemainderList(leaf);; ++p)
+            {
+              if (*p == nullptr)
+                {
+                  // None applies: the call is its own normal form.
+                  if (DagNode* d = FreeRhsAutomaton::evaluateUnmatched(symbol, args, nrArgs))
+                    return d;
+                  return giveUp();
+                }
+              FreeRemainder::Verdict verdict = (*p)->appliesFromStack(stack, context);
+              if (verdict == FreeRemainder::HOLDS)
+                {
+                  r = *p;
+                  break;
+                }
+              if (verdict == FreeRemainder::UNKNOWN)
+                return giveUp();
+            }
+        }
+      if (DagNode* result = r->immediateResult(stack))
+        {
+          context.incrementEqCount();
+          return result;
+        }
+      int nrNext = r->getNrDirectArgs();
+      if (nrNext == 0)
+        return giveUp();
+      FreeSymbol* next = static_cast<FreeSymbol*>(r->getDirectSymbol());
+      if (!next->followable())
+        {
+          if (next->buildFlags.builtReduced)
+            return toConstructor(r, stack, symbol, args, nrArgs, context);
+          return giveUp();
+        }
+      // The new arguments are subterms of the old: reduced.
+      r->stepInPlace(args, stack);
+      nrArgs = nrNext;
+      symbol = next;
+      context.incrementEqCount();
+    }
+  return nullptr;
+}
+
+// Inline in the condition solver, its one caller.
+[[gnu::always_inline]] inline DagNode*
+FreeRhsAutomaton::constructInstance(const FlatInstruction* first,
+                                    const FlatInstruction* last,
+                                    DagNode** bindings,
+                                    RewritingContext& context,
+                                    const Symbol* own,
+                                    bool& walkedOwn)
+{
+  for (const FlatInstruction* i = first; i != last; ++i)
+    {
+      // A call evaluated as it is built walks its symbol's net, and those
+      // of the calls it leads to.
+      walkedOwn |= i->evaluate && i->flags->evaluable;
+      bindings[i->destination] = buildInner(i, bindings, &context);
+    }
+  int nrArgs = last->nrArgs;
+  if (nrArgs > 0 && nrArgs <= MAX_FLAT_ARITY)
+    {
+      FreeSymbol* symbol = static_cast<FreeSymbol*>(last->symbol);
+      if (symbol->followable())
+        {
+          DagNode* args[MAX_FLAT_ARITY];
+          bool allReduced = true;
+          for (int k = 0; k < nrArgs; ++k)
+            {
+              args[k] = bindings[last->sources[k]];
+              allReduced &= args[k]->isReduced();
+            }
+          if (allReduced)
+            {
+              DagNode* d = FreeSymbol::followCall(symbol, args, nrArgs, context, own, walkedOwn);
+              if (d == nullptr)
+                d = FreeSymbol::makeCall(symbol, args, nrArgs);
+              bindings[last->destination] = d;
+              return d;
+            }
+        }
+    }
+  DagNode* d = buildInner(last, bindings, nullptr);
+  bindings[last->destination] = d;
+  return d;
+}
+
 #endif
