@@ -542,6 +542,7 @@ FreeRemainder::solveConditionInline(DagNode* subject,
       findUnboundSlots();
       if (instanceClass >= 0 && !reductionsAlike())
         instanceClass = -1;
+      singleInstance = nrChecks == 1 && checks[0].kind == ConditionCheck::BUILT_IS_GROUND;
       checksPrepared = true;
     }
   if (context.getSize() < asideSize)
@@ -578,6 +579,54 @@ FreeRemainder::solveConditionInline(DagNode* subject,
   // this attempt holds it in its own slot, or made it, it is protected
   // until the attempt ends.
   bool holdsReduced = false;
+  // An instance built, reduced aside and compared with the ground side.
+  auto checkInstance = [&](const ConditionCheck& c, bool first) __attribute__((always_inline)) {
+    DagNode** b = context.bindingArray();
+    bool share = first && instanceClass >= 0 && reduced != nullptr;
+    if (share && reduced->instanceClass == instanceClass)
+      {
+        // Building and reducing the same instance again would make the
+        // same rewrites to the same normal form.
+        DagNode* normalForm = reduced->normalForm;
+        for (const FreeRhsAutomaton::FlatInstruction* k = c.buildFirst; k != c.buildLast; ++k)
+          {
+            if (k->nrArgs == FreeRhsAutomaton::LOAD_GROUND)
+              b[k->destination] = FreeRhsAutomaton::groundDag(k->ground);
+          }
+        b[c.buildLast->destination] = normalForm;
+        context.incrementEqCount(reduced->eqRewrites);
+        context.incrementMembershipCount(reduced->mbRewrites);
+        holdsReduced = true;
+        return FreeDagNode::equalDags(normalForm, c.ground);
+      }
+    if (reduced != nullptr && !holdsReduced)
+      reduced->instanceClass = -1;
+    std::int64_t eqBefore = context.getEqCount();
+    std::int64_t mbBefore = context.getMembershipCount();
+    DagNode* instance =
+      FreeRhsAutomaton::constructInstance(c.buildFirst, c.buildLast, b, context, subject->symbol(), walkedOwn);
+    if (!instance->isReduced())
+      {
+        context.reduceAsideBy(instance, c.ground, [&context](DagNode* d) { FreeSymbol::reduceArgument(d, context); });
+        reducedAside = true;
+      }
+    if (share && instance->isReduced())
+      {
+        reduced->instanceClass = instanceClass;
+        reduced->normalForm = instance;
+        reduced->eqRewrites = context.getEqCount() - eqBefore;
+        reduced->mbRewrites = context.getMembershipCount() - mbBefore;
+        holdsReduced = true;
+      }
+    return FreeDagNode::equalDags(instance, c.ground);
+  };
+  // The usual condition, one instance to compare with a ground term, takes
+  // no loop over the checks.
+  if (singleInstance)
+    {
+      holds = checkInstance(checks[0], true);
+      nrChecks = 0;
+    }
   for (int i = 0; i < nrChecks && holds; ++i)
     {
       const ConditionCheck& c = checks[i];
@@ -585,47 +634,8 @@ FreeRemainder::solveConditionInline(DagNode* subject,
       switch (c.kind)
         {
         case ConditionCheck::BUILT_IS_GROUND:
-          {
-            bool share = i == 0 && instanceClass >= 0 && reduced != nullptr;
-            if (share && reduced->instanceClass == instanceClass)
-              {
-                // Building and reducing the same instance again would
-                // make the same rewrites to the same normal form.
-                DagNode* normalForm = reduced->normalForm;
-                for (const FreeRhsAutomaton::FlatInstruction* k = c.buildFirst; k != c.buildLast; ++k)
-                  {
-                    if (k->nrArgs == FreeRhsAutomaton::LOAD_GROUND)
-                      b[k->destination] = FreeRhsAutomaton::groundDag(k->ground);
-                  }
-                b[c.buildLast->destination] = normalForm;
-                context.incrementEqCount(reduced->eqRewrites);
-                context.incrementMembershipCount(reduced->mbRewrites);
-                holdsReduced = true;
-                holds = FreeDagNode::equalDags(normalForm, c.ground);
-                break;
-              }
-            if (reduced != nullptr && !holdsReduced)
-              reduced->instanceClass = -1;
-            std::int64_t eqBefore = context.getEqCount();
-            std::int64_t mbBefore = context.getMembershipCount();
-            DagNode* instance =
-              FreeRhsAutomaton::constructInstance(c.buildFirst, c.buildLast, b, context, subject->symbol(), walkedOwn);
-            if (!instance->isReduced())
-              {
-                context.reduceAsideBy(instance, c.ground, [&context](DagNode* d) { FreeSymbol::reduceArgument(d, context); });
-                reducedAside = true;
-              }
-            if (share && instance->isReduced())
-              {
-                reduced->instanceClass = instanceClass;
-                reduced->normalForm = instance;
-                reduced->eqRewrites = context.getEqCount() - eqBefore;
-                reduced->mbRewrites = context.getMembershipCount() - mbBefore;
-                holdsReduced = true;
-              }
-            holds = FreeDagNode::equalDags(instance, c.ground);
-            break;
-          }
+          holds = checkInstance(c, i == 0);
+          break;
         case ConditionCheck::SLOT_IS_GROUND:
           holds = FreeDagNode::equalDags(b[c.first], c.ground);
           break;

@@ -374,6 +374,9 @@ private:
   // equation with it), when some other remainder starts with the same
   // one; -1 otherwise, or once the module's reductions may differ.
   mutable int instanceClass = -1;
+  // The condition is one instance to build and compare with a ground term;
+  // known once the checks are prepared.
+  mutable bool singleInstance = false;
   mutable std::uint8_t followCredit = FreeRhsAutomaton::FIRST_CREDIT;
   // Known once the checks are prepared: the slots below
   // nrProtectedVariables that the match does not bind, and whether some
