@@ -338,6 +338,29 @@ FreeSymbol::followCall(FreeSymbol*& symbol,
       if (leaf < 0)
         return FreeRhsAutomaton::evaluateUnmatched(symbol, args, nrArgs);
       DagNode** const* stack = net.getStack().begin();
+      const FreeRemainder* r = net.getSuperFastFirst(leaf);
+      if (r == nullptr)
+        {
+          if ((r = net.getRepeatingFirst(leaf)) != nullptr)
+            {
+              // A call of the same symbol over subterms, as in
+              // lt(s(X), s(Y)) = lt(X, Y): only the arguments change, and
+              // while the walk from them leads to such an equation again
+              // nothing else is looked at.
+              do
+                {
+                  r->stepInPlace(args, stack);
+                  context.incrementEqCount();
+                  if (++step == MAX_FOLLOWED)
+                    return nullptr;
+                  leaf = net.findLeaf(args);
+                  if (leaf < 0)
+                    return FreeRhsAutomaton::evaluateUnmatched(symbol, args, nrArgs);
+                }
+              while ((r = net.getRepeatingFirst(leaf)) != nullptr);
+              r = net.getSuperFastFirst(leaf);
+            }
+        }
       // Giving up on this call after the tests of some conditions were
       // counted leaves them to the loop, which makes and counts them again.
       std::int64_t before = context.getEqCount();
@@ -345,17 +368,8 @@ FreeSymbol::followCall(FreeSymbol*& symbol,
         context.incrementEqCount(before - context.getEqCount());
         return nullptr;
       };
-      const FreeRemainder* r = net.getSuperFastFirst(leaf);
       if (r == nullptr)
         {
-          if ((r = net.getRepeatingFirst(leaf)) != nullptr)
-            {
-              // A call of the same symbol over subterms, as in
-              // lt(s(X), s(Y)) = lt(X, Y): only the arguments change.
-              r->stepInPlace(args, stack);
-              context.incrementEqCount();
-              continue;
-            }
           // The first remainder whose condition holds, while each is
           // decided from the stack.
           for (const FreeRemainder* const* p = net.getRemainderList(leaf);; ++p)
