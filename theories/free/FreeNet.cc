@@ -2,7 +2,6 @@
 // the walk that skips owise equations.
 #include "theories/free/FreeNet.hh"
 
-#include <algorithm>
 #include <initializer_list>
 
 #include "core/statements/Equation.hh"
@@ -189,8 +188,10 @@ FreeNet::buildRange(const Vector<Triple>& triples,
   TestNode& node = net[me];
   const Triple& t = triples[chosen];
   node.symbol = reinterpret_cast<std::uintptr_t>(t.symbol);
-  node.slot = t.slot;
-  node.inlineArguments = t.symbol->getArity() <= FreeDagNode::MAX_INLINE_ARITY;
+  if (t.slot == -1)
+    node.slot = NO_SLOT;
+  else
+    node.slot = t.symbol->getArity() <= FreeDagNode::MAX_INLINE_ARITY ? t.slot : ~t.slot;
   node.equal = t.subnet;
   node.position = position;
   node.argIndex = argIndex;
@@ -228,8 +229,8 @@ FreeNet::translateSlots(int nrRealSlots, const Vector<int>& slotTranslation)
     {
       if (n.position != -1)
         n.position = slotTranslation[n.position];
-      if (n.slot != -1)
-        n.slot = slotTranslation[n.slot];
+      if (n.slot != NO_SLOT)
+        n.slot = n.slot >= 0 ? slotTranslation[n.slot] : ~slotTranslation[~n.slot];
       for (std::int32_t* link : {&n.greater, &n.less, &n.equal})
         {
           if (*link > 0)

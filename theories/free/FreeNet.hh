@@ -114,14 +114,15 @@ private:
     // Where the subterm to test is; -1 in every node but a tree's root.
     std::int32_t position;
     std::int32_t argIndex;
-    // Stack entry that receives the matched subterm's arguments, or -1.
+    // Stack entry that receives the matched subterm's arguments: k for a
+    // symbol whose nodes keep them in the cell, ~k for one whose nodes
+    // point to them, so that filling it needs no look at the arity;
+    // NO_SLOT when no later test or remainder reads them.
     std::int32_t slot;
     // Link taken when the symbol indices are equal.
     std::int32_t equal;
-    // Whether the symbol's nodes keep their arguments in the cell, so that
-    // filling the slot needs no look at the symbol's arity.
-    std::int32_t inlineArguments;
   };
+  static constexpr std::int32_t NO_SLOT = INT32_MIN;
 
   static const TestNode* nodeAt(const TestNode* nodes, int offset)
   {
@@ -191,9 +192,13 @@ FreeNet::findLeaf(DagNode** subjectArguments)
     {
       if (symbol == n->symbol)
         {
-          if (n->slot >= 0)
-            s[n->slot] = n->inlineArguments ? static_cast<FreeDagNode*>(d)->inlineArguments()
-                                            : FreeDagNode::argumentArrayOf(d);
+          if (int slot = n->slot; slot != NO_SLOT)
+            {
+              if (slot >= 0)
+                s[slot] = static_cast<FreeDagNode*>(d)->inlineArguments();
+              else
+                s[~slot] = FreeDagNode::argumentArrayOf(d);
+            }
           link = n->equal;
           if (link <= 0)
             break;
