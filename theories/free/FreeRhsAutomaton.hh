@@ -410,8 +410,13 @@ FreeRhsAutomaton::replaceFlat(const FlatInstruction* first,
                               DagNode** bindings,
                               RewritingContext* evaluating)
 {
+  // Each build stores its node where it ends: the slot's address kept
+  // across the build would be spilled and read back.
   for (const FlatInstruction* i = first; i != last; ++i)
-    bindings[i->destination] = buildInner(i, bindings, evaluating);
+    {
+      DagNode* built = buildInner(i, bindings, evaluating);
+      bindings[i->destination] = built;
+    }
   FreeDagNode* d = overwriteForFlat(old, last);
   if (last->nrArgs > MAX_FLAT_ARITY)
     return fillWide(d, last, bindings);
@@ -425,7 +430,10 @@ FreeRhsAutomaton::constructFlat(const FlatInstruction* first,
                                 RewritingContext* evaluating)
 {
   for (const FlatInstruction* i = first; i != last; ++i)
-    bindings[i->destination] = buildInner(i, bindings, evaluating);
+    {
+      DagNode* built = buildInner(i, bindings, evaluating);
+      bindings[i->destination] = built;
+    }
   // The top is what the caller reduces: it is not evaluated here.
   DagNode* d = buildInner(last, bindings, nullptr);
   bindings[last->destination] = d;
