@@ -63,14 +63,17 @@ public:
 
   // The walk alone, for the stack machine's instructions: the index of the
   // leaf reached from the subject's argument array, or -1 for failure.
-  int findLeaf(DagNode** subjectArguments);
+  int findLeaf(DagNode** subjectArguments) { return static_cast<int>(walk(subjectArguments)); }
+  // The same walk, its answer as wide as an address, which indexes the
+  // per-leaf tables with no conversion.
+  std::ptrdiff_t walk(DagNode** subjectArguments);
   // The null-terminated remainder list of a leaf.
-  const FreeRemainder* const* getRemainderList(int leaf) const { return remainderLists[leaf].begin(); }
+  const FreeRemainder* const* getRemainderList(std::ptrdiff_t leaf) const { return remainderLists.begin()[leaf].begin(); }
   // The leaf's first remainder when it is super-fast (it then always
   // applies) and does not repeat in place, else null.
-  const FreeRemainder* getSuperFastFirst(int leaf) const { return superFastFirst[leaf]; }
+  const FreeRemainder* getSuperFastFirst(std::ptrdiff_t leaf) const { return superFastFirst.begin()[leaf]; }
   // The same for a super-fast first remainder that repeats in place.
-  const FreeRemainder* getRepeatingFirst(int leaf) const { return repeatingFirst[leaf]; }
+  const FreeRemainder* getRepeatingFirst(std::ptrdiff_t leaf) const { return repeatingFirst.begin()[leaf]; }
   // Whether some leaf has such a first remainder that needs no bindings
   // (FreeRemainder::immediateResult) or forwards the call to another
   // (FreeRemainder::getNrDirectArgs).
@@ -146,7 +149,7 @@ private:
                   int argIndex,
                   int neqTarget);
   template<bool wideSubject>
-  Outcome tryRemainders(int leaf, DagNode* subject, RewritingContext& context);
+  Outcome tryRemainders(std::ptrdiff_t leaf, DagNode* subject, RewritingContext& context);
   // The rewrites of a subject by remainders that repeat in place, from
   // the first, `r`, as long as the walk leads to another.
   [[gnu::noinline]] Outcome rewriteRepeatedly(const FreeRemainder* r, DagNode* subject, RewritingContext& context);
@@ -176,8 +179,8 @@ private:
   bool evaluableLeaves = false;
 };
 
-[[gnu::always_inline]] inline int
-FreeNet::findLeaf(DagNode** subjectArguments)
+[[gnu::always_inline]] inline std::ptrdiff_t
+FreeNet::walk(DagNode** subjectArguments)
 {
   DagNode*** s = stack.begin();
   s[0] = subjectArguments;
@@ -187,7 +190,7 @@ FreeNet::findLeaf(DagNode** subjectArguments)
   const TestNode* n = nodes;
   DagNode* d = subjectArguments[n->argIndex];
   std::uintptr_t symbol = reinterpret_cast<std::uintptr_t>(d->symbol());
-  int link;
+  std::ptrdiff_t link;
   for (;;)
     {
       if (symbol == n->symbol)
@@ -227,24 +230,24 @@ FreeNet::findLeaf(DagNode** subjectArguments)
 // goes through the full loop.
 template<bool wideSubject>
 [[gnu::always_inline]] inline FreeNet::Outcome
-FreeNet::tryRemainders(int leaf, DagNode* subject, RewritingContext& context)
+FreeNet::tryRemainders(std::ptrdiff_t leaf, DagNode* subject, RewritingContext& context)
 {
-  const FreeRemainder* first = superFastFirst[leaf];
+  const FreeRemainder* first = superFastFirst.begin()[leaf];
   if (first != nullptr && !RewritingContext::traceNeeded)
     return first->superFastMatchReplace<wideSubject>(subject, context, stack.begin());
   if (!wideSubject)
     {
-      if (const FreeRemainder* r = repeatingFirst[leaf]; r != nullptr && !RewritingContext::traceNeeded)
+      if (const FreeRemainder* r = repeatingFirst.begin()[leaf]; r != nullptr && !RewritingContext::traceNeeded)
         return rewriteRepeatedly(r, subject, context);
     }
-  return tryEveryRemainder(remainderLists[leaf].begin(), subject, context) ? FreeRemainder::REWRITTEN
+  return tryEveryRemainder(remainderLists.begin()[leaf].begin(), subject, context) ? FreeRemainder::REWRITTEN
                                                                           : FreeRemainder::NOT_REWRITTEN;
 }
 
 [[gnu::always_inline]] inline FreeNet::Outcome
 FreeNet::rewriteInline(DagNode* subject, RewritingContext& context)
 {
-  int leaf = findLeaf(static_cast<FreeDagNode*>(subject)->inlineArguments());
+  std::ptrdiff_t leaf = walk(static_cast<FreeDagNode*>(subject)->inlineArguments());
   return leaf >= 0 ? tryRemainders<false>(leaf, subject, context) : NOT_REWRITTEN;
 }
 
@@ -257,7 +260,7 @@ FreeNet::matchAndRewriteFast(DagNode* subject, RewritingContext& context)
 [[gnu::always_inline]] inline bool
 FreeNet::matchAndRewriteInline(DagNode* subject, RewritingContext& context)
 {
-  int leaf = findLeaf(FreeDagNode::argumentArrayOf(subject));
+  std::ptrdiff_t leaf = walk(FreeDagNode::argumentArrayOf(subject));
   return leaf >= 0 && tryRemainders<true>(leaf, subject, context) != NOT_REWRITTEN;
 }
 

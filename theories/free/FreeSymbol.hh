@@ -305,7 +305,7 @@ FreeSymbol::makeReducedNode(DagNode* const* args)
 FreeRhsAutomaton::evaluateCall(Symbol* symbol, DagNode* const* args, int nrArgs, RewritingContext& context)
 {
   FreeNet& net = static_cast<FreeSymbol*>(symbol)->getNet();
-  int leaf = net.findLeaf(const_cast<DagNode**>(args));
+  std::ptrdiff_t leaf = net.walk(const_cast<DagNode**>(args));
   if (leaf < 0)
     return evaluateUnmatched(symbol, args, nrArgs);
   const FreeRemainder* first = net.getSuperFastFirst(leaf);
@@ -334,7 +334,7 @@ FreeSymbol::followCall(FreeSymbol*& symbol,
     {
       FreeNet& net = symbol->equationNet;
       walkedOwn |= symbol == own;
-      int leaf = net.findLeaf(args);
+      std::ptrdiff_t leaf = net.walk(args);
       if (leaf < 0)
         return FreeRhsAutomaton::evaluateUnmatched(symbol, args, nrArgs);
       DagNode** const* stack = net.getStack().begin();
@@ -353,7 +353,7 @@ FreeSymbol::followCall(FreeSymbol*& symbol,
                   context.incrementEqCount();
                   if (++step == MAX_FOLLOWED)
                     return nullptr;
-                  leaf = net.findLeaf(args);
+                  leaf = net.walk(args);
                   if (leaf < 0)
                     return FreeRhsAutomaton::evaluateUnmatched(symbol, args, nrArgs);
                 }
