@@ -2,6 +2,7 @@
 // the walk that skips owise equations.
 #include "theories/free/FreeNet.hh"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "core/statements/Equation.hh"

@@ -19,6 +19,7 @@
 #ifndef QUIVE_THEORIES_FREE_FREE_NET_HH
 #define QUIVE_THEORIES_FREE_FREE_NET_HH
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 
