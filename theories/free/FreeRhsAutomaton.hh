@@ -216,6 +216,10 @@ private:
   static DagNode* build(const Instruction& instruction, const Substitution& matcher);
   void makeFlat(const VariableInfo* variableInfo);
   static DagNode* buildInner(const FlatInstruction* i, DagNode* const* bindings, RewritingContext* evaluating);
+  static void buildBelowTop(const FlatInstruction* first,
+                            const FlatInstruction* last,
+                            DagNode** bindings,
+                            RewritingContext* evaluating);
 
   [[gnu::noinline]] static DagNode* buildWide(const FlatInstruction* i, DagNode* const* bindings);
   [[gnu::noinline]] static DagNode* buildGround(GroundDag* ground);
@@ -400,6 +404,22 @@ FreeRhsAutomaton::overwriteForFlat(DagNode* old, const FlatInstruction* last)
                                        : FreeDagNode::overwriteInline(old, last->symbol);
 }
 
+// Every record before the last, each into its slot. Each build stores its
+// node where it ends: the slot's address kept across the build would be
+// spilled and read back.
+[[gnu::always_inline]] inline void
+FreeRhsAutomaton::buildBelowTop(const FlatInstruction* first,
+                                const FlatInstruction* last,
+                                DagNode** bindings,
+                                RewritingContext* evaluating)
+{
+  for (const FlatInstruction* i = first; i != last; ++i)
+    {
+      DagNode* built = buildInner(i, bindings, evaluating);
+      bindings[i->destination] = built;
+    }
+}
+
 // The usual right-hand side is one free node over bound subterms: over a
 // redex without a destructor to run, that case only rewrites the redex's
 // cell.
@@ -410,13 +430,7 @@ FreeRhsAutomaton::replaceFlat(const FlatInstruction* first,
                               DagNode** bindings,
                               RewritingContext* evaluating)
 {
-  // Each build stores its node where it ends: the slot's address kept
-  // across the build would be spilled and read back.
-  for (const FlatInstruction* i = first; i != last; ++i)
-    {
-      DagNode* built = buildInner(i, bindings, evaluating);
-      bindings[i->destination] = built;
-    }
+  buildBelowTop(first, last, bindings, evaluating);
   FreeDagNode* d = overwriteForFlat(old, last);
   if (last->nrArgs > MAX_FLAT_ARITY)
     return fillWide(d, last, bindings);
@@ -429,11 +443,7 @@ FreeRhsAutomaton::constructFlat(const FlatInstruction* first,
                                 DagNode** bindings,
                                 RewritingContext* evaluating)
 {
-  for (const FlatInstruction* i = first; i != last; ++i)
-    {
-      DagNode* built = buildInner(i, bindings, evaluating);
-      bindings[i->destination] = built;
-    }
+  buildBelowTop(first, last, bindings, evaluating);
   // The top is what the caller reduces: it is not evaluated here.
   DagNode* d = buildInner(last, bindings, nullptr);
   bindings[last->destination] = d;
