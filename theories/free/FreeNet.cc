@@ -29,6 +29,7 @@ FreeNet::clear()
   for (FreeRemainder* r : remainders)
     delete r;
   stack.contractTo(0);
+  directGrounds.contractTo(0);
   net.contractTo(0);
   remainderLists.contractTo(0);
   superFastFirst.contractTo(0);
@@ -265,6 +266,14 @@ FreeNet::buildRemainders(const Vector<Equation*>& equations,
       remainders[i] = r;
     }
   FreeRemainder::findSharedInstances(remainders);
+  int groundSlot = stack.length();
+  for (FreeRemainder* r : remainders)
+    {
+      if (r != nullptr)
+        r->placeDirectGrounds(groundSlot, directGrounds);
+    }
+  if (!directGrounds.empty())
+    stack.append(directGrounds.begin());
   int nrLeaves = leafPatterns.length();
   remainderLists = Vector<Vector<FreeRemainder*>>(nrLeaves);
   superFastFirst = Vector<const FreeRemainder*>(nrLeaves);

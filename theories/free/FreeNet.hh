@@ -160,6 +160,9 @@ private:
   bool tryNonOwiseRemainders(int leaf, DagNode* subject, RewritingContext& context);
 
   Vector<DagNode**> stack;
+  // The kept ground subterms that direct remainders copy into the calls
+  // they make, pointed to by the stack's last entry when there are any.
+  Vector<DagNode*> directGrounds;
   Vector<TestNode> net;
   Vector<Vector<FreeRemainder*>> remainderLists;
   Vector<FreeRemainder*> remainders;

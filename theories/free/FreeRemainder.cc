@@ -249,24 +249,78 @@ FreeRemainder::findRhsShortcut()
 }
 
 // A right-hand side of one record with its arguments in the cell, each a
-// variable the match binds, is built from where the match finds them.
+// variable the match binds or a kept ground subterm, is built from where
+// the match finds them and from the net's table of ground subterms.
 void
 FreeRemainder::findDirectSources()
 {
-  if (flatFirst == nullptr || flatFirst != flatLast)
+  // A ground right-hand side is loaded whole.
+  if (flatFirst == nullptr || groundResult != nullptr)
     return;
+  // Before the call, only loads of kept ground subterms.
+  for (const FreeRhsAutomaton::FlatInstruction* i = flatFirst; i != flatLast; ++i)
+    {
+      if (i->nrArgs != FreeRhsAutomaton::LOAD_GROUND)
+        return;
+    }
   int nrArgs = flatLast->nrArgs;
   if (nrArgs < 1 || nrArgs > FreeRhsAutomaton::MAX_FLAT_ARITY)
     return;
+  bool grounds = false;
   for (int k = 0; k < nrArgs; ++k)
     {
       int source = flatLast->sources[k];
       const Binding* b = firstBinding;
       while (b != endBinding && b->varIndex != source)
         ++b;
-      if (b == endBinding)
+      if (b != endBinding)
+        {
+          directSources[k] = DirectSource{b->position, b->argIndex};
+          continue;
+        }
+      const FreeRhsAutomaton::FlatInstruction* load = flatFirst;
+      while (load != flatLast && load->destination != source)
+        ++load;
+      if (load == flatLast)
         return;
-      directSources[k] = DirectSource{b->position, b->argIndex};
+      directGrounds[k] = load->ground;
+      grounds = true;
+    }
+  if (grounds)
+    {
+      nrPendingDirectArgs = static_cast<std::int8_t>(nrArgs);
+      return;
+    }
+  nrDirectArgs = static_cast<std::int8_t>(nrArgs);
+  repeats = flatLast->symbol == equation->getLhs()->symbol();
+}
+
+void
+FreeRemainder::placeDirectGrounds(int groundSlot, Vector<DagNode*>& table)
+{
+  int nrArgs = nrPendingDirectArgs;
+  nrPendingDirectArgs = 0;
+  // The stack records hold 16-bit places.
+  if (nrArgs == 0 || groundSlot > INT16_MAX || table.length() > INT16_MAX - nrArgs)
+    return;
+  DagNode* kept[FreeRhsAutomaton::MAX_FLAT_ARITY];
+  for (int k = 0; k < nrArgs; ++k)
+    {
+      if (FreeRhsAutomaton::GroundDag* g = directGrounds[k])
+        {
+          FreeRhsAutomaton::groundDag(g);
+          kept[k] = g->dag.getNode();
+          if (kept[k] == nullptr)
+            return;
+        }
+    }
+  for (int k = 0; k < nrArgs; ++k)
+    {
+      if (directGrounds[k] != nullptr)
+        {
+          directSources[k] = DirectSource{static_cast<std::int16_t>(groundSlot), static_cast<std::int16_t>(table.length())};
+          table.append(kept[k]);
+        }
     }
   nrDirectArgs = static_cast<std::int8_t>(nrArgs);
   repeats = flatLast->symbol == equation->getLhs()->symbol();
@@ -802,7 +856,8 @@ FreeRemainder::checkConditionKeepingStack(DagNode* subject,
     }
   else
     {
-      Vector<DagNode**> fresh(stack.length());
+      // A copy: the entry that points to the net's ground subterms stays.
+      Vector<DagNode**> fresh(stack);
       stack.swap(fresh);
       holds = equation->checkCondition(subject, context, subproblem);
       stack.swap(fresh);

@@ -118,8 +118,8 @@ public:
   bool stepInPlace(DagNode** args, DagNode** const* stack) const;
   // For a remainder that binds with no checks (super-fast, or with a
   // condition decided from the stack) whose right-hand side is one call
-  // over variables the match binds: the number of its arguments (else 0),
-  // which stepInPlace reads, and its symbol.
+  // over variables the match binds and kept ground subterms: the number of
+  // its arguments (else 0), which stepInPlace reads, and its symbol.
   int getNrDirectArgs() const { return nrDirectArgs; }
   Symbol* getDirectSymbol() const { return flatLast->symbol; }
   // Whether a call this remainder forwards, as a right-hand side is
@@ -188,6 +188,14 @@ private:
   static void cloneOver(DagNode* value, DagNode* subject);
   void findRhsShortcut();
   void findDirectSources();
+public:
+  // A right-hand side of one call whose other arguments are kept ground
+  // subterms is direct too once those are in a table the net keeps: the
+  // net gives it the stack entry that points to the table (`groundSlot`),
+  // and the ground subterms go at its end. They are built here, when they
+  // come out reduced; otherwise the rewrite keeps building them.
+  void placeDirectGrounds(int groundSlot, Vector<DagNode*>& table);
+private:
   Outcome directReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const;
   void findConditionChecks(bool sortChecksFast);
   void refuse();
@@ -280,8 +288,9 @@ private:
   bool noBindings = false;
   // A remainder that binds with no checks, super-fast or with a condition
   // decided from the stack, whose right-hand side is one node, its
-  // arguments in the cell, over variables the match binds: the number of
-  // those arguments, found where the match would have bound them, so that
+  // arguments in the cell, over variables the match binds and kept ground
+  // subterms: the number of those arguments, found where the match would
+  // have bound them (or in the net's table of ground subterms), so that
   // the rewrite copies them straight from the subject with no bindings
   // made and read back; 0 otherwise.
   std::int8_t nrDirectArgs = 0;
@@ -295,6 +304,10 @@ private:
     std::int16_t argIndex;
   };
   DirectSource directSources[FreeRhsAutomaton::MAX_FLAT_ARITY];
+  // The arguments of such a call that are kept ground subterms, until the
+  // net places them (null for the others), and the call's arity then.
+  FreeRhsAutomaton::GroundDag* directGrounds[FreeRhsAutomaton::MAX_FLAT_ARITY] = {};
+  std::int8_t nrPendingDirectArgs = 0;
   // The right-hand side when it is a ground subterm of symbols without
   // equations, kept once built; null otherwise.
   FreeRhsAutomaton::GroundDag* groundResult = nullptr;
