@@ -2,6 +2,7 @@
 // aliens and tracing.
 #include "theories/free/FreeRemainder.hh"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/sorts/ConnectedComponent.hh"
@@ -136,8 +137,33 @@ FreeRemainder::FreeRemainder(Equation* equation,
       if (inOrder)
         nrCopiedBindings = nrBindings;
     }
+  endRhsBinding = endBinding;
   findConditionChecks(sortChecksFast);
   findRhsShortcut();
+  orderRhsBindings(bindings, nrBindings);
+}
+
+void
+FreeRemainder::orderRhsBindings(Binding* bindings, int nrBindings)
+{
+  // A copy of the arguments makes them all; a direct right-hand side none.
+  if (flatLast == nullptr || nrCopiedBindings > 0 || nrDirectArgs > 0 || nrPendingDirectArgs > 0 || noBindings ||
+      conditionReduces)
+    return;
+  NatSet read;
+  for (const FreeRhsAutomaton::FlatInstruction* i = flatFirst; i != flatLast + 1; ++i)
+    {
+      int nrArgs = i->nrArgs;
+      if (nrArgs < 0)
+        continue;
+      const int* sources = nrArgs > FreeRhsAutomaton::MAX_FLAT_ARITY ? i->wideSources : i->sources;
+      for (int j = 0; j < nrArgs; ++j)
+        read.insert(sources[j]);
+    }
+  Binding* end = std::stable_partition(bindings, bindings + nrBindings, [&read](const Binding& b) {
+    return read.contains(b.varIndex);
+  });
+  endRhsBinding = end;
 }
 
 namespace

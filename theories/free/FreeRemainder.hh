@@ -162,6 +162,8 @@ public:
   // false when a check fails. Super-fast remainders never fail.
   bool fastBind(DagNode** bindings, DagNode** const* stack) const;
   void superFastBind(DagNode** bindings, DagNode** const* stack) const;
+  // Only the bindings the right-hand side reads.
+  void rhsBind(DagNode** bindings, DagNode** const* stack) const;
 
   // The stack machine's chain for a conditional equation: its condition's
   // evaluations and checks, then its right-hand side; owned, null when the
@@ -275,6 +277,12 @@ private:
   int nrCopiedBindings = 0;
   const Binding* firstBinding = nullptr;
   const Binding* endBinding = nullptr;
+  // The end of those a flat right-hand side reads, which come first: the
+  // fast paths that go straight on to it bind no more (the variables only
+  // a condition decided from the stack looks at, those inside a subterm
+  // the right-hand side reuses); the others bind them all.
+  const Binding* endRhsBinding = nullptr;
+  void orderRhsBindings(Binding* bindings, int nrBindings);
   const FreeRhsAutomaton::FlatInstruction* flatFirst = nullptr;
   // Null when the right-hand side is not flat.
   const FreeRhsAutomaton::FlatInstruction* flatLast = nullptr;
@@ -416,6 +424,12 @@ FreeRemainder::superFastBind(DagNode** bindings, DagNode** const* stack) const
   for (const Binding* b = firstBinding; b != endBinding; ++b)
     bindings[b->varIndex] = stack[b->position][b->argIndex];
 }
+inline void
+FreeRemainder::rhsBind(DagNode** bindings, DagNode** const* stack) const
+{
+  for (const Binding* b = firstBinding; b != endRhsBinding; ++b)
+    bindings[b->varIndex] = stack[b->position][b->argIndex];
+}
 
 inline bool
 FreeRemainder::fastBind(DagNode** bindings, DagNode** const* stack) const
@@ -489,7 +503,7 @@ FreeRemainder::superFastMatchReplace(DagNode* subject, RewritingContext& context
                 static_cast<const void*>(stack[0]),
                 nrCopiedBindings * sizeof(DagNode*));
   else
-    superFastBind(context.bindingArray(), stack);
+    rhsBind(context.bindingArray(), stack);
   return applyRhs(subject, context);
 }
 
@@ -599,7 +613,7 @@ FreeRemainder::fastMatchReplace(DagNode* subject,
 {
   DagNode** const* s = stack.begin();
   if (fast == SUPER_FAST)
-    superFastBind(context.bindingArray(), s);
+    rhsBind(context.bindingArray(), s);
   else if (fast == FAST)
     {
       if (!fastBind(context.bindingArray(), s))
@@ -624,7 +638,7 @@ FreeRemainder::fastMatchReplace(DagNode* subject,
                   directReplace(subject, context, s);
                   return true;
                 }
-              superFastBind(bindings, s);
+              rhsBind(bindings, s);
             }
         }
       else
