@@ -164,6 +164,12 @@ public:
   void superFastBind(DagNode** bindings, DagNode** const* stack) const;
   // Only the bindings the right-hand side reads.
   void rhsBind(DagNode** bindings, DagNode** const* stack) const;
+  // A right-hand side of one call whose other arguments are kept ground
+  // subterms is direct too once those are in a table the net keeps: the
+  // net gives it the stack entry that points to the table (`groundSlot`),
+  // and the ground subterms go at its end. They are built here, when they
+  // come out reduced; otherwise the rewrite keeps building them.
+  void placeDirectGrounds(int groundSlot, Vector<DagNode*>& table);
 
   // The stack machine's chain for a conditional equation: its condition's
   // evaluations and checks, then its right-hand side; owned, null when the
@@ -190,14 +196,6 @@ private:
   static void cloneOver(DagNode* value, DagNode* subject);
   void findRhsShortcut();
   void findDirectSources();
-public:
-  // A right-hand side of one call whose other arguments are kept ground
-  // subterms is direct too once those are in a table the net keeps: the
-  // net gives it the stack entry that points to the table (`groundSlot`),
-  // and the ground subterms go at its end. They are built here, when they
-  // come out reduced; otherwise the rewrite keeps building them.
-  void placeDirectGrounds(int groundSlot, Vector<DagNode*>& table);
-private:
   Outcome directReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const;
   void findConditionChecks(bool sortChecksFast);
   void refuse();
@@ -282,7 +280,10 @@ private:
   // a condition decided from the stack looks at, those inside a subterm
   // the right-hand side reuses); the others bind them all.
   const Binding* endRhsBinding = nullptr;
+  // Puts the bindings the right-hand side reads first and sets
+  // endRhsBinding.
   void orderRhsBindings(Binding* bindings, int nrBindings);
+  void bindUpTo(const Binding* end, DagNode** bindings, DagNode** const* stack) const;
   const FreeRhsAutomaton::FlatInstruction* flatFirst = nullptr;
   // Null when the right-hand side is not flat.
   const FreeRhsAutomaton::FlatInstruction* flatLast = nullptr;
@@ -419,16 +420,20 @@ FreeRemainder::sortCheckFast(const DagNode* d, const Sort* sort)
 }
 
 inline void
+FreeRemainder::bindUpTo(const Binding* end, DagNode** bindings, DagNode** const* stack) const
+{
+  for (const Binding* b = firstBinding; b != end; ++b)
+    bindings[b->varIndex] = stack[b->position][b->argIndex];
+}
+inline void
 FreeRemainder::superFastBind(DagNode** bindings, DagNode** const* stack) const
 {
-  for (const Binding* b = firstBinding; b != endBinding; ++b)
-    bindings[b->varIndex] = stack[b->position][b->argIndex];
+  bindUpTo(endBinding, bindings, stack);
 }
 inline void
 FreeRemainder::rhsBind(DagNode** bindings, DagNode** const* stack) const
 {
-  for (const Binding* b = firstBinding; b != endRhsBinding; ++b)
-    bindings[b->varIndex] = stack[b->position][b->argIndex];
+  bindUpTo(endRhsBinding, bindings, stack);
 }
 
 inline bool
