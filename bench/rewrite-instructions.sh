@@ -22,7 +22,7 @@ printf '%-24s %12s %14s %10s\n' program rewrites instructions per-rewrite
 status=0
 for program in "$@"; do
   name=$(basename "$program" .quive)
-  rewrites=$("$quive" "$program" </dev/null 2>/dev/null | grep -o 'rewrites: [0-9]*' | awk '{s += $2} END {print s + 0}')
+  rewrites=$("$quive" "$program" </dev/null 2>/dev/null | grep -o 'rewrites: [0-9]*' | awk '{s += $2} END {printf "%.0f\n", s}')
   if ! valgrind --tool=callgrind --toggle-collect='Interpreter::reduce*' \
          --callgrind-out-file="$work/$name.cg" "$quive" "$program" </dev/null >/dev/null 2>"$work/$name.log"; then
     printf '%-24s %12s %14s %10s\n' "$name" "$rewrites" fail -
@@ -35,6 +35,6 @@ for program in "$@"; do
     continue
   fi
   awk -v n="$name" -v r="$rewrites" -v i="$instructions" \
-    'BEGIN {printf "%-24s %12d %14d %10.2f\n", n, r, i, i / r}'
+    'BEGIN {printf "%-24s %12.0f %14.0f %10.2f\n", n, r, i, i / r}'
 done
 exit $status
