@@ -283,11 +283,21 @@ FreeRemainder::findDirectSources()
   // A ground right-hand side is loaded whole.
   if (flatFirst == nullptr || groundResult != nullptr)
     return;
-  // Before the call, only loads of kept ground subterms.
+  // Before the call, only loads of kept ground subterms, or one call.
+  const FreeRhsAutomaton::FlatInstruction* inner = nullptr;
   for (const FreeRhsAutomaton::FlatInstruction* i = flatFirst; i != flatLast; ++i)
     {
       if (i->nrArgs != FreeRhsAutomaton::LOAD_GROUND)
-        return;
+        {
+          if (inner != nullptr)
+            return;
+          inner = i;
+        }
+    }
+  if (inner != nullptr)
+    {
+      findNestedSources(inner);
+      return;
     }
   int nrArgs = flatLast->nrArgs;
   if (nrArgs < 1 || nrArgs > FreeRhsAutomaton::MAX_FLAT_ARITY)
@@ -321,9 +331,182 @@ FreeRemainder::findDirectSources()
   repeats = flatLast->symbol == equation->getLhs()->symbol();
 }
 
+// Where the match finds the dag of `source`, a slot of the right-hand
+// side: a binding, or (null answered) the kept ground subterm a load
+// before `before` puts there; false when neither.
+bool
+FreeRemainder::findDirectSource(int source,
+                                const FreeRhsAutomaton::FlatInstruction* before,
+                                DirectSource& where,
+                                FreeRhsAutomaton::GroundDag*& ground) const
+{
+  const Binding* b = firstBinding;
+  while (b != endBinding && b->varIndex != source)
+    ++b;
+  if (b != endBinding)
+    {
+      where = DirectSource{b->position, b->argIndex};
+      ground = nullptr;
+      return true;
+    }
+  const FreeRhsAutomaton::FlatInstruction* load = flatFirst;
+  while (load != before && (load->nrArgs != FreeRhsAutomaton::LOAD_GROUND || load->destination != source))
+    ++load;
+  if (load == before)
+    return false;
+  ground = load->ground;
+  return true;
+}
+
+void
+FreeRemainder::findNestedSources(const FreeRhsAutomaton::FlatInstruction* inner)
+{
+  int nrInner = inner->nrArgs;
+  int nrOuter = flatLast->nrArgs;
+  if (nrInner < 1 || nrInner > FreeRhsAutomaton::MAX_FLAT_ARITY || nrOuter < 1 ||
+      nrOuter > FreeRhsAutomaton::MAX_FLAT_ARITY)
+    return;
+  int at = -1;
+  for (int k = 0; k < nrOuter; ++k)
+    {
+      if (flatLast->sources[k] == inner->destination)
+        {
+          if (at >= 0)
+            return;
+          at = k;
+        }
+      else if (!findDirectSource(flatLast->sources[k], flatLast, directSources[k], directGrounds[k]))
+        return;
+    }
+  if (at < 0)
+    return;
+  for (int k = 0; k < nrInner; ++k)
+    {
+      if (!findDirectSource(inner->sources[k], inner, innerSources[k], innerGrounds[k]))
+        return;
+    }
+  directGrounds[at] = nullptr;
+  innerAt = static_cast<std::int8_t>(at);
+  innerRecord = inner;
+  nrInnerArgs = static_cast<std::int8_t>(nrInner);
+  innerPending = true;
+}
+
+void
+FreeRemainder::placeNestedGrounds(int groundSlot, Vector<DagNode*>& table)
+{
+  innerPending = false;
+  if (groundSlot > INT16_MAX || table.length() > INT16_MAX - 2 * FreeRhsAutomaton::MAX_FLAT_ARITY)
+    return;
+  int nrOuter = flatLast->nrArgs;
+  int nrInner = nrInnerArgs;
+  DagNode* outerKept[FreeRhsAutomaton::MAX_FLAT_ARITY] = {};
+  DagNode* innerKept[FreeRhsAutomaton::MAX_FLAT_ARITY] = {};
+  auto keep = [](FreeRhsAutomaton::GroundDag* g, DagNode*& kept) {
+    if (g == nullptr)
+      return true;
+    FreeRhsAutomaton::groundDag(g);
+    kept = g->dag.getNode();
+    return kept != nullptr;
+  };
+  for (int k = 0; k < nrOuter; ++k)
+    {
+      if (!keep(directGrounds[k], outerKept[k]))
+        return;
+    }
+  for (int k = 0; k < nrInner; ++k)
+    {
+      if (!keep(innerGrounds[k], innerKept[k]))
+        return;
+    }
+  auto place = [&](FreeRhsAutomaton::GroundDag* g, DagNode* kept, DirectSource& where) {
+    if (g != nullptr)
+      {
+        where = DirectSource{static_cast<std::int16_t>(groundSlot), static_cast<std::int16_t>(table.length())};
+        table.append(kept);
+      }
+  };
+  for (int k = 0; k < nrOuter; ++k)
+    place(directGrounds[k], outerKept[k], directSources[k]);
+  for (int k = 0; k < nrInner; ++k)
+    place(innerGrounds[k], innerKept[k], innerSources[k]);
+  nrOuterArgs = static_cast<std::int8_t>(nrOuter);
+}
+
+// Right-hand sides built by buildNested inside one another, through the
+// evaluation of their inner calls: each is a frame of the machine's
+// stack, so they are bounded and the rest is left to the reduction loop.
+constexpr int MAX_NESTED_DEPTH = 8;
+
+// Every source is read before anything is built: evaluating the inner call
+// may walk this net, whose stack they are read from.
+DagNode*
+FreeRemainder::buildNested(DagNode** const* stack, RewritingContext& context) const
+{
+  if (nestedDepth == MAX_NESTED_DEPTH)
+    return nullptr;
+  int nrOuter = nrOuterArgs;
+  int nrInner = nrInnerArgs;
+  int at = innerAt;
+  DagNode* outer[FreeRhsAutomaton::MAX_FLAT_ARITY];
+  DagNode* in[FreeRhsAutomaton::MAX_FLAT_ARITY];
+  for (int k = 0; k < nrOuter; ++k)
+    {
+      if (k != at)
+        outer[k] = stack[directSources[k].position][directSources[k].argIndex];
+    }
+  bool innerReduced = true;
+  for (int k = 0; k < nrInner; ++k)
+    {
+      in[k] = stack[innerSources[k].position][innerSources[k].argIndex];
+      innerReduced &= in[k]->isReduced();
+    }
+  context.incrementEqCount();
+  const FreeRhsAutomaton::FlatInstruction* i = innerRecord;
+  DagNode* call = nullptr;
+  if (innerReduced && i->evaluate && i->flags->evaluable)
+    {
+      ++nestedDepth;
+      call = FreeRhsAutomaton::evaluateCall(i->symbol, in, nrInner, context);
+      --nestedDepth;
+      if (call != nullptr)
+        i->evaluate = FreeRhsAutomaton::MAX_CREDIT;
+      else
+        --i->evaluate;
+    }
+  if (call == nullptr)
+    {
+      FreeDagNode* d = new FreeDagNode(i->symbol, FreeDagNode::InlineArity());
+      DagNode** args = d->inlineArguments();
+      for (int k = 0; k < nrInner; ++k)
+        args[k] = in[k];
+      if (innerReduced && i->flags->builtReduced)
+        FreeRhsAutomaton::setReducedOver(d, i->symbol, nrInner, args);
+      call = d;
+    }
+  outer[at] = call;
+  const FreeRhsAutomaton::FlatInstruction* last = flatLast;
+  FreeDagNode* d = new FreeDagNode(last->symbol, FreeDagNode::InlineArity());
+  DagNode** args = d->inlineArguments();
+  bool allReduced = true;
+  for (int k = 0; k < nrOuter; ++k)
+    {
+      args[k] = outer[k];
+      allReduced &= outer[k]->isReduced();
+    }
+  if (allReduced && last->flags->builtReduced)
+    FreeRhsAutomaton::setReducedOver(d, last->symbol, nrOuter, args);
+  return d;
+}
+
 void
 FreeRemainder::placeDirectGrounds(int groundSlot, Vector<DagNode*>& table)
 {
+  if (innerPending)
+    {
+      placeNestedGrounds(groundSlot, table);
+      return;
+    }
   int nrArgs = nrPendingDirectArgs;
   nrPendingDirectArgs = 0;
   // The stack records hold 16-bit places.

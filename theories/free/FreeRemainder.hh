@@ -121,6 +121,18 @@ public:
   // over variables the match binds and kept ground subterms: the number of
   // its arguments (else 0), which stepInPlace reads, and its symbol.
   int getNrDirectArgs() const { return nrDirectArgs; }
+  // For such a remainder whose right-hand side is two nodes (see
+  // nrOuterArgs), as a call is evaluated while a right-hand side is built:
+  // the right-hand side made from the subterms on the stack, as a new
+  // node, its inner call evaluated as it would be built; the rewrite is
+  // counted. Null when calls nest too deep to go on here.
+  bool buildsNested() const { return nrOuterArgs > 0; }
+  [[gnu::noinline]] DagNode* buildNested(DagNode** const* stack, RewritingContext& context) const;
+  // Called as each reduction loop ends. Evaluation never runs one, so no
+  // right-hand side is being built inside another then; this also puts
+  // right a depth left raised by an evaluation that memory exhaustion
+  // broke off.
+  static void endNesting() { nestedDepth = 0; }
   Symbol* getDirectSymbol() const { return flatLast->symbol; }
   // Whether a call this remainder forwards, as a right-hand side is
   // built, is to be followed on: a credit that each walk that reaches no
@@ -196,6 +208,13 @@ private:
   static void cloneOver(DagNode* value, DagNode* subject);
   void findRhsShortcut();
   void findDirectSources();
+  struct DirectSource;
+  bool findDirectSource(int source,
+                        const FreeRhsAutomaton::FlatInstruction* before,
+                        DirectSource& where,
+                        FreeRhsAutomaton::GroundDag*& ground) const;
+  void findNestedSources(const FreeRhsAutomaton::FlatInstruction* inner);
+  void placeNestedGrounds(int groundSlot, Vector<DagNode*>& table);
   Outcome directReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const;
   void findConditionChecks(bool sortChecksFast);
   void refuse();
@@ -317,6 +336,22 @@ private:
   // net places them (null for the others), and the call's arity then.
   FreeRhsAutomaton::GroundDag* directGrounds[FreeRhsAutomaton::MAX_FLAT_ARITY] = {};
   std::int8_t nrPendingDirectArgs = 0;
+  // A right-hand side of two nodes, a call over variables the match binds
+  // and kept ground subterms as one argument of a node over such
+  // arguments, as in cNat(addc(F, P, Q)) or dub(B, gtesubtb(B, P, Q)):
+  // the arity of the outer node (nrOuterArgs, else 0) and of the inner
+  // call, which argument of the outer node the call is (innerAt), the
+  // call's record (its symbol, flags and credit) and where its arguments
+  // are found; directSources gives the outer node's others.
+  std::int8_t nrOuterArgs = 0;
+  std::int8_t nrInnerArgs = 0;
+  std::int8_t innerAt = 0;
+  bool innerPending = false;
+  const FreeRhsAutomaton::FlatInstruction* innerRecord = nullptr;
+  DirectSource innerSources[FreeRhsAutomaton::MAX_FLAT_ARITY];
+  FreeRhsAutomaton::GroundDag* innerGrounds[FreeRhsAutomaton::MAX_FLAT_ARITY] = {};
+  // How deep buildNested is in right-hand sides built inside one another.
+  static inline int nestedDepth = 0;
   // The right-hand side when it is a ground subterm of symbols without
   // equations, kept once built; null otherwise.
   FreeRhsAutomaton::GroundDag* groundResult = nullptr;

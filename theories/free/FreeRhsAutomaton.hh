@@ -35,7 +35,10 @@
 // no equation can apply it is made reduced at once; when the leaf's first
 // remainder applies without bindings (its right-hand side is a reduced
 // bound subterm, or a ground subterm kept) the rewrite is counted and its
-// result stands for the node, which is never made. Either way the node is
+// result stands for the node, which is never made; when that right-hand
+// side is a node over one call, both over what the match finds, the
+// rewrite is counted and the right-hand side made new, its call evaluated
+// in turn, to a bounded depth. Either way the node is
 // the one the reduction loop would have reached and rewritten the same
 // way, since its normal form depends on nothing but its arguments; it
 // only does not wait for its turn.

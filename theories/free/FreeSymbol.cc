@@ -537,7 +537,11 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
   struct RestoreOnExit
   {
     std::ptrdiff_t base;
-    ~RestoreOnExit() { pending.top = pending.entries + base; }
+    ~RestoreOnExit()
+    {
+      pending.top = pending.entries + base;
+      FreeRemainder::endNesting();
+    }
   } restore{base};
   *pending.top++ = subject;
   // d is always the top entry: a node pushed is the next one looked at,

@@ -317,7 +317,9 @@ FreeRhsAutomaton::evaluateCall(Symbol* symbol, DagNode* const* args, int nrArgs,
       context.incrementEqCount();
       return result;
     }
-  return first->getNrDirectArgs() > 0 ? FreeSymbol::evaluateForward(first, stack, context) : nullptr;
+  if (first->getNrDirectArgs() > 0)
+    return FreeSymbol::evaluateForward(first, stack, context);
+  return first->buildsNested() ? first->buildNested(stack, context) : nullptr;
 }
 
 // Inline in its callers: its arguments by reference then stay in
@@ -398,7 +400,16 @@ FreeSymbol::followCall(FreeSymbol*& symbol,
         }
       int nrNext = r->getNrDirectArgs();
       if (nrNext == 0)
-        return giveUp();
+        {
+          if (r->buildsNested())
+            {
+              // Its inner call is evaluated, which may walk any net.
+              walkedOwn = true;
+              if (DagNode* d = r->buildNested(stack, context))
+                return d;
+            }
+          return giveUp();
+        }
       FreeSymbol* next = static_cast<FreeSymbol*>(r->getDirectSymbol());
       if (!next->followable())
         {
