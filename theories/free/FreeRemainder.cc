@@ -305,22 +305,9 @@ FreeRemainder::findDirectSources()
   bool grounds = false;
   for (int k = 0; k < nrArgs; ++k)
     {
-      int source = flatLast->sources[k];
-      const Binding* b = firstBinding;
-      while (b != endBinding && b->varIndex != source)
-        ++b;
-      if (b != endBinding)
-        {
-          directSources[k] = DirectSource{b->position, b->argIndex};
-          continue;
-        }
-      const FreeRhsAutomaton::FlatInstruction* load = flatFirst;
-      while (load != flatLast && load->destination != source)
-        ++load;
-      if (load == flatLast)
+      if (!findDirectSource(flatLast->sources[k], flatLast, directSources[k], directGrounds[k]))
         return;
-      directGrounds[k] = load->ground;
-      grounds = true;
+      grounds |= directGrounds[k] != nullptr;
     }
   if (grounds)
     {
@@ -389,48 +376,37 @@ FreeRemainder::findNestedSources(const FreeRhsAutomaton::FlatInstruction* inner)
   innerAt = static_cast<std::int8_t>(at);
   innerRecord = inner;
   nrInnerArgs = static_cast<std::int8_t>(nrInner);
-  innerPending = true;
 }
 
-void
-FreeRemainder::placeNestedGrounds(int groundSlot, Vector<DagNode*>& table)
+// The kept ground subterms of `places` go at the end of the net's table,
+// each source pointed there, all of them or none: none when one has not
+// come out reduced or the stack records' 16-bit places cannot reach.
+bool
+FreeRemainder::placeGrounds(int groundSlot, Vector<DagNode*>& table, const GroundPlace* places, int nrPlaces)
 {
-  innerPending = false;
-  if (groundSlot > INT16_MAX || table.length() > INT16_MAX - 2 * FreeRhsAutomaton::MAX_FLAT_ARITY)
-    return;
-  int nrOuter = flatLast->nrArgs;
-  int nrInner = nrInnerArgs;
-  DagNode* outerKept[FreeRhsAutomaton::MAX_FLAT_ARITY] = {};
-  DagNode* innerKept[FreeRhsAutomaton::MAX_FLAT_ARITY] = {};
-  auto keep = [](FreeRhsAutomaton::GroundDag* g, DagNode*& kept) {
-    if (g == nullptr)
-      return true;
-    FreeRhsAutomaton::groundDag(g);
-    kept = g->dag.getNode();
-    return kept != nullptr;
-  };
-  for (int k = 0; k < nrOuter; ++k)
+  if (groundSlot > INT16_MAX || table.length() > INT16_MAX - nrPlaces)
+    return false;
+  DagNode* kept[2 * FreeRhsAutomaton::MAX_FLAT_ARITY];
+  for (int k = 0; k < nrPlaces; ++k)
     {
-      if (!keep(directGrounds[k], outerKept[k]))
-        return;
+      if (FreeRhsAutomaton::GroundDag* g = places[k].ground)
+        {
+          FreeRhsAutomaton::groundDag(g);
+          kept[k] = g->dag.getNode();
+          if (kept[k] == nullptr)
+            return false;
+        }
     }
-  for (int k = 0; k < nrInner; ++k)
+  for (int k = 0; k < nrPlaces; ++k)
     {
-      if (!keep(innerGrounds[k], innerKept[k]))
-        return;
+      if (places[k].ground != nullptr)
+        {
+          *places[k].where =
+            DirectSource{static_cast<std::int16_t>(groundSlot), static_cast<std::int16_t>(table.length())};
+          table.append(kept[k]);
+        }
     }
-  auto place = [&](FreeRhsAutomaton::GroundDag* g, DagNode* kept, DirectSource& where) {
-    if (g != nullptr)
-      {
-        where = DirectSource{static_cast<std::int16_t>(groundSlot), static_cast<std::int16_t>(table.length())};
-        table.append(kept);
-      }
-  };
-  for (int k = 0; k < nrOuter; ++k)
-    place(directGrounds[k], outerKept[k], directSources[k]);
-  for (int k = 0; k < nrInner; ++k)
-    place(innerGrounds[k], innerKept[k], innerSources[k]);
-  nrOuterArgs = static_cast<std::int8_t>(nrOuter);
+  return true;
 }
 
 // Right-hand sides built by buildNested inside one another, through the
@@ -502,35 +478,27 @@ FreeRemainder::buildNested(DagNode** const* stack, RewritingContext& context) co
 void
 FreeRemainder::placeDirectGrounds(int groundSlot, Vector<DagNode*>& table)
 {
-  if (innerPending)
+  GroundPlace places[2 * FreeRhsAutomaton::MAX_FLAT_ARITY];
+  int nrPlaces = 0;
+  if (innerRecord != nullptr)
     {
-      placeNestedGrounds(groundSlot, table);
+      int nrOuter = flatLast->nrArgs;
+      for (int k = 0; k < nrOuter; ++k)
+        places[nrPlaces++] = GroundPlace{directGrounds[k], &directSources[k]};
+      for (int k = 0; k < nrInnerArgs; ++k)
+        places[nrPlaces++] = GroundPlace{innerGrounds[k], &innerSources[k]};
+      if (placeGrounds(groundSlot, table, places, nrPlaces))
+        nrOuterArgs = static_cast<std::int8_t>(nrOuter);
       return;
     }
   int nrArgs = nrPendingDirectArgs;
   nrPendingDirectArgs = 0;
-  // The stack records hold 16-bit places.
-  if (nrArgs == 0 || groundSlot > INT16_MAX || table.length() > INT16_MAX - nrArgs)
+  if (nrArgs == 0)
     return;
-  DagNode* kept[FreeRhsAutomaton::MAX_FLAT_ARITY];
   for (int k = 0; k < nrArgs; ++k)
-    {
-      if (FreeRhsAutomaton::GroundDag* g = directGrounds[k])
-        {
-          FreeRhsAutomaton::groundDag(g);
-          kept[k] = g->dag.getNode();
-          if (kept[k] == nullptr)
-            return;
-        }
-    }
-  for (int k = 0; k < nrArgs; ++k)
-    {
-      if (directGrounds[k] != nullptr)
-        {
-          directSources[k] = DirectSource{static_cast<std::int16_t>(groundSlot), static_cast<std::int16_t>(table.length())};
-          table.append(kept[k]);
-        }
-    }
+    places[nrPlaces++] = GroundPlace{directGrounds[k], &directSources[k]};
+  if (!placeGrounds(groundSlot, table, places, nrPlaces))
+    return;
   nrDirectArgs = static_cast<std::int8_t>(nrArgs);
   repeats = flatLast->symbol == equation->getLhs()->symbol();
 }

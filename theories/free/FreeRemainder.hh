@@ -177,9 +177,10 @@ public:
   // Only the bindings the right-hand side reads.
   void rhsBind(DagNode** bindings, DagNode** const* stack) const;
   // A right-hand side of one call whose other arguments are kept ground
-  // subterms is direct too once those are in a table the net keeps: the
-  // net gives it the stack entry that points to the table (`groundSlot`),
-  // and the ground subterms go at its end. They are built here, when they
+  // subterms is direct too once those are in a table the net keeps, and so
+  // is a nested one (see nrOuterArgs) with such arguments: the net gives
+  // it the stack entry that points to the table (`groundSlot`), and the
+  // ground subterms go at its end. They are built here, when they
   // come out reduced; otherwise the rewrite keeps building them.
   void placeDirectGrounds(int groundSlot, Vector<DagNode*>& table);
 
@@ -214,7 +215,6 @@ private:
                         DirectSource& where,
                         FreeRhsAutomaton::GroundDag*& ground) const;
   void findNestedSources(const FreeRhsAutomaton::FlatInstruction* inner);
-  void placeNestedGrounds(int groundSlot, Vector<DagNode*>& table);
   Outcome directReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const;
   void findConditionChecks(bool sortChecksFast);
   void refuse();
@@ -346,10 +346,17 @@ private:
   std::int8_t nrOuterArgs = 0;
   std::int8_t nrInnerArgs = 0;
   std::int8_t innerAt = 0;
-  bool innerPending = false;
   const FreeRhsAutomaton::FlatInstruction* innerRecord = nullptr;
   DirectSource innerSources[FreeRhsAutomaton::MAX_FLAT_ARITY];
   FreeRhsAutomaton::GroundDag* innerGrounds[FreeRhsAutomaton::MAX_FLAT_ARITY] = {};
+  // A kept ground subterm to place in the net's table, and the source that
+  // is to point there.
+  struct GroundPlace
+  {
+    FreeRhsAutomaton::GroundDag* ground;
+    DirectSource* where;
+  };
+  static bool placeGrounds(int groundSlot, Vector<DagNode*>& table, const GroundPlace* places, int nrPlaces);
   // How deep buildNested is in right-hand sides built inside one another.
   static inline int nestedDepth = 0;
   // The right-hand side when it is a ground subterm of symbols without
