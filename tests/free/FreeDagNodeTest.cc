@@ -169,4 +169,41 @@ TEST_F(Nodes, MillionNodeListsCompareHashAndSurviveCollection)
   EXPECT_EQ(d->symbol(), a);
   EXPECT_EQ(one.getNode()->compare(two.getNode()), 0);
 }
+// The sweep hands the arrays of dead wide nodes back for reuse (a few of
+// them late): no array may then belong to two nodes that are alive.
+TEST_F(Nodes, ArraysOfDeadWideNodesGoOnlyToNewNodes)
+{
+  constexpr int length = 20000;
+  // A rooted chain of wide nodes, each with a dead wide sibling made next
+  // to it, so that the sweep meets dead arrays between live cells.
+  DagNode* l = A();
+  for (int i = 0; i < length; ++i)
+    {
+      TestModule::node(q, {B(), B(), B(), B(), B()});
+      l = TestModule::node(q, {A(), B(), A(), B(), l});
+    }
+  DagRoot chain(l);
+  DagMemory::collectGarbage();
+  // New wide nodes, kept, take the dead ones' cells and arrays.
+  DagNode* fresh = A();
+  for (int i = 0; i < 2 * length; ++i)
+    fresh = TestModule::node(q, {B(), A(), B(), A(), fresh});
+  DagRoot kept(fresh);
+  DagMemory::collectGarbage();
+  auto count = [](DagNode* d, DagNode* x, DagNode* y) {
+    int n = 0;
+    while (d->symbol()->getArity() == 5)
+      {
+        auto* w = static_cast<FreeDagNode*>(d);
+        for (int i = 0; i < 4; ++i)
+          if (w->getArgument(i)->symbol() != (i % 2 == 0 ? x : y)->symbol())
+            return -1;
+        d = w->getArgument(4);
+        ++n;
+      }
+    return n;
+  };
+  EXPECT_EQ(count(chain.getNode(), A(), B()), length);
+  EXPECT_EQ(count(kept.getNode(), B(), A()), 2 * length);
+}
 }  // namespace

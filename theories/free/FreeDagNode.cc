@@ -56,7 +56,16 @@ FreeDagNode::~FreeDagNode()
   // Only cells with an external array carry CALL_DTOR; the symbol may be
   // gone by the time a dead cell is swept, so the arity is not consulted.
   if (needsDestruction())
-    FreeArgumentArrays::release(theoryWord(0).nodes);
+    FreeArgumentArrays::releaseLater(theoryWord(0).nodes);
+}
+
+void
+FreeDagNode::destroyLive(DagNode* old)
+{
+  if (isFreeNode(old))
+    FreeArgumentArrays::release(static_cast<FreeDagNode*>(old)->theoryWord(0).nodes, old->symbol()->getArity());
+  else
+    old->~DagNode();
 }
 
 DagNode**

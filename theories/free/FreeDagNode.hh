@@ -40,6 +40,13 @@ class FreeArgumentArrays
 public:
   static DagNode** allocate(int length);
   static void release(DagNode** array);
+  // The same for an array whose length the caller knows.
+  static void release(DagNode** array, int length);
+  // The same for the array of a dead node that the collector sweeps: that
+  // array was last touched long ago, and reading its length word would
+  // wait for memory. It is fetched now and released a few such arrays
+  // later, once it has arrived.
+  static void releaseLater(DagNode** array);
 
 private:
   static constexpr int NR_LISTS = 64;
@@ -56,11 +63,15 @@ private:
     DagNode* node;
   };
   [[gnu::noinline]] static DagNode** allocateFresh(int length);
+  static constexpr int NR_DELAYED = 8;
 
   // Per length, the first free array (at its first argument word).
   static inline Word* freeLists[NR_LISTS] = {};
   static inline Word* chunkNext = nullptr;
   static inline Word* chunkEnd = nullptr;
+  // Arrays of dead nodes waiting to be released, in a ring.
+  static inline DagNode** delayed[NR_DELAYED] = {};
+  static inline unsigned int nextDelayed = 0;
 };
 
 inline DagNode**
@@ -89,6 +100,31 @@ FreeArgumentArrays::release(DagNode** array)
       return;
     }
   ::operator delete(static_cast<void*>(w - 1));
+}
+
+inline void
+FreeArgumentArrays::release(DagNode** array, int length)
+{
+  Word* w = reinterpret_cast<Word*>(array);
+  if (POOLED && length < NR_LISTS)
+    {
+      w->next = freeLists[length];
+      freeLists[length] = w;
+      return;
+    }
+  ::operator delete(static_cast<void*>(w - 1));
+}
+
+inline void
+FreeArgumentArrays::releaseLater(DagNode** array)
+{
+  __builtin_prefetch(array - 1, 1);
+  unsigned int i = nextDelayed;
+  DagNode** ready = delayed[i];
+  delayed[i] = array;
+  nextDelayed = (i + 1) % NR_DELAYED;
+  if (ready != nullptr)
+    release(ready);
 }
 
 class FreeDagNode : public DagNode
@@ -172,7 +208,7 @@ public:
   static FreeDagNode*
   overwrite(DagNode* old, Symbol* symbol)
   {
-    std::uint8_t marked = prepareToOverwrite(old);
+    std::uint8_t marked = prepareToOverwriteLive(old);
     FreeDagNode* d = new (old) FreeDagNode(symbol);
     d->setFlags(marked);
     return d;
@@ -187,6 +223,21 @@ public:
     d->setFlags(marked);
     return d;
   }
+
+  // prepareToOverwrite for a cell that holds a live node, as a redex does.
+  // Its argument array was just read and is released at once, to be taken
+  // by the next node of its length, not delayed as the destructor delays
+  // the arrays of swept nodes; and as the node's symbol is alive, the
+  // array's length is its arity.
+  static std::uint8_t
+  prepareToOverwriteLive(DagNode* old)
+  {
+    std::uint8_t flags = old->getFlags();
+    if (flags & CALL_DTOR)
+      destroyLive(old);
+    return flags & MARKED;
+  }
+  [[gnu::noinline]] static void destroyLive(DagNode* old);
 
   // overwriteWithClone without the call for a node whose arguments are in
   // its cell: a collapse to a bound free node is then a few moves.
