@@ -39,8 +39,7 @@ class FreeArgumentArrays
 {
 public:
   static DagNode** allocate(int length);
-  static void release(DagNode** array);
-  // The same for an array whose length the caller knows.
+  // An array of `length` arguments is handed back.
   static void release(DagNode** array, int length);
   // The same for the array of a dead node that the collector sweeps: that
   // array was last touched long ago, and reading its length word would
@@ -89,20 +88,6 @@ FreeArgumentArrays::allocate(int length)
 }
 
 inline void
-FreeArgumentArrays::release(DagNode** array)
-{
-  Word* w = reinterpret_cast<Word*>(array);
-  std::size_t length = w[-1].length;
-  if (POOLED && length < NR_LISTS)
-    {
-      w->next = freeLists[length];
-      freeLists[length] = w;
-      return;
-    }
-  ::operator delete(static_cast<void*>(w - 1));
-}
-
-inline void
 FreeArgumentArrays::release(DagNode** array, int length)
 {
   Word* w = reinterpret_cast<Word*>(array);
@@ -124,7 +109,7 @@ FreeArgumentArrays::releaseLater(DagNode** array)
   delayed[i] = array;
   nextDelayed = (i + 1) % NR_DELAYED;
   if (ready != nullptr)
-    release(ready);
+    release(ready, static_cast<int>(reinterpret_cast<Word*>(ready)[-1].length));
 }
 
 class FreeDagNode : public DagNode
