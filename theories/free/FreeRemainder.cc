@@ -409,10 +409,41 @@ FreeRemainder::placeGrounds(int groundSlot, Vector<DagNode*>& table, const Groun
   return true;
 }
 
-// Right-hand sides built by buildNested inside one another, through the
-// evaluation of their inner calls: each is a frame of the machine's
-// stack, so they are bounded and the rest is left to the reduction loop.
-constexpr int MAX_NESTED_DEPTH = 8;
+bool
+FreeRemainder::mayFollowCondition() const
+{
+  if (!checkedInline || !conditionReduces || !bindsWithoutChecks || conditionChecks.length() != 1)
+    return false;
+  const ConditionCheck& c = conditionChecks[0];
+  if (c.kind != ConditionCheck::BUILT_IS_GROUND || c.buildFirst != c.buildLast)
+    return false;
+  int nrArgs = c.buildLast->nrArgs;
+  if (nrArgs < 1 || nrArgs > FreeRhsAutomaton::MAX_FLAT_ARITY ||
+      dynamic_cast<FreeSymbol*>(c.buildLast->symbol) == nullptr)
+    return false;
+  for (int k = 0; k < nrArgs; ++k)
+    {
+      std::int16_t position, argIndex;
+      if (!locate(c.buildLast->sources[k], position, argIndex))
+        return false;
+    }
+  return true;
+}
+
+void
+FreeRemainder::prepareFollowableCondition() const
+{
+  // The ground side is known once the condition has been solved once.
+  if (!checksPrepared)
+    return;
+  followableCondition = 0;
+  if (!mayFollowCondition() || conditionChecks[0].ground == nullptr)
+    return;
+  const FreeRhsAutomaton::FlatInstruction* call = conditionChecks[0].buildLast;
+  for (int k = 0; k < call->nrArgs; ++k)
+    locate(call->sources[k], conditionSources[k].position, conditionSources[k].argIndex);
+  followableCondition = 1;
+}
 
 // Every source is read before anything is built: evaluating the inner call
 // may walk this net, whose stack they are read from.

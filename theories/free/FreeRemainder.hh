@@ -164,6 +164,47 @@ public:
   // A conditional remainder whose condition is decided from the net's
   // stack, and that binds with no checks.
   bool decidedFromStack() const { return checkedInline && !conditionReduces && bindsWithoutChecks; }
+  // A remainder that binds with no checks and whose condition is one call
+  // over variables the match binds, compared with a ground term, as in
+  // ge(M, N) = T: it may be decided by following that call from where
+  // the match finds its arguments, with nothing bound or built. Whether
+  // the shape is there at all, then whether it is usable now (which needs
+  // the condition to have been solved once, for its ground side).
+  bool mayFollowCondition() const;
+  bool conditionFollowable() const
+  {
+    if (followableCondition < 0)
+      prepareFollowableCondition();
+    return followableCondition > 0;
+  }
+  // For such a condition: the call's symbol and arity, its arguments from
+  // the stack (false if one is not reduced), and the ground side.
+  Symbol* getConditionSymbol() const { return conditionChecks[0].buildLast->symbol; }
+  int getNrConditionArgs() const { return conditionChecks[0].buildLast->nrArgs; }
+  bool conditionArguments(DagNode** args, DagNode** const* stack) const
+  {
+    int nrArgs = conditionChecks[0].buildLast->nrArgs;
+    bool allReduced = true;
+    for (int k = 0; k < nrArgs; ++k)
+      {
+        args[k] = stack[conditionSources[k].position][conditionSources[k].argIndex];
+        allReduced &= args[k]->isReduced();
+      }
+    return allReduced;
+  }
+  DagNode* getConditionGround() const { return conditionChecks[0].ground; }
+  // Evaluations inside one another (nested right-hand sides, followed
+  // conditions) are frames of the machine's stack: they are bounded, and
+  // the rest is left to the reduction loop.
+  static constexpr int MAX_NESTED_DEPTH = 8;
+  static bool enterNesting()
+  {
+    if (nestedDepth == MAX_NESTED_DEPTH)
+      return false;
+    ++nestedDepth;
+    return true;
+  }
+  static void leaveNesting() { --nestedDepth; }
   bool slowMatchReplace(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
   bool slowMatchReplace2(DagNode* subject, RewritingContext& context, Vector<DagNode**>& stack) const;
   // The checks of the slow path that need neither a condition nor
@@ -357,8 +398,14 @@ private:
     DirectSource* where;
   };
   static bool placeGrounds(int groundSlot, Vector<DagNode*>& table, const GroundPlace* places, int nrPlaces);
-  // How deep buildNested is in right-hand sides built inside one another.
+  // How deep evaluation is in right-hand sides built inside one another
+  // and in conditions followed.
   static inline int nestedDepth = 0;
+  // For conditionFollowable: -1 not known yet, 0 no, 1 yes; where the
+  // match finds the call's arguments.
+  mutable std::int8_t followableCondition = -1;
+  mutable DirectSource conditionSources[FreeRhsAutomaton::MAX_FLAT_ARITY];
+  void prepareFollowableCondition() const;
   // The right-hand side when it is a ground subterm of symbols without
   // equations, kept once built; null otherwise.
   FreeRhsAutomaton::GroundDag* groundResult = nullptr;

@@ -359,6 +359,51 @@ FreeSymbol::toConstructor(const FreeRemainder* r,
 }
 
 DagNode*
+FreeSymbol::evaluateConditional(FreeSymbol* symbol, DagNode* const* args, std::ptrdiff_t leaf, RewritingContext& context)
+{
+  // A constant's net is walked with no arguments; the loop rewrites it.
+  int nrArgs = symbol->getArity();
+  if (nrArgs == 0 || !FreeRemainder::enterNesting())
+    return nullptr;
+  DagNode* reached[FreeRhsAutomaton::MAX_FLAT_ARITY];
+  for (int k = 0; k < nrArgs; ++k)
+    reached[k] = args[k];
+  std::int64_t before = context.getEqCount();
+  bool walked = false;
+  DagNode* result = followCall<true>(symbol, reached, nrArgs, context, nullptr, walked, leaf);
+  FreeRemainder::leaveNesting();
+  if (result == nullptr && context.getEqCount() != before)
+    result = makeCall(symbol, reached, nrArgs);
+  return result;
+}
+
+FreeRemainder::Verdict
+FreeSymbol::followCondition(const FreeRemainder* r,
+                            DagNode** const* stack,
+                            FreeSymbol* symbol,
+                            DagNode** args,
+                            RewritingContext& context)
+{
+  if (!r->conditionFollowable())
+    return FreeRemainder::UNKNOWN;
+  FreeSymbol* call = static_cast<FreeSymbol*>(r->getConditionSymbol());
+  DagNode* callArgs[FreeRhsAutomaton::MAX_FLAT_ARITY];
+  if (!call->followable() || !r->conditionArguments(callArgs, stack) || !FreeRemainder::enterNesting())
+    return FreeRemainder::UNKNOWN;
+  int nrArgs = r->getNrConditionArgs();
+  bool walkedNet = false;
+  DagNode* normalForm = followCall(call, callArgs, nrArgs, context, symbol, walkedNet);
+  FreeRemainder::leaveNesting();
+  // The walk from the same arguments leaves the stack as it was, for the
+  // remainder that applies or the ones after it.
+  if (walkedNet)
+    symbol->equationNet.findLeaf(args);
+  if (normalForm == nullptr || !normalForm->isReduced())
+    return FreeRemainder::UNKNOWN;
+  return FreeDagNode::equalDags(normalForm, r->getConditionGround()) ? FreeRemainder::HOLDS : FreeRemainder::FAILS;
+}
+
+DagNode*
 FreeSymbol::evaluateForward(const FreeRemainder* first, DagNode** const* stack, RewritingContext& context)
 {
   FreeSymbol* symbol = static_cast<FreeSymbol*>(first->getDirectSymbol());

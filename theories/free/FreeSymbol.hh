@@ -100,12 +100,18 @@ public:
   // counted. Answers the normal form, or null with `symbol`, `args` and
   // `nrArgs` the call reached, whose node is then to be made and reduced
   // as usual. `walkedOwn` is set when the net of `own` was walked.
+  // With `startWalked` the net of `symbol` has just been walked from
+  // `args` to `firstLeaf`, and its stack is as that walk left it; then a
+  // condition that is one call (FreeRemainder::conditionFollowable) is
+  // decided by following that call too.
+  template<bool startWalked = false>
   static DagNode* followCall(FreeSymbol*& symbol,
                              DagNode** args,
                              int& nrArgs,
                              RewritingContext& context,
                              const Symbol* own,
-                             bool& walkedOwn);
+                             bool& walkedOwn,
+                             std::ptrdiff_t firstLeaf = 0);
   // followCall's last step, by `r`, to a constructor's node.
   [[gnu::noinline]] static DagNode* toConstructor(const FreeRemainder* r,
                                                   DagNode** const* stack,
@@ -120,6 +126,24 @@ public:
   [[gnu::noinline]] static DagNode* evaluateForward(const FreeRemainder* first,
                                                     DagNode** const* stack,
                                                     RewritingContext& context);
+  // The same once the walk has reached a leaf whose first remainder has a
+  // condition: the call followed from its start; its normal form, or else
+  // the node of the call reached, made unreduced, or null when not one
+  // rewrite was made.
+  [[gnu::noinline]] static DagNode* evaluateConditional(FreeSymbol* symbol,
+                                                        DagNode* const* args,
+                                                        std::ptrdiff_t leaf,
+                                                        RewritingContext& context);
+  // Decides the condition of `r` (FreeRemainder::conditionFollowable) by
+  // following its call from the stack of the net of `symbol`, whose
+  // remainders are being tried over `args`; that stack is as it was
+  // afterwards. UNKNOWN when the condition has not that form or its call
+  // reaches no normal form.
+  [[gnu::noinline]] static FreeRemainder::Verdict followCondition(const FreeRemainder* r,
+                                                                 DagNode** const* stack,
+                                                                 FreeSymbol* symbol,
+                                                                 DagNode** args,
+                                                                 RewritingContext& context);
   // Whether the loop would rewrite a node of this symbol through its net
   // alone, its arguments inline: no strategy, no memo table.
   bool followable() const { return reductionKind == STANDARD_INLINE && !equationNet.empty(); }
@@ -310,7 +334,7 @@ FreeRhsAutomaton::evaluateCall(Symbol* symbol, DagNode* const* args, int nrArgs,
     return evaluateUnmatched(symbol, args, nrArgs);
   const FreeRemainder* first = net.getSuperFastFirst(leaf);
   if (first == nullptr)
-    return nullptr;
+    return FreeSymbol::evaluateConditional(static_cast<FreeSymbol*>(symbol), args, leaf, context);
   DagNode** const* stack = net.getStack().begin();
   if (DagNode* result = first->immediateResult(stack))
     {
@@ -324,19 +348,21 @@ FreeRhsAutomaton::evaluateCall(Symbol* symbol, DagNode* const* args, int nrArgs,
 
 // Inline in its callers: its arguments by reference then stay in
 // registers, where a call would keep them in memory.
+template<bool startWalked>
 [[gnu::always_inline]] inline DagNode*
 FreeSymbol::followCall(FreeSymbol*& symbol,
                        DagNode** args,
                        int& nrArgs,
                        RewritingContext& context,
                        const Symbol* own,
-                       bool& walkedOwn)
+                       bool& walkedOwn,
+                       std::ptrdiff_t firstLeaf)
 {
   for (int step = 0; step < MAX_FOLLOWED; ++step)
     {
       FreeNet& net = symbol->equationNet;
       walkedOwn |= symbol == own;
-      std::ptrdiff_t leaf = net.walk(args);
+      std::ptrdiff_t leaf = startWalked && step == 0 ? firstLeaf : net.walk(args);
       if (leaf < 0)
         return FreeRhsAutomaton::evaluateUnmatched(symbol, args, nrArgs);
       DagNode** const* stack = net.getStack().begin();
@@ -384,13 +410,23 @@ FreeSymbol::followCall(FreeSymbol*& symbol,
                   return giveUp();
                 }
               FreeRemainder::Verdict verdict = (*p)->appliesFromStack(stack, context);
+              if (verdict == FreeRemainder::UNKNOWN)
+                {
+                  // Only a call evaluated as it is built follows a
+                  // condition's call: the other paths stay as lean.
+                  if (!startWalked)
+                    return giveUp();
+                  verdict = followCondition(*p, stack, symbol, args, context);
+                  // Any net may have been walked on the way.
+                  walkedOwn = true;
+                  if (verdict == FreeRemainder::UNKNOWN)
+                    return giveUp();
+                }
               if (verdict == FreeRemainder::HOLDS)
                 {
                   r = *p;
                   break;
                 }
-              if (verdict == FreeRemainder::UNKNOWN)
-                return giveUp();
             }
         }
       if (DagNode* result = r->immediateResult(stack))
