@@ -283,20 +283,22 @@ FreeRemainder::findDirectSources()
   // A ground right-hand side is loaded whole.
   if (flatFirst == nullptr || groundResult != nullptr)
     return;
-  // Before the call, only loads of kept ground subterms, or one call.
+  // Before the call, only loads of kept ground subterms, or one or two
+  // calls.
   const FreeRhsAutomaton::FlatInstruction* inner = nullptr;
+  const FreeRhsAutomaton::FlatInstruction* second = nullptr;
   for (const FreeRhsAutomaton::FlatInstruction* i = flatFirst; i != flatLast; ++i)
     {
       if (i->nrArgs != FreeRhsAutomaton::LOAD_GROUND)
         {
-          if (inner != nullptr)
+          if (second != nullptr)
             return;
-          inner = i;
+          (inner == nullptr ? inner : second) = i;
         }
     }
   if (inner != nullptr)
     {
-      findNestedSources(inner);
+      findNestedSources(inner, second);
       return;
     }
   int nrArgs = flatLast->nrArgs;
@@ -346,36 +348,60 @@ FreeRemainder::findDirectSource(int source,
 }
 
 void
-FreeRemainder::findNestedSources(const FreeRhsAutomaton::FlatInstruction* inner)
+FreeRemainder::findNestedSources(const FreeRhsAutomaton::FlatInstruction* inner,
+                                 const FreeRhsAutomaton::FlatInstruction* second)
 {
-  int nrInner = inner->nrArgs;
+  auto flatCall = [](const FreeRhsAutomaton::FlatInstruction* i) {
+    return i == nullptr || (i->nrArgs >= 1 && i->nrArgs <= FreeRhsAutomaton::MAX_FLAT_ARITY);
+  };
   int nrOuter = flatLast->nrArgs;
-  if (nrInner < 1 || nrInner > FreeRhsAutomaton::MAX_FLAT_ARITY || nrOuter < 1 ||
-      nrOuter > FreeRhsAutomaton::MAX_FLAT_ARITY)
+  if (!flatCall(inner) || !flatCall(second) || nrOuter < 1 || nrOuter > FreeRhsAutomaton::MAX_FLAT_ARITY)
     return;
   int at = -1;
+  int secondIndex = -1;
   for (int k = 0; k < nrOuter; ++k)
     {
-      if (flatLast->sources[k] == inner->destination)
+      int source = flatLast->sources[k];
+      if (source == inner->destination)
         {
           if (at >= 0)
             return;
           at = k;
         }
-      else if (!findDirectSource(flatLast->sources[k], flatLast, directSources[k], directGrounds[k]))
+      else if (second != nullptr && source == second->destination)
+        {
+          if (secondIndex >= 0)
+            return;
+          secondIndex = k;
+        }
+      else if (!findDirectSource(source, flatLast, directSources[k], directGrounds[k]))
         return;
     }
-  if (at < 0)
+  if (at < 0 || (second != nullptr && secondIndex < 0))
     return;
-  for (int k = 0; k < nrInner; ++k)
+  // Each call is over bindings and kept ground subterms, not over the
+  // other call.
+  for (int k = 0; k < inner->nrArgs; ++k)
     {
       if (!findDirectSource(inner->sources[k], inner, innerSources[k], innerGrounds[k]))
         return;
     }
+  if (second != nullptr)
+    {
+      for (int k = 0; k < second->nrArgs; ++k)
+        {
+          if (!findDirectSource(second->sources[k], second, secondSources[k], secondGrounds[k]))
+            return;
+        }
+      directGrounds[secondIndex] = nullptr;
+      secondAt = static_cast<std::int8_t>(secondIndex);
+      secondRecord = second;
+      nrSecondArgs = static_cast<std::int8_t>(second->nrArgs);
+    }
   directGrounds[at] = nullptr;
   innerAt = static_cast<std::int8_t>(at);
   innerRecord = inner;
-  nrInnerArgs = static_cast<std::int8_t>(nrInner);
+  nrInnerArgs = static_cast<std::int8_t>(inner->nrArgs);
 }
 
 // The kept ground subterms of `places` go at the end of the net's table,
@@ -386,7 +412,7 @@ FreeRemainder::placeGrounds(int groundSlot, Vector<DagNode*>& table, const Groun
 {
   if (groundSlot > INT16_MAX || table.length() > INT16_MAX - nrPlaces)
     return false;
-  DagNode* kept[2 * FreeRhsAutomaton::MAX_FLAT_ARITY];
+  DagNode* kept[3 * FreeRhsAutomaton::MAX_FLAT_ARITY];
   for (int k = 0; k < nrPlaces; ++k)
     {
       if (FreeRhsAutomaton::GroundDag* g = places[k].ground)
@@ -445,6 +471,34 @@ FreeRemainder::prepareFollowableCondition() const
   followableCondition = 1;
 }
 
+inline DagNode*
+FreeRemainder::makeInnerCall(const FreeRhsAutomaton::FlatInstruction* i,
+                             DagNode* const* in,
+                             int nrInner,
+                             bool innerReduced,
+                             RewritingContext& context)
+{
+  if (innerReduced && i->evaluate && i->flags->evaluable)
+    {
+      ++nestedDepth;
+      DagNode* call = FreeRhsAutomaton::evaluateCall(i->symbol, in, nrInner, context);
+      --nestedDepth;
+      if (call != nullptr)
+        {
+          i->evaluate = FreeRhsAutomaton::MAX_CREDIT;
+          return call;
+        }
+      --i->evaluate;
+    }
+  FreeDagNode* d = new FreeDagNode(i->symbol, FreeDagNode::InlineArity());
+  DagNode** args = d->inlineArguments();
+  for (int k = 0; k < nrInner; ++k)
+    args[k] = in[k];
+  if (innerReduced && i->flags->builtReduced)
+    FreeRhsAutomaton::setReducedOver(d, i->symbol, nrInner, args);
+  return d;
+}
+
 // Every source is read before anything is built: evaluating the inner call
 // may walk this net, whose stack they are read from.
 DagNode*
@@ -457,9 +511,11 @@ FreeRemainder::buildNested(DagNode** const* stack, RewritingContext& context) co
   int at = innerAt;
   DagNode* outer[FreeRhsAutomaton::MAX_FLAT_ARITY];
   DagNode* in[FreeRhsAutomaton::MAX_FLAT_ARITY];
+  const FreeRhsAutomaton::FlatInstruction* second = secondRecord;
+  int secondIndex = second != nullptr ? secondAt : -1;
   for (int k = 0; k < nrOuter; ++k)
     {
-      if (k != at)
+      if (k != at && k != secondIndex)
         outer[k] = stack[directSources[k].position][directSources[k].argIndex];
     }
   bool innerReduced = true;
@@ -468,30 +524,20 @@ FreeRemainder::buildNested(DagNode** const* stack, RewritingContext& context) co
       in[k] = stack[innerSources[k].position][innerSources[k].argIndex];
       innerReduced &= in[k]->isReduced();
     }
+  DagNode* in2[FreeRhsAutomaton::MAX_FLAT_ARITY];
+  bool secondReduced = true;
+  if (second != nullptr)
+    {
+      for (int k = 0; k < nrSecondArgs; ++k)
+        {
+          in2[k] = stack[secondSources[k].position][secondSources[k].argIndex];
+          secondReduced &= in2[k]->isReduced();
+        }
+    }
   context.incrementEqCount();
-  const FreeRhsAutomaton::FlatInstruction* i = innerRecord;
-  DagNode* call = nullptr;
-  if (innerReduced && i->evaluate && i->flags->evaluable)
-    {
-      ++nestedDepth;
-      call = FreeRhsAutomaton::evaluateCall(i->symbol, in, nrInner, context);
-      --nestedDepth;
-      if (call != nullptr)
-        i->evaluate = FreeRhsAutomaton::MAX_CREDIT;
-      else
-        --i->evaluate;
-    }
-  if (call == nullptr)
-    {
-      FreeDagNode* d = new FreeDagNode(i->symbol, FreeDagNode::InlineArity());
-      DagNode** args = d->inlineArguments();
-      for (int k = 0; k < nrInner; ++k)
-        args[k] = in[k];
-      if (innerReduced && i->flags->builtReduced)
-        FreeRhsAutomaton::setReducedOver(d, i->symbol, nrInner, args);
-      call = d;
-    }
-  outer[at] = call;
+  outer[at] = makeInnerCall(innerRecord, in, nrInner, innerReduced, context);
+  if (second != nullptr)
+    outer[secondIndex] = makeInnerCall(second, in2, nrSecondArgs, secondReduced, context);
   const FreeRhsAutomaton::FlatInstruction* last = flatLast;
   FreeDagNode* d = new FreeDagNode(last->symbol, FreeDagNode::InlineArity());
   DagNode** args = d->inlineArguments();
@@ -509,7 +555,7 @@ FreeRemainder::buildNested(DagNode** const* stack, RewritingContext& context) co
 void
 FreeRemainder::placeDirectGrounds(int groundSlot, Vector<DagNode*>& table)
 {
-  GroundPlace places[2 * FreeRhsAutomaton::MAX_FLAT_ARITY];
+  GroundPlace places[3 * FreeRhsAutomaton::MAX_FLAT_ARITY];
   int nrPlaces = 0;
   if (innerRecord != nullptr)
     {
@@ -518,6 +564,8 @@ FreeRemainder::placeDirectGrounds(int groundSlot, Vector<DagNode*>& table)
         places[nrPlaces++] = GroundPlace{directGrounds[k], &directSources[k]};
       for (int k = 0; k < nrInnerArgs; ++k)
         places[nrPlaces++] = GroundPlace{innerGrounds[k], &innerSources[k]};
+      for (int k = 0; k < nrSecondArgs; ++k)
+        places[nrPlaces++] = GroundPlace{secondGrounds[k], &secondSources[k]};
       if (placeGrounds(groundSlot, table, places, nrPlaces))
         nrOuterArgs = static_cast<std::int8_t>(nrOuter);
       return;

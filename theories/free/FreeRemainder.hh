@@ -255,7 +255,8 @@ private:
                         const FreeRhsAutomaton::FlatInstruction* before,
                         DirectSource& where,
                         FreeRhsAutomaton::GroundDag*& ground) const;
-  void findNestedSources(const FreeRhsAutomaton::FlatInstruction* inner);
+  void findNestedSources(const FreeRhsAutomaton::FlatInstruction* inner,
+                         const FreeRhsAutomaton::FlatInstruction* second);
   Outcome directReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const;
   void findConditionChecks(bool sortChecksFast);
   void refuse();
@@ -390,6 +391,21 @@ private:
   const FreeRhsAutomaton::FlatInstruction* innerRecord = nullptr;
   DirectSource innerSources[FreeRhsAutomaton::MAX_FLAT_ARITY];
   FreeRhsAutomaton::GroundDag* innerGrounds[FreeRhsAutomaton::MAX_FLAT_ARITY] = {};
+  // The same for a second call, another argument of the outer node, as in
+  // dub(rNot(B), gtesubtb(B, P, Q)); null record when there is none. The
+  // calls are made in the order of the right-hand side.
+  std::int8_t nrSecondArgs = 0;
+  std::int8_t secondAt = 0;
+  const FreeRhsAutomaton::FlatInstruction* secondRecord = nullptr;
+  DirectSource secondSources[FreeRhsAutomaton::MAX_FLAT_ARITY];
+  FreeRhsAutomaton::GroundDag* secondGrounds[FreeRhsAutomaton::MAX_FLAT_ARITY] = {};
+  // One inner call of a nested right-hand side: evaluated when its
+  // arguments are reduced and its record allows, else made as a node.
+  [[gnu::always_inline]] static DagNode* makeInnerCall(const FreeRhsAutomaton::FlatInstruction* i,
+                                DagNode* const* in,
+                                int nrInner,
+                                bool innerReduced,
+                                RewritingContext& context);
   // A kept ground subterm to place in the net's table, and the source that
   // is to point there.
   struct GroundPlace
