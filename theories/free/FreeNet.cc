@@ -291,8 +291,8 @@ FreeNet::buildRemainders(const Vector<Equation*>& equations,
       evaluableLeaves = evaluableLeaves || (superFastFirst[k] != nullptr && (superFastFirst[k]->needsNoBindings() ||
                                                                           superFastFirst[k]->getNrDirectArgs() > 0));
       // A condition decided from the stack, or by following one call.
-      evaluableLeaves = evaluableLeaves || (first != nullptr && first->getSpeed() != FreeRemainder::SUPER_FAST &&
-                                            (first->decidedFromStack() || first->mayFollowCondition()));
+      evaluableLeaves =
+        evaluableLeaves || (first != nullptr && (first->decidedFromStack() || first->mayFollowCondition()));
     }
   hasLeaves = nrLeaves > 0;
 }

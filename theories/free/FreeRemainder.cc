@@ -449,8 +449,7 @@ FreeRemainder::mayFollowCondition() const
     return false;
   for (int k = 0; k < nrArgs; ++k)
     {
-      std::int16_t position, argIndex;
-      if (!locate(c.buildLast->sources[k], position, argIndex))
+      if (!locate(c.buildLast->sources[k], conditionSources[k].position, conditionSources[k].argIndex))
         return false;
     }
   return true;
@@ -460,15 +459,8 @@ void
 FreeRemainder::prepareFollowableCondition() const
 {
   // The ground side is known once the condition has been solved once.
-  if (!checksPrepared)
-    return;
-  followableCondition = 0;
-  if (!mayFollowCondition() || conditionChecks[0].ground == nullptr)
-    return;
-  const FreeRhsAutomaton::FlatInstruction* call = conditionChecks[0].buildLast;
-  for (int k = 0; k < call->nrArgs; ++k)
-    locate(call->sources[k], conditionSources[k].position, conditionSources[k].argIndex);
-  followableCondition = 1;
+  if (checksPrepared)
+    followableCondition = mayFollowCondition() && conditionChecks[0].ground != nullptr;
 }
 
 inline DagNode*

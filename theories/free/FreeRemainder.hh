@@ -418,7 +418,7 @@ private:
   // and in conditions followed.
   static inline int nestedDepth = 0;
   // For conditionFollowable: -1 not known yet, 0 no, 1 yes; where the
-  // match finds the call's arguments.
+  // match finds the call's arguments (filled by mayFollowCondition).
   mutable std::int8_t followableCondition = -1;
   mutable DirectSource conditionSources[FreeRhsAutomaton::MAX_FLAT_ARITY];
   void prepareFollowableCondition() const;
