@@ -491,6 +491,34 @@ FreeRemainder::makeInnerCall(const FreeRhsAutomaton::FlatInstruction* i,
   return d;
 }
 
+inline DagNode*
+FreeRemainder::makeOuter(DagNode* const* outer, bool allReduced) const
+{
+  const FreeRhsAutomaton::FlatInstruction* last = flatLast;
+  int nrOuter = nrOuterArgs;
+  FreeDagNode* d = new FreeDagNode(last->symbol, FreeDagNode::InlineArity());
+  DagNode** args = d->inlineArguments();
+  for (int k = 0; k < nrOuter; ++k)
+    args[k] = outer[k];
+  if (allReduced && last->flags->builtReduced)
+    FreeRhsAutomaton::setReducedOver(d, last->symbol, nrOuter, args);
+  return d;
+}
+
+DagNode*
+FreeRemainder::evaluateOuter(DagNode* const* outer, RewritingContext& context) const
+{
+  if (enterNesting())
+    {
+      DagNode* result = FreeRhsAutomaton::evaluateCall(flatLast->symbol, outer, nrOuterArgs, context);
+      leaveNesting();
+      followed(result != nullptr && result->isReduced());
+      if (result != nullptr)
+        return result;
+    }
+  return makeOuter(outer, true);
+}
+
 // Every source is read before anything is built: evaluating the inner call
 // may walk this net, whose stack they are read from.
 DagNode*
@@ -530,18 +558,14 @@ FreeRemainder::buildNested(DagNode** const* stack, RewritingContext& context) co
   outer[at] = makeInnerCall(innerRecord, in, nrInner, innerReduced, context);
   if (second != nullptr)
     outer[secondIndex] = makeInnerCall(second, in2, nrSecondArgs, secondReduced, context);
-  const FreeRhsAutomaton::FlatInstruction* last = flatLast;
-  FreeDagNode* d = new FreeDagNode(last->symbol, FreeDagNode::InlineArity());
-  DagNode** args = d->inlineArguments();
   bool allReduced = true;
   for (int k = 0; k < nrOuter; ++k)
-    {
-      args[k] = outer[k];
-      allReduced &= outer[k]->isReduced();
-    }
-  if (allReduced && last->flags->builtReduced)
-    FreeRhsAutomaton::setReducedOver(d, last->symbol, nrOuter, args);
-  return d;
+    allReduced &= outer[k]->isReduced();
+  // A call is left for the loop to walk its net when walking it here
+  // keeps giving nothing.
+  if (allReduced && flatLast->flags->evaluable && followsOn())
+    return evaluateOuter(outer, context);
+  return makeOuter(outer, allReduced);
 }
 
 void

@@ -121,11 +121,13 @@ public:
   // over variables the match binds and kept ground subterms: the number of
   // its arguments (else 0), which stepInPlace reads, and its symbol.
   int getNrDirectArgs() const { return nrDirectArgs; }
-  // For such a remainder whose right-hand side is two nodes (see
+  // For such a remainder whose right-hand side is a node over calls (see
   // nrOuterArgs), as a call is evaluated while a right-hand side is built:
-  // the right-hand side made from the subterms on the stack, as a new
-  // node, its inner call evaluated as it would be built; the rewrite is
-  // counted. Null when calls nest too deep to go on here.
+  // the right-hand side made from the subterms on the stack, its inner
+  // calls evaluated as they would be built, and then its outer call too
+  // when they come out reduced: the outer call's result, or else its new
+  // node. The rewrite is counted. Null when calls nest too deep to go on
+  // here.
   bool buildsNested() const { return nrOuterArgs > 0; }
   [[gnu::noinline]] DagNode* buildNested(DagNode** const* stack, RewritingContext& context) const;
   // Called as each reduction loop ends. Evaluation never runs one, so no
@@ -134,9 +136,10 @@ public:
   // broke off.
   static void endNesting() { nestedDepth = 0; }
   Symbol* getDirectSymbol() const { return flatLast->symbol; }
-  // Whether a call this remainder forwards, as a right-hand side is
-  // built, is to be followed on: a credit that each walk that reaches no
-  // normal form lowers and each one that does fills again.
+  // Whether a call this remainder forwards, or the outer call of its
+  // nested right-hand side, is to be followed on as a right-hand side is
+  // built: a credit that each walk that reaches no normal form lowers and
+  // each one that does fills again.
   bool followsOn() const { return followCredit > 0; }
   void followed(bool reachedNormalForm) const
   {
@@ -399,6 +402,11 @@ private:
   const FreeRhsAutomaton::FlatInstruction* secondRecord = nullptr;
   DirectSource secondSources[FreeRhsAutomaton::MAX_FLAT_ARITY];
   FreeRhsAutomaton::GroundDag* secondGrounds[FreeRhsAutomaton::MAX_FLAT_ARITY] = {};
+  // The outer node of a nested right-hand side, when its symbol may have
+  // equations, over reduced arguments: evaluated as a call, while that
+  // keeps reaching normal forms (followsOn); else made as a node.
+  [[gnu::noinline]] DagNode* evaluateOuter(DagNode* const* outer, RewritingContext& context) const;
+  DagNode* makeOuter(DagNode* const* outer, bool allReduced) const;
   // One inner call of a nested right-hand side: evaluated when its
   // arguments are reduced and its record allows, else made as a node.
   [[gnu::always_inline]] static DagNode* makeInnerCall(const FreeRhsAutomaton::FlatInstruction* i,

@@ -36,9 +36,10 @@
 // remainder applies without bindings (its right-hand side is a reduced
 // bound subterm, or a ground subterm kept) the rewrite is counted and its
 // result stands for the node, which is never made; when that right-hand
-// side is a node over one call, both over what the match finds, the
-// rewrite is counted and the right-hand side made new, its call evaluated
-// in turn, to a bounded depth. Either way the node is
+// side is a node over one or two calls, all over what the match finds,
+// the rewrite is counted and the right-hand side made new, its calls
+// evaluated in turn, to a bounded depth, and then the node itself when it
+// is a call over reduced arguments. Either way the node is
 // the one the reduction loop would have reached and rewritten the same
 // way, since its normal form depends on nothing but its arguments; it
 // only does not wait for its turn.
