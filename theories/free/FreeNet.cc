@@ -288,8 +288,10 @@ FreeNet::buildRemainders(const Vector<Equation*>& equations,
       bool superFast = first != nullptr && first->getSpeed() == FreeRemainder::SUPER_FAST;
       superFastFirst[k] = superFast && !first->repeatsInPlace() ? first : nullptr;
       repeatingFirst[k] = superFast && first->repeatsInPlace() ? first : nullptr;
-      evaluableLeaves = evaluableLeaves || (superFastFirst[k] != nullptr && (superFastFirst[k]->needsNoBindings() ||
-                                                                          superFastFirst[k]->getNrDirectArgs() > 0));
+      evaluableLeaves =
+        evaluableLeaves || (superFastFirst[k] != nullptr &&
+                            (superFastFirst[k]->needsNoBindings() || superFastFirst[k]->getNrDirectArgs() > 0 ||
+                             superFastFirst[k]->buildsEvaluated()));
       // A condition decided from the stack, or by following one call.
       evaluableLeaves =
         evaluableLeaves || (first != nullptr && (first->decidedFromStack() || first->mayFollowCondition()));

@@ -522,8 +522,10 @@ FreeRemainder::evaluateOuter(DagNode* const* outer, RewritingContext& context) c
 // Every source is read before anything is built: evaluating the inner call
 // may walk this net, whose stack they are read from.
 DagNode*
-FreeRemainder::buildNested(DagNode** const* stack, RewritingContext& context) const
+FreeRemainder::buildEvaluated(DagNode** const* stack, RewritingContext& context) const
 {
+  if (evaluatedBuild == WHOLE)
+    return buildWhole(stack, context);
   if (nestedDepth == MAX_NESTED_DEPTH)
     return nullptr;
   int nrOuter = nrOuterArgs;
@@ -583,19 +585,76 @@ FreeRemainder::placeDirectGrounds(int groundSlot, Vector<DagNode*>& table)
       for (int k = 0; k < nrSecondArgs; ++k)
         places[nrPlaces++] = GroundPlace{secondGrounds[k], &secondSources[k]};
       if (placeGrounds(groundSlot, table, places, nrPlaces))
-        nrOuterArgs = static_cast<std::int8_t>(nrOuter);
+        {
+          nrOuterArgs = static_cast<std::int8_t>(nrOuter);
+          evaluatedBuild = NESTED;
+        }
+      else if (fitsWholeBuild())
+        evaluatedBuild = WHOLE;
       return;
     }
   int nrArgs = nrPendingDirectArgs;
   nrPendingDirectArgs = 0;
-  if (nrArgs == 0)
-    return;
-  for (int k = 0; k < nrArgs; ++k)
-    places[nrPlaces++] = GroundPlace{directGrounds[k], &directSources[k]};
-  if (!placeGrounds(groundSlot, table, places, nrPlaces))
-    return;
-  nrDirectArgs = static_cast<std::int8_t>(nrArgs);
-  repeats = flatLast->symbol == equation->getLhs()->symbol();
+  if (nrArgs > 0)
+    {
+      for (int k = 0; k < nrArgs; ++k)
+        places[nrPlaces++] = GroundPlace{directGrounds[k], &directSources[k]};
+      if (placeGrounds(groundSlot, table, places, nrPlaces))
+        {
+          nrDirectArgs = static_cast<std::int8_t>(nrArgs);
+          repeats = flatLast->symbol == equation->getLhs()->symbol();
+          return;
+        }
+    }
+  if (nrDirectArgs == 0 && fitsWholeBuild())
+    evaluatedBuild = WHOLE;
+}
+
+// A super-fast remainder whose flat right-hand side has no shortcut, over
+// few enough slots.
+bool
+FreeRemainder::fitsWholeBuild() const
+{
+  // A call of the subject's own symbol on top is a step the reduction loop
+  // takes in the subject's cell, with no node made and no push: cheaper
+  // than following it here.
+  if (fast != SUPER_FAST || flatLast == nullptr || noBindings || nrCopiedBindings > 0 ||
+      (flatLast->nrArgs >= 0 && flatLast->symbol == equation->getLhs()->symbol()))
+    return false;
+  for (const Binding* b = firstBinding; b != endRhsBinding; ++b)
+    {
+      if (b->varIndex >= MAX_WHOLE_SLOTS)
+        return false;
+    }
+  for (const FreeRhsAutomaton::FlatInstruction* i = flatFirst; i != flatLast + 1; ++i)
+    {
+      if (i->destination >= MAX_WHOLE_SLOTS)
+        return false;
+      int nrArgs = i->nrArgs;
+      if (nrArgs < 0)
+        continue;
+      const int* sources = nrArgs > FreeRhsAutomaton::MAX_FLAT_ARITY ? i->wideSources : i->sources;
+      for (int k = 0; k < nrArgs; ++k)
+        {
+          if (sources[k] >= MAX_WHOLE_SLOTS)
+            return false;
+        }
+    }
+  return true;
+}
+
+DagNode*
+FreeRemainder::buildWhole(DagNode** const* stack, RewritingContext& context) const
+{
+  if (!enterNesting())
+    return nullptr;
+  DagNode* bindings[MAX_WHOLE_SLOTS];
+  rhsBind(bindings, stack);
+  context.incrementEqCount();
+  bool walked = false;
+  DagNode* d = FreeRhsAutomaton::constructInstance(flatFirst, flatLast, bindings, context, nullptr, walked);
+  leaveNesting();
+  return d;
 }
 
 FreeRemainder::FreeRemainder(Equation* equation)

@@ -128,8 +128,15 @@ public:
   // when they come out reduced: the outer call's result, or else its new
   // node. The rewrite is counted. Null when calls nest too deep to go on
   // here.
-  bool buildsNested() const { return nrOuterArgs > 0; }
-  [[gnu::noinline]] DagNode* buildNested(DagNode** const* stack, RewritingContext& context) const;
+  //
+  // The same for a super-fast remainder whose right-hand side is any other
+  // flat program over few slots (MAX_WHOLE_SLOTS): the variables it reads
+  // are bound into slots of its own, and the right-hand side is made as a
+  // condition's instance is (FreeRhsAutomaton::constructInstance), its
+  // calls evaluated as they are built and its top call followed; not
+  // when that top call is of the left-hand side's own symbol.
+  bool buildsEvaluated() const { return evaluatedBuild != NOT_EVALUATED; }
+  [[gnu::noinline]] DagNode* buildEvaluated(DagNode** const* stack, RewritingContext& context) const;
   // Called as each reduction loop ends. Evaluation never runs one, so no
   // right-hand side is being built inside another then; this also puts
   // right a depth left raised by an evaluation that memory exhaustion
@@ -389,6 +396,20 @@ private:
   // call's record (its symbol, flags and credit) and where its arguments
   // are found; directSources gives the outer node's others.
   std::int8_t nrOuterArgs = 0;
+  // How buildEvaluated makes the right-hand side: as a nested one, as a
+  // whole program into slots of its own, or not at all.
+  enum EvaluatedBuild : std::int8_t
+  {
+    NOT_EVALUATED,
+    NESTED,
+    WHOLE
+  };
+  EvaluatedBuild evaluatedBuild = NOT_EVALUATED;
+  // The slots a whole build uses: below this bound the bindings fit in a
+  // frame of the machine's stack.
+  static constexpr int MAX_WHOLE_SLOTS = 24;
+  [[gnu::noinline]] DagNode* buildWhole(DagNode** const* stack, RewritingContext& context) const;
+  bool fitsWholeBuild() const;
   std::int8_t nrInnerArgs = 0;
   std::int8_t innerAt = 0;
   const FreeRhsAutomaton::FlatInstruction* innerRecord = nullptr;

@@ -39,7 +39,9 @@
 // side is a node over one or two calls, all over what the match finds,
 // the rewrite is counted and the right-hand side made new, its calls
 // evaluated in turn, to a bounded depth, and then the node itself when it
-// is a call over reduced arguments. Either way the node is
+// is a call over reduced arguments; any other right-hand side over few
+// slots is made the same way, from bindings of its own. Either way the
+// node is
 // the one the reduction loop would have reached and rewritten the same
 // way, since its normal form depends on nothing but its arguments; it
 // only does not wait for its turn.

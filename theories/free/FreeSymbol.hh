@@ -343,7 +343,7 @@ FreeRhsAutomaton::evaluateCall(Symbol* symbol, DagNode* const* args, int nrArgs,
     }
   if (first->getNrDirectArgs() > 0)
     return FreeSymbol::evaluateForward(first, stack, context);
-  return first->buildsNested() ? first->buildNested(stack, context) : nullptr;
+  return first->buildsEvaluated() ? first->buildEvaluated(stack, context) : nullptr;
 }
 
 // Inline in its callers: its arguments by reference then stay in
@@ -437,11 +437,11 @@ FreeSymbol::followCall(FreeSymbol*& symbol,
       int nrNext = r->getNrDirectArgs();
       if (nrNext == 0)
         {
-          if (r->buildsNested())
+          if (r->buildsEvaluated())
             {
               // Its inner call is evaluated, which may walk any net.
               walkedOwn = true;
-              if (DagNode* d = r->buildNested(stack, context))
+              if (DagNode* d = r->buildEvaluated(stack, context))
                 return d;
             }
           return giveUp();
