@@ -522,10 +522,8 @@ FreeRemainder::evaluateOuter(DagNode* const* outer, RewritingContext& context) c
 // Every source is read before anything is built: evaluating the inner call
 // may walk this net, whose stack they are read from.
 DagNode*
-FreeRemainder::buildEvaluated(DagNode** const* stack, RewritingContext& context) const
+FreeRemainder::buildNested(DagNode** const* stack, RewritingContext& context) const
 {
-  if (evaluatedBuild == WHOLE)
-    return buildWhole(stack, context);
   if (nestedDepth == MAX_NESTED_DEPTH)
     return nullptr;
   int nrOuter = nrOuterArgs;

@@ -136,7 +136,10 @@ public:
   // calls evaluated as they are built and its top call followed; not
   // when that top call is of the left-hand side's own symbol.
   bool buildsEvaluated() const { return evaluatedBuild != NOT_EVALUATED; }
-  [[gnu::noinline]] DagNode* buildEvaluated(DagNode** const* stack, RewritingContext& context) const;
+  DagNode* buildEvaluated(DagNode** const* stack, RewritingContext& context) const
+  {
+    return evaluatedBuild == WHOLE ? buildWhole(stack, context) : buildNested(stack, context);
+  }
   // Called as each reduction loop ends. Evaluation never runs one, so no
   // right-hand side is being built inside another then; this also puts
   // right a depth left raised by an evaluation that memory exhaustion
@@ -408,6 +411,7 @@ private:
   // The slots a whole build uses: below this bound the bindings fit in a
   // frame of the machine's stack.
   static constexpr int MAX_WHOLE_SLOTS = 24;
+  [[gnu::noinline]] DagNode* buildNested(DagNode** const* stack, RewritingContext& context) const;
   [[gnu::noinline]] DagNode* buildWhole(DagNode** const* stack, RewritingContext& context) const;
   bool fitsWholeBuild() const;
   std::int8_t nrInnerArgs = 0;
