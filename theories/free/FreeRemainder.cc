@@ -435,24 +435,45 @@ FreeRemainder::placeGrounds(int groundSlot, Vector<DagNode*>& table, const Groun
   return true;
 }
 
-bool
-FreeRemainder::mayFollowCondition() const
+// The shape of a condition that may be followed, found once the net's
+// table of ground subterms is being filled: an argument that is a kept
+// ground subterm is placed there, so that each argument is found on the
+// stack.
+void
+FreeRemainder::findConditionSources(int groundSlot, Vector<DagNode*>& table)
 {
-  if (!checkedInline || !conditionReduces || !bindsWithoutChecks || conditionChecks.length() != 1)
-    return false;
+  if (!checkedInline || !bindsWithoutChecks || conditionChecks.length() != 1)
+    return;
+  // A test of two variables may turn out to be an instance like any other
+  // once it is first made.
   const ConditionCheck& c = conditionChecks[0];
-  if (c.kind != ConditionCheck::BUILT_IS_GROUND || c.buildFirst != c.buildLast)
-    return false;
+  if (c.kind != ConditionCheck::BUILT_IS_GROUND && c.kind != ConditionCheck::TEST_IS_GROUND)
+    return;
+  // Before the call, only loads of kept ground subterms.
+  for (const FreeRhsAutomaton::FlatInstruction* i = c.buildFirst; i != c.buildLast; ++i)
+    {
+      if (i->nrArgs != FreeRhsAutomaton::LOAD_GROUND)
+        return;
+    }
   int nrArgs = c.buildLast->nrArgs;
   if (nrArgs < 1 || nrArgs > FreeRhsAutomaton::MAX_FLAT_ARITY ||
       dynamic_cast<FreeSymbol*>(c.buildLast->symbol) == nullptr)
-    return false;
+    return;
+  GroundPlace places[FreeRhsAutomaton::MAX_FLAT_ARITY];
   for (int k = 0; k < nrArgs; ++k)
     {
-      if (!locate(c.buildLast->sources[k], conditionSources[k].position, conditionSources[k].argIndex))
-        return false;
+      int source = c.buildLast->sources[k];
+      places[k] = GroundPlace{nullptr, &conditionSources[k]};
+      if (locate(source, conditionSources[k].position, conditionSources[k].argIndex))
+        continue;
+      const FreeRhsAutomaton::FlatInstruction* load = c.buildFirst;
+      while (load != c.buildLast && load->destination != source)
+        ++load;
+      if (load == c.buildLast)
+        return;
+      places[k].ground = load->ground;
     }
-  return true;
+  conditionShape = placeGrounds(groundSlot, table, places, nrArgs);
 }
 
 void
@@ -460,7 +481,8 @@ FreeRemainder::prepareFollowableCondition() const
 {
   // The ground side is known once the condition has been solved once.
   if (checksPrepared)
-    followableCondition = mayFollowCondition() && conditionChecks[0].ground != nullptr;
+    followableCondition =
+      mayFollowCondition() && conditionChecks.length() == 1 && conditionChecks[0].ground != nullptr;
 }
 
 inline DagNode*
@@ -571,6 +593,7 @@ FreeRemainder::buildNested(DagNode** const* stack, RewritingContext& context) co
 void
 FreeRemainder::placeDirectGrounds(int groundSlot, Vector<DagNode*>& table)
 {
+  findConditionSources(groundSlot, table);
   GroundPlace places[3 * FreeRhsAutomaton::MAX_FLAT_ARITY];
   int nrPlaces = 0;
   if (innerRecord != nullptr)

@@ -178,12 +178,13 @@ public:
   // stack, and that binds with no checks.
   bool decidedFromStack() const { return checkedInline && !conditionReduces && bindsWithoutChecks; }
   // A remainder that binds with no checks and whose condition is one call
-  // over variables the match binds, compared with a ground term, as in
-  // ge(M, N) = T: it may be decided by following that call from where
-  // the match finds its arguments, with nothing bound or built. Whether
-  // the shape is there at all, then whether it is usable now (which needs
-  // the condition to have been solved once, for its ground side).
-  bool mayFollowCondition() const;
+  // over variables the match binds and kept ground subterms, compared
+  // with a ground term, as in ge(M, N) = T: it may be decided by following
+  // that call from where the match finds its arguments, with nothing bound
+  // or built. Whether the shape is there at all, then whether it is usable
+  // now (which needs the condition to have been solved once, for its
+  // ground side).
+  bool mayFollowCondition() const { return conditionShape && checkedInline && conditionReduces; }
   bool conditionFollowable() const
   {
     if (followableCondition < 0)
@@ -206,6 +207,9 @@ public:
     return allReduced;
   }
   DagNode* getConditionGround() const { return conditionChecks[0].ground; }
+  // The class of the condition's instance (see instanceClass), -1 when no
+  // other remainder starts with the same one.
+  int getInstanceClass() const { return instanceClass; }
   // Evaluations inside one another (nested right-hand sides, followed
   // conditions) are frames of the machine's stack: they are bounded, and
   // the rest is left to the reduction loop.
@@ -450,10 +454,13 @@ private:
   // How deep evaluation is in right-hand sides built inside one another
   // and in conditions followed.
   static inline int nestedDepth = 0;
-  // For conditionFollowable: -1 not known yet, 0 no, 1 yes; where the
-  // match finds the call's arguments (filled by mayFollowCondition).
+  // For conditionFollowable: -1 not known yet, 0 no, 1 yes; whether the
+  // shape is there (mayFollowCondition), and where the call's arguments
+  // are found on the stack, all filled by findConditionSources.
   mutable std::int8_t followableCondition = -1;
-  mutable DirectSource conditionSources[FreeRhsAutomaton::MAX_FLAT_ARITY];
+  bool conditionShape = false;
+  DirectSource conditionSources[FreeRhsAutomaton::MAX_FLAT_ARITY];
+  void findConditionSources(int groundSlot, Vector<DagNode*>& table);
   void prepareFollowableCondition() const;
   // The right-hand side when it is a ground subterm of symbols without
   // equations, kept once built; null otherwise.

@@ -377,21 +377,51 @@ FreeSymbol::evaluateConditional(FreeSymbol* symbol, DagNode* const* args, std::p
   return result;
 }
 
+namespace
+{
+// The normal form a followed condition that failed reached, for the
+// remainder after it in the same list (`next`): that one is only ever
+// tried right after this one fails, in the same walk, so the instance is
+// the same when its class is.
+struct FollowedInstance
+{
+  const FreeRemainder* const* next = nullptr;
+  int instanceClass = -1;
+  DagNode* normalForm = nullptr;
+  std::int64_t rewrites = 0;
+};
+
+FollowedInstance lastFollowed;
+}  // namespace
+
 FreeRemainder::Verdict
-FreeSymbol::followCondition(const FreeRemainder* r,
+FreeSymbol::followCondition(const FreeRemainder* const* p,
                             DagNode** const* stack,
                             FreeSymbol* symbol,
                             DagNode** args,
                             RewritingContext& context)
 {
+  const FreeRemainder* r = *p;
   if (!r->conditionFollowable())
     return FreeRemainder::UNKNOWN;
+  int instanceClass = r->getInstanceClass();
+  if (instanceClass >= 0 && p == lastFollowed.next && instanceClass == lastFollowed.instanceClass)
+    {
+      // Counted again, as the loop counts a shared instance.
+      context.incrementEqCount(lastFollowed.rewrites);
+      if (FreeDagNode::equalDags(lastFollowed.normalForm, r->getConditionGround()))
+        return FreeRemainder::HOLDS;
+      lastFollowed.next = p + 1;
+      return FreeRemainder::FAILS;
+    }
+  lastFollowed.next = nullptr;
   FreeSymbol* call = static_cast<FreeSymbol*>(r->getConditionSymbol());
   DagNode* callArgs[FreeRhsAutomaton::MAX_FLAT_ARITY];
   if (!call->followable() || !r->conditionArguments(callArgs, stack) || !FreeRemainder::enterNesting())
     return FreeRemainder::UNKNOWN;
   int nrArgs = r->getNrConditionArgs();
   bool walkedNet = false;
+  std::int64_t before = context.getEqCount();
   DagNode* normalForm = followCall(call, callArgs, nrArgs, context, symbol, walkedNet);
   FreeRemainder::leaveNesting();
   // The walk from the same arguments leaves the stack as it was, for the
@@ -400,7 +430,12 @@ FreeSymbol::followCondition(const FreeRemainder* r,
     symbol->equationNet.findLeaf(args);
   if (normalForm == nullptr || !normalForm->isReduced())
     return FreeRemainder::UNKNOWN;
-  return FreeDagNode::equalDags(normalForm, r->getConditionGround()) ? FreeRemainder::HOLDS : FreeRemainder::FAILS;
+  if (FreeDagNode::equalDags(normalForm, r->getConditionGround()))
+    return FreeRemainder::HOLDS;
+  // Only a condition that fails lets the next remainder be tried.
+  if (instanceClass >= 0)
+    lastFollowed = FollowedInstance{p + 1, instanceClass, normalForm, context.getEqCount() - before};
+  return FreeRemainder::FAILS;
 }
 
 DagNode*

@@ -138,8 +138,11 @@ public:
   // following its call from the stack of the net of `symbol`, whose
   // remainders are being tried over `args`; that stack is as it was
   // afterwards. UNKNOWN when the condition has not that form or its call
-  // reaches no normal form.
-  [[gnu::noinline]] static FreeRemainder::Verdict followCondition(const FreeRemainder* r,
+  // reaches no normal form. `r` points into the leaf's list of
+  // remainders: when the condition fails, the normal form its follow
+  // reached decides the next one in the list too, if its condition has
+  // the same instance, as the loop shares it.
+  [[gnu::noinline]] static FreeRemainder::Verdict followCondition(const FreeRemainder* const* r,
                                                                  DagNode** const* stack,
                                                                  FreeSymbol* symbol,
                                                                  DagNode** args,
@@ -416,7 +419,7 @@ FreeSymbol::followCall(FreeSymbol*& symbol,
                   // condition's call: the other paths stay as lean.
                   if (!startWalked)
                     return giveUp();
-                  verdict = followCondition(*p, stack, symbol, args, context);
+                  verdict = followCondition(p, stack, symbol, args, context);
                   // Any net may have been walked on the way.
                   walkedOwn = true;
                   if (verdict == FreeRemainder::UNKNOWN)
