@@ -52,6 +52,8 @@ public:
   bool matchAndRewriteInline(DagNode* subject, RewritingContext& context);
   // matchAndRewriteFast, telling the reduction loop a little more.
   Outcome rewriteInline(DagNode* subject, RewritingContext& context);
+  // The same for a subject of any arity.
+  Outcome rewriteWide(DagNode* subject, RewritingContext& context);
   // For symbols whose arguments are always inline (arity 0 to 3).
   bool matchAndRewriteFast(DagNode* subject, RewritingContext& context);
   // Leaves out the owise equations.
@@ -261,11 +263,17 @@ FreeNet::matchAndRewriteFast(DagNode* subject, RewritingContext& context)
   return rewriteInline(subject, context) != NOT_REWRITTEN;
 }
 
+[[gnu::always_inline]] inline FreeNet::Outcome
+FreeNet::rewriteWide(DagNode* subject, RewritingContext& context)
+{
+  std::ptrdiff_t leaf = walk(FreeDagNode::argumentArrayOf(subject));
+  return leaf >= 0 ? tryRemainders<true>(leaf, subject, context) : NOT_REWRITTEN;
+}
+
 [[gnu::always_inline]] inline bool
 FreeNet::matchAndRewriteInline(DagNode* subject, RewritingContext& context)
 {
-  std::ptrdiff_t leaf = walk(FreeDagNode::argumentArrayOf(subject));
-  return leaf >= 0 && tryRemainders<true>(leaf, subject, context) != NOT_REWRITTEN;
+  return rewriteWide(subject, context) != NOT_REWRITTEN;
 }
 
 inline bool

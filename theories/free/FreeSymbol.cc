@@ -738,10 +738,26 @@ FreeSymbol::reduceIteratively(DagNode* subject, RewritingContext& context)
                     }
                   else
                     {
-                      FreeNet& net = s->equationNet;
-                      if (!net.empty() && net.matchAndRewriteInline(d, context))
-                        continue;
-                      setReducedFromDiagram(d, s, args, context);
+                      // As for nodes with their arguments in the cell: a
+                      // rewrite that leaves a wide free node over reduced
+                      // arguments goes straight on to its equations, with
+                      // no look at its arguments.
+                      for (;;)
+                        {
+                          FreeNet& net = s->equationNet;
+                          FreeNet::Outcome outcome = net.empty() ? FreeNet::NOT_REWRITTEN : net.rewriteWide(d, context);
+                          if (outcome == FreeNet::NOT_REWRITTEN)
+                            {
+                              setReducedFromDiagram(d, s, args, context);
+                              break;
+                            }
+                          if (outcome != FreeNet::REWRITTEN_OVER_REDUCED || d->isReduced())
+                            goto lookAgain;
+                          s = static_cast<FreeSymbol*>(d->symbol());
+                          if (s->reductionKind != STANDARD_GENERAL)
+                            goto lookAgain;
+                          args = static_cast<FreeDagNode*>(d)->argumentArray(s->getArity());
+                        }
                     }
                 }
               else if (s->eqRewrite(d, context))
