@@ -213,7 +213,7 @@ public:
   // Evaluations inside one another (nested right-hand sides, followed
   // conditions) are frames of the machine's stack: they are bounded, and
   // the rest is left to the reduction loop.
-  static constexpr int MAX_NESTED_DEPTH = 32;
+  static constexpr int MAX_NESTED_DEPTH = 8;
   static bool enterNesting()
   {
     if (nestedDepth == MAX_NESTED_DEPTH)
