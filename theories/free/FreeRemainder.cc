@@ -329,6 +329,17 @@ FreeRemainder::findDirectSource(int source,
                                 DirectSource& where,
                                 FreeRhsAutomaton::GroundDag*& ground) const
 {
+  return findSource(source, flatFirst, before, where, ground);
+}
+
+// The same for a slot of the program from `first` to `before`.
+bool
+FreeRemainder::findSource(int source,
+                          const FreeRhsAutomaton::FlatInstruction* first,
+                          const FreeRhsAutomaton::FlatInstruction* before,
+                          DirectSource& where,
+                          FreeRhsAutomaton::GroundDag*& ground) const
+{
   const Binding* b = firstBinding;
   while (b != endBinding && b->varIndex != source)
     ++b;
@@ -338,7 +349,7 @@ FreeRemainder::findDirectSource(int source,
       ground = nullptr;
       return true;
     }
-  const FreeRhsAutomaton::FlatInstruction* load = flatFirst;
+  const FreeRhsAutomaton::FlatInstruction* load = first;
   while (load != before && (load->nrArgs != FreeRhsAutomaton::LOAD_GROUND || load->destination != source))
     ++load;
   if (load == before)
@@ -462,16 +473,9 @@ FreeRemainder::findConditionSources(int groundSlot, Vector<DagNode*>& table)
   GroundPlace places[FreeRhsAutomaton::MAX_FLAT_ARITY];
   for (int k = 0; k < nrArgs; ++k)
     {
-      int source = c.buildLast->sources[k];
-      places[k] = GroundPlace{nullptr, &conditionSources[k]};
-      if (locate(source, conditionSources[k].position, conditionSources[k].argIndex))
-        continue;
-      const FreeRhsAutomaton::FlatInstruction* load = c.buildFirst;
-      while (load != c.buildLast && load->destination != source)
-        ++load;
-      if (load == c.buildLast)
+      places[k].where = &conditionSources[k];
+      if (!findSource(c.buildLast->sources[k], c.buildFirst, c.buildLast, conditionSources[k], places[k].ground))
         return;
-      places[k].ground = load->ground;
     }
   conditionShape = placeGrounds(groundSlot, table, places, nrArgs);
 }
@@ -504,27 +508,28 @@ FreeRemainder::makeInnerCall(const FreeRhsAutomaton::FlatInstruction* i,
         }
       --i->evaluate;
     }
+  return makeNode(i, in, nrInner, innerReduced);
+}
+
+inline DagNode*
+FreeRemainder::makeNode(const FreeRhsAutomaton::FlatInstruction* i,
+                        DagNode* const* args,
+                        int nrArgs,
+                        bool allReduced)
+{
   FreeDagNode* d = new FreeDagNode(i->symbol, FreeDagNode::InlineArity());
-  DagNode** args = d->inlineArguments();
-  for (int k = 0; k < nrInner; ++k)
-    args[k] = in[k];
-  if (innerReduced && i->flags->builtReduced)
-    FreeRhsAutomaton::setReducedOver(d, i->symbol, nrInner, args);
+  DagNode** to = d->inlineArguments();
+  for (int k = 0; k < nrArgs; ++k)
+    to[k] = args[k];
+  if (allReduced && i->flags->builtReduced)
+    FreeRhsAutomaton::setReducedOver(d, i->symbol, nrArgs, to);
   return d;
 }
 
 inline DagNode*
 FreeRemainder::makeOuter(DagNode* const* outer, bool allReduced) const
 {
-  const FreeRhsAutomaton::FlatInstruction* last = flatLast;
-  int nrOuter = nrOuterArgs;
-  FreeDagNode* d = new FreeDagNode(last->symbol, FreeDagNode::InlineArity());
-  DagNode** args = d->inlineArguments();
-  for (int k = 0; k < nrOuter; ++k)
-    args[k] = outer[k];
-  if (allReduced && last->flags->builtReduced)
-    FreeRhsAutomaton::setReducedOver(d, last->symbol, nrOuter, args);
-  return d;
+  return makeNode(flatLast, outer, nrOuterArgs, allReduced);
 }
 
 DagNode*

@@ -272,6 +272,11 @@ private:
                         const FreeRhsAutomaton::FlatInstruction* before,
                         DirectSource& where,
                         FreeRhsAutomaton::GroundDag*& ground) const;
+  bool findSource(int source,
+                  const FreeRhsAutomaton::FlatInstruction* first,
+                  const FreeRhsAutomaton::FlatInstruction* before,
+                  DirectSource& where,
+                  FreeRhsAutomaton::GroundDag*& ground) const;
   void findNestedSources(const FreeRhsAutomaton::FlatInstruction* inner,
                          const FreeRhsAutomaton::FlatInstruction* second);
   Outcome directReplace(DagNode* subject, RewritingContext& context, DagNode** const* stack) const;
@@ -436,6 +441,12 @@ private:
   // keeps reaching normal forms (followsOn); else made as a node.
   [[gnu::noinline]] DagNode* evaluateOuter(DagNode* const* outer, RewritingContext& context) const;
   DagNode* makeOuter(DagNode* const* outer, bool allReduced) const;
+  // A new node of record `i` over `args` (at most MAX_FLAT_ARITY), flagged
+  // reduced when they are and its symbol allows.
+  static DagNode* makeNode(const FreeRhsAutomaton::FlatInstruction* i,
+                           DagNode* const* args,
+                           int nrArgs,
+                           bool allReduced);
   // One inner call of a nested right-hand side: evaluated when its
   // arguments are reduced and its record allows, else made as a node.
   [[gnu::always_inline]] static DagNode* makeInnerCall(const FreeRhsAutomaton::FlatInstruction* i,
