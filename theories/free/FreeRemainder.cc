@@ -598,6 +598,18 @@ FreeRemainder::buildNested(DagNode** const* stack, RewritingContext& context) co
 void
 FreeRemainder::placeDirectGrounds(int groundSlot, Vector<DagNode*>& table)
 {
+  placeGroundsForBuild(groundSlot, table);
+  int nrArgs = equation->getLhs()->symbol()->getArity();
+  if (buildsEvaluated() && nrArgs > 0 && nrArgs <= MAX_CONSTANT_ARGS)
+    {
+      nrCallArgs = static_cast<std::int8_t>(nrArgs);
+      constantCredit = FreeRhsAutomaton::FIRST_CREDIT;
+    }
+}
+
+void
+FreeRemainder::placeGroundsForBuild(int groundSlot, Vector<DagNode*>& table)
+{
   findConditionSources(groundSlot, table);
   GroundPlace places[3 * FreeRhsAutomaton::MAX_FLAT_ARITY];
   int nrPlaces = 0;
@@ -680,6 +692,111 @@ FreeRemainder::buildWhole(DagNode** const* stack, RewritingContext& context) con
   bool walked = false;
   DagNode* d = FreeRhsAutomaton::constructInstance(flatFirst, flatLast, bindings, context, nullptr, walked);
   leaveNesting();
+  return d;
+}
+
+inline int
+FreeRemainder::ConstantCalls::indexOf(const Symbol* const* key, int nrArgs)
+{
+  std::uintptr_t h = 0;
+  for (int k = 0; k < nrArgs; ++k)
+    h = (h + reinterpret_cast<std::uintptr_t>(key[k])) * 0x9e3779b97f4a7c15u;
+  return static_cast<int>(h >> 59) & ~1;
+}
+
+inline bool
+FreeRemainder::ConstantCalls::matches(const Entry& e, const Symbol* const* key, int nrArgs)
+{
+  if (e.normalForm == nullptr)
+    return false;
+  for (int k = 0; k < nrArgs; ++k)
+    {
+      if (e.key[k] != key[k])
+        return false;
+    }
+  return true;
+}
+
+void
+FreeRemainder::ConstantCalls::markReachableNodes()
+{
+  for (Entry& e : entries)
+    {
+      if (e.normalForm != nullptr)
+        e.normalForm->mark();
+    }
+}
+
+template<int nrArgs>
+inline DagNode*
+FreeRemainder::keptConstantCall(const ConstantCalls* calls, DagNode* const* args, RewritingContext& context) const
+{
+  const Symbol* key[nrArgs];
+  for (int k = 0; k < nrArgs; ++k)
+    key[k] = args[k]->symbol();
+  const ConstantCalls::Entry* e = calls->entries + ConstantCalls::indexOf(key, nrArgs);
+  if (!ConstantCalls::matches(*e, key, nrArgs) && !ConstantCalls::matches(*++e, key, nrArgs))
+    return nullptr;
+  constantCredit = FreeRhsAutomaton::MAX_CREDIT;
+  context.incrementEqCount(e->rewrites);
+  return e->normalForm;
+}
+
+DagNode*
+FreeRemainder::keptConstantCall(DagNode* const* args, RewritingContext& context) const
+{
+  static_assert(ConstantCalls::NR_ENTRIES == 32, "indexOf takes the top five bits");
+  static_assert(MAX_CONSTANT_ARGS == 4, "one case for each arity");
+  const ConstantCalls* calls = constantCalls.get();
+  if (calls == nullptr)
+    return nullptr;
+  switch (nrCallArgs)
+    {
+    case 1:
+      return keptConstantCall<1>(calls, args, context);
+    case 2:
+      return keptConstantCall<2>(calls, args, context);
+    case 3:
+      return keptConstantCall<3>(calls, args, context);
+    default:
+      return keptConstantCall<4>(calls, args, context);
+    }
+}
+
+// A call not found: built, and its normal form kept when its arguments
+// are all free constants. They are reduced, as a call is only evaluated
+// over reduced arguments. The key is read before the build, which may walk
+// this net again.
+DagNode*
+FreeRemainder::buildOverConstants(DagNode** const* stack, DagNode* const* args, RewritingContext& context) const
+{
+  int nrArgs = nrCallArgs;
+  const Symbol* key[MAX_CONSTANT_ARGS];
+  for (int k = 0; k < nrArgs; ++k)
+    {
+      DagNode* d = args[k];
+      Symbol* s = d->symbol();
+      if (!FreeDagNode::isFreeNode(d) || s->getArity() != 0)
+        {
+          --constantCredit;
+          return buildAnew(stack, context);
+        }
+      key[k] = s;
+    }
+  std::int64_t before = context.getEqCount();
+  DagNode* d = buildAnew(stack, context);
+  if (d != nullptr && d->isReduced())
+    {
+      if (constantCalls == nullptr)
+        constantCalls = std::make_unique<ConstantCalls>();
+      // The first entry of the pair unless only the second is free.
+      ConstantCalls::Entry* e = constantCalls->entries + ConstantCalls::indexOf(key, nrArgs);
+      if (e->normalForm != nullptr && e[1].normalForm == nullptr)
+        ++e;
+      std::copy(key, key + nrArgs, e->key);
+      e->normalForm = d;
+      e->rewrites = context.getEqCount() - before;
+    }
   return d;
 }
 

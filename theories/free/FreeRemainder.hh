@@ -18,8 +18,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "core/memory/DagMemory.hh"
+#include "core/memory/RootContainer.hh"
 #include "core/DagNode.hh"
 #include "core/statements/Equation.hh"
 #include "core/RewritingContext.hh"
@@ -136,9 +138,21 @@ public:
   // calls evaluated as they are built and its top call followed; not
   // when that top call is of the left-hand side's own symbol.
   bool buildsEvaluated() const { return evaluatedBuild != NOT_EVALUATED; }
-  DagNode* buildEvaluated(DagNode** const* stack, RewritingContext& context) const
+  //
+  // A call whose arguments are all free constants has a normal form that
+  // depends on nothing else: once reached, it is kept with the number of
+  // rewrites it took, and a call over the same constants gets both with
+  // no build (see ConstantCalls). `args` are the call's arguments, which
+  // the stack's first entry need not be once the walk is over.
+  DagNode* buildEvaluated(DagNode** const* stack, DagNode* const* args, RewritingContext& context) const
   {
-    return evaluatedBuild == WHOLE ? buildWhole(stack, context) : buildNested(stack, context);
+    if (constantCredit > 0)
+      {
+        if (DagNode* d = keptConstantCall(args, context))
+          return d;
+        return buildOverConstants(stack, args, context);
+      }
+    return buildAnew(stack, context);
   }
   // Called as each reduction loop ends. Evaluation never runs one, so no
   // right-hand side is being built inside another then; this also puts
@@ -417,12 +431,54 @@ private:
     WHOLE
   };
   EvaluatedBuild evaluatedBuild = NOT_EVALUATED;
+  // Whether calls over free constants are looked up (see ConstantCalls):
+  // a credit that each call over anything else lowers and each call found
+  // fills again; from 0 on they no longer are. nrCallArgs: the arity of
+  // the call, up to MAX_CONSTANT_ARGS.
+  mutable std::uint8_t constantCredit = 0;
+  std::int8_t nrCallArgs = 0;
   // The slots a whole build uses: below this bound the bindings fit in a
   // frame of the machine's stack.
   static constexpr int MAX_WHOLE_SLOTS = 24;
   [[gnu::noinline]] DagNode* buildNested(DagNode** const* stack, RewritingContext& context) const;
   [[gnu::noinline]] DagNode* buildWhole(DagNode** const* stack, RewritingContext& context) const;
   bool fitsWholeBuild() const;
+  // placeDirectGrounds but for the calls over free constants.
+  void placeGroundsForBuild(int groundSlot, Vector<DagNode*>& table);
+  DagNode* buildAnew(DagNode** const* stack, RewritingContext& context) const
+  {
+    return evaluatedBuild == WHOLE ? buildWhole(stack, context) : buildNested(stack, context);
+  }
+  // The kept normal form of a call over the same symbols, its rewrites
+  // counted; else null.
+  [[gnu::noinline]] DagNode* keptConstantCall(DagNode* const* args, RewritingContext& context) const;
+  [[gnu::noinline]] DagNode* buildOverConstants(DagNode** const* stack,
+                                                DagNode* const* args,
+                                                RewritingContext& context) const;
+  // The normal forms of calls over free constants, few, in pairs of
+  // entries that the constants' symbols pick. The dag of a free constant
+  // is its symbol, and no other dag has that symbol: the symbols are the
+  // whole key, and an argument whose symbol is in a key is that constant.
+  // The kept normal forms are roots.
+  static constexpr int MAX_CONSTANT_ARGS = 4;
+  struct ConstantCalls : public SimpleRootContainer
+  {
+    static constexpr int NR_ENTRIES = 32;
+    struct Entry
+    {
+      const Symbol* key[MAX_CONSTANT_ARGS] = {};
+      DagNode* normalForm = nullptr;
+      std::int64_t rewrites = 0;
+    };
+    Entry entries[NR_ENTRIES];
+    // The first entry of the key's pair.
+    static int indexOf(const Symbol* const* key, int nrArgs);
+    static bool matches(const Entry& e, const Symbol* const* key, int nrArgs);
+    void markReachableNodes() override;
+  };
+  mutable std::unique_ptr<ConstantCalls> constantCalls;
+  template<int nrArgs>
+  DagNode* keptConstantCall(const ConstantCalls* calls, DagNode* const* args, RewritingContext& context) const;
   std::int8_t nrInnerArgs = 0;
   std::int8_t innerAt = 0;
   const FreeRhsAutomaton::FlatInstruction* innerRecord = nullptr;

@@ -346,7 +346,7 @@ FreeRhsAutomaton::evaluateCall(Symbol* symbol, DagNode* const* args, int nrArgs,
     }
   if (first->getNrDirectArgs() > 0)
     return FreeSymbol::evaluateForward(first, stack, context);
-  return first->buildsEvaluated() ? first->buildEvaluated(stack, context) : nullptr;
+  return first->buildsEvaluated() ? first->buildEvaluated(stack, args, context) : nullptr;
 }
 
 // Inline in its callers: its arguments by reference then stay in
@@ -444,7 +444,7 @@ FreeSymbol::followCall(FreeSymbol*& symbol,
             {
               // Its inner call is evaluated, which may walk any net.
               walkedOwn = true;
-              if (DagNode* d = r->buildEvaluated(stack, context))
+              if (DagNode* d = r->buildEvaluated(stack, args, context))
                 return d;
             }
           return giveUp();
