@@ -3,7 +3,9 @@
 #include "theories/free/FreeNet.hh"
 
 #include <algorithm>
+#include <climits>
 #include <initializer_list>
+#include <vector>
 
 #include "core/statements/Equation.hh"
 #include "core/Symbol.hh"
@@ -84,6 +86,7 @@ FreeNet::rewriteRepeatedly(const FreeRemainder* r, DagNode* subject, RewritingCo
           outcome = REWRITTEN_FREE_NOT_REDUCED;
           break;
         }
+      steps += stepsBack(leaf, args, INT_MAX);
     }
   context.incrementEqCount(steps);
   return outcome;
@@ -297,4 +300,159 @@ FreeNet::buildRemainders(const Vector<Equation*>& equations,
         evaluableLeaves || (first != nullptr && (first->decidedFromStack() || first->mayFollowCondition()));
     }
   hasLeaves = nrLeaves > 0;
+  findStepsBack();
+}
+
+// The arguments stay in registers while the steps go on.
+template<int nrTests, int nrArgs>
+inline int
+FreeNet::stepsBackOver(const StepBack& b, DagNode** args, int maxSteps)
+{
+  DagNode* a[nrArgs];
+  for (int k = 0; k < nrArgs; ++k)
+    a[k] = args[k];
+  int steps = 0;
+  for (; steps < maxSteps && !RewritingContext::traceNeeded; ++steps)
+    {
+      for (int t = 0; t < nrTests; ++t)
+        {
+          if (reinterpret_cast<std::uintptr_t>(a[b.testArg[t]]->symbol()) != b.testSymbol[t])
+            goto done;
+        }
+      {
+        DagNode* next[nrArgs];
+        bool allReduced = true;
+        for (int k = 0; k < nrArgs; ++k)
+          {
+            DagNode* from = a[b.fromArg[k]];
+            next[k] = b.child[k] < 0 ? from : static_cast<FreeDagNode*>(from)->inlineArguments()[b.child[k]];
+            allReduced &= next[k]->isReduced();
+          }
+        // A step to an unreduced argument is left to the walk's way.
+        if (!allReduced)
+          break;
+        for (int k = 0; k < nrArgs; ++k)
+          a[k] = next[k];
+      }
+    }
+done:
+  for (int k = 0; k < nrArgs; ++k)
+    args[k] = a[k];
+  return steps;
+}
+
+int
+FreeNet::stepsBackBy(const StepBack& b, DagNode** args, int maxSteps)
+{
+  static_assert(FreeRhsAutomaton::MAX_FLAT_ARITY == 3, "one entry for each count of tests and arguments");
+  using Steps = int (*)(const StepBack&, DagNode**, int);
+  static constexpr Steps byCounts[3][3] = {
+    {stepsBackOver<1, 1>, stepsBackOver<1, 2>, stepsBackOver<1, 3>},
+    {stepsBackOver<2, 1>, stepsBackOver<2, 2>, stepsBackOver<2, 3>},
+    {stepsBackOver<3, 1>, stepsBackOver<3, 2>, stepsBackOver<3, 3>},
+  };
+  return byCounts[b.nrTests - 1][b.nrArgs - 1](b, args, maxSteps);
+}
+
+void
+FreeNet::findStepsBack()
+{
+  int nrLeaves = repeatingFirst.length();
+  stepBacks = Vector<StepBack>(nrLeaves);
+  if (!hasTests)
+    return;
+  // What a stack entry holds on the way: the arguments, an argument's
+  // arguments (its index), or something else.
+  constexpr int ARGS = -1;
+  constexpr int OTHER = -2;
+  // A test passed on the way that the argument's symbol is before (or
+  // after) `symbol`, which only a later test for one symbol decides.
+  struct Order
+  {
+    int arg;
+    std::uintptr_t symbol;
+    bool before;
+  };
+  struct Way
+  {
+    std::vector<int> holds;
+    StepBack tests;
+    std::vector<Order> orders;
+  };
+  const TestNode* nodes = net.begin();
+  auto argOf = [](const Way& w, const TestNode* n) {
+    int position = n->position;
+    return position >= 0 && position < static_cast<int>(w.holds.size()) && w.holds[position] == ARGS ? n->argIndex
+                                                                                                        : -1;
+  };
+  // A link of 0 is the walk's failure, not a leaf.
+  auto atLeaf = [&](int leaf, const Way& w) {
+    if (leaf < 0 || leaf >= nrLeaves)
+      return;
+    const FreeRemainder* r = repeatingFirst[leaf];
+    if (r == nullptr || stepBacks[leaf].nrTests > 0)
+      return;
+    for (const Order& o : w.orders)
+      {
+        int t = 0;
+        while (t < w.tests.nrTests && w.tests.testArg[t] != o.arg)
+          ++t;
+        if (t == w.tests.nrTests || (w.tests.testSymbol[t] < o.symbol) != o.before)
+          return;
+      }
+    int nrArgs = r->getNrDirectArgs();
+    if (nrArgs < 1 || nrArgs > FreeRhsAutomaton::MAX_FLAT_ARITY)
+      return;
+    StepBack b = w.tests;
+    b.nrArgs = static_cast<std::int8_t>(nrArgs);
+    for (int k = 0; k < b.nrArgs; ++k)
+      {
+        int position = r->getDirectPosition(k);
+        int held = position < static_cast<int>(w.holds.size()) ? w.holds[position] : OTHER;
+        if (held == OTHER)
+          return;
+        b.fromArg[k] = static_cast<std::int8_t>(held == ARGS ? r->getDirectArgIndex(k) : held);
+        b.child[k] = static_cast<std::int8_t>(held == ARGS ? -1 : r->getDirectArgIndex(k));
+      }
+    stepBacks[leaf] = b;
+  };
+  // `arg`: the argument the node tests, or -1 for another subterm. Subnets
+  // may be shared, so the ways looked at are bounded.
+  int budget = 4096;
+  auto visit = [&](auto& self, const TestNode* n, int arg, const Way& w) -> void {
+    if (--budget < 0)
+      return;
+    if (arg >= 0 && w.tests.nrTests < FreeRhsAutomaton::MAX_FLAT_ARITY)
+      {
+        Way e = w;
+        int t = e.tests.nrTests++;
+        e.tests.testArg[t] = static_cast<std::int8_t>(arg);
+        e.tests.testSymbol[t] = n->symbol;
+        if (n->slot != NO_SLOT)
+          e.holds[n->slot >= 0 ? n->slot : ~n->slot] = n->slot >= 0 ? arg : OTHER;
+        if (n->equal <= 0)
+          atLeaf(~n->equal, e);
+        else
+          {
+            const TestNode* m = nodeAt(nodes, n->equal);
+            self(self, m, argOf(e, m), e);
+          }
+      }
+    if (arg < 0)
+      return;
+    for (bool before : {true, false})
+      {
+        std::int32_t link = before ? n->less : n->greater;
+        if (link <= 0)
+          continue;
+        Way o = w;
+        o.orders.push_back(Order{arg, n->symbol, before});
+        const TestNode* m = nodeAt(nodes, link);
+        self(self, m, m->position >= 0 ? argOf(o, m) : arg, o);
+      }
+  };
+  Way start;
+  start.holds.assign(stack.length(), OTHER);
+  start.holds[0] = ARGS;
+  visit(visit, nodes, nodes->argIndex, start);
 }

@@ -77,6 +77,15 @@ public:
   const FreeRemainder* getSuperFastFirst(std::ptrdiff_t leaf) const { return superFastFirst.begin()[leaf]; }
   // The same for a super-fast first remainder that repeats in place.
   const FreeRemainder* getRepeatingFirst(std::ptrdiff_t leaf) const { return repeatingFirst.begin()[leaf]; }
+  // After the step of `leaf`'s repeating remainder on `args`, the steps
+  // that follow while the new arguments lead straight back to that leaf,
+  // each made with no walk: at most maxSteps of them, and none once an
+  // interrupt is pending. The number made; they are not counted.
+  int stepsBack(std::ptrdiff_t leaf, DagNode** args, int maxSteps) const
+  {
+    const StepBack& b = stepBacks.begin()[leaf];
+    return b.nrTests == 0 ? 0 : stepsBackBy(b, args, maxSteps);
+  }
   // Whether some leaf has such a first remainder that needs no bindings
   // (FreeRemainder::immediateResult) or forwards the call to another
   // (FreeRemainder::getNrDirectArgs).
@@ -174,6 +183,25 @@ private:
   // The same for a first remainder that repeats in place, which
   // superFastFirst leaves out: such leaves take a loop of their own.
   Vector<const FreeRemainder*> repeatingFirst;
+  // For such a leaf when the walk's way to it tests only the top symbols
+  // of the arguments, each for being one symbol, and the repeating
+  // remainder's new arguments are arguments or their arguments: those
+  // tests and where each new argument comes from (fromArg's argument
+  // `child`, or itself when that is -1). No tests: no such way.
+  struct StepBack
+  {
+    std::int8_t nrTests = 0;
+    std::int8_t nrArgs = 0;
+    std::int8_t testArg[FreeRhsAutomaton::MAX_FLAT_ARITY] = {};
+    std::int8_t fromArg[FreeRhsAutomaton::MAX_FLAT_ARITY] = {};
+    std::int8_t child[FreeRhsAutomaton::MAX_FLAT_ARITY] = {};
+    std::uintptr_t testSymbol[FreeRhsAutomaton::MAX_FLAT_ARITY] = {};
+  };
+  Vector<StepBack> stepBacks;
+  void findStepsBack();
+  [[gnu::noinline]] static int stepsBackBy(const StepBack& b, DagNode** args, int maxSteps);
+  template<int nrTests, int nrArgs>
+  static int stepsBackOver(const StepBack& b, DagNode** args, int maxSteps);
   Vector<PatternSet> leafPatterns;
   bool fast;
   // Whether net and remainderLists are non-empty, kept as flags for the

@@ -123,6 +123,10 @@ public:
   // over variables the match binds and kept ground subterms: the number of
   // its arguments (else 0), which stepInPlace reads, and its symbol.
   int getNrDirectArgs() const { return nrDirectArgs; }
+  // Where the k-th of those arguments is read on the stack: the entry
+  // and the index in it.
+  int getDirectPosition(int k) const { return directSources[k].position; }
+  int getDirectArgIndex(int k) const { return directSources[k].argIndex; }
   // For such a remainder whose right-hand side is a node over calls (see
   // nrOuterArgs), as a call is evaluated while a right-hand side is built:
   // the right-hand side made from the subterms on the stack, its inner

@@ -358,6 +358,32 @@ FreeSymbol::toConstructor(const FreeRemainder* r,
   return FreeRhsAutomaton::evaluateUnmatched(symbol, args, nrArgs);
 }
 
+std::ptrdiff_t
+FreeSymbol::repeatInPlace(FreeNet& net,
+                          const FreeRemainder* r,
+                          std::ptrdiff_t leaf,
+                          DagNode** args,
+                          int& step,
+                          RewritingContext& context)
+{
+  DagNode** const* stack = net.getStack().begin();
+  do
+    {
+      r->stepInPlace(args, stack);
+      context.incrementEqCount();
+      if (++step == MAX_FOLLOWED)
+        return GAVE_UP;
+      int back = net.stepsBack(leaf, args, MAX_FOLLOWED - 1 - step);
+      context.incrementEqCount(back);
+      step += back;
+      leaf = net.walk(args);
+      if (leaf < 0)
+        return leaf;
+    }
+  while ((r = net.getRepeatingFirst(leaf)) != nullptr);
+  return leaf;
+}
+
 DagNode*
 FreeSymbol::evaluateConditional(FreeSymbol* symbol, DagNode* const* args, std::ptrdiff_t leaf, RewritingContext& context)
 {

@@ -112,6 +112,19 @@ public:
                              const Symbol* own,
                              bool& walkedOwn,
                              std::ptrdiff_t firstLeaf = 0);
+  // followCall's steps from `leaf`, whose first remainder `r` repeats in
+  // place: a call of the same symbol over subterms, as in
+  // lt(s(X), s(Y)) = lt(X, Y), where only the arguments change, and while
+  // the walk from them leads to such an equation again nothing else is
+  // looked at. The leaf the last walk reaches (negative when none), or
+  // GAVE_UP when the steps reach MAX_FOLLOWED.
+  static constexpr std::ptrdiff_t GAVE_UP = -2;
+  [[gnu::noinline]] static std::ptrdiff_t repeatInPlace(FreeNet& net,
+                                                        const FreeRemainder* r,
+                                                        std::ptrdiff_t leaf,
+                                                        DagNode** args,
+                                                        int& step,
+                                                        RewritingContext& context);
   // followCall's last step, by `r`, to a constructor's node.
   [[gnu::noinline]] static DagNode* toConstructor(const FreeRemainder* r,
                                                   DagNode** const* stack,
@@ -374,21 +387,11 @@ FreeSymbol::followCall(FreeSymbol*& symbol,
         {
           if ((r = net.getRepeatingFirst(leaf)) != nullptr)
             {
-              // A call of the same symbol over subterms, as in
-              // lt(s(X), s(Y)) = lt(X, Y): only the arguments change, and
-              // while the walk from them leads to such an equation again
-              // nothing else is looked at.
-              do
-                {
-                  r->stepInPlace(args, stack);
-                  context.incrementEqCount();
-                  if (++step == MAX_FOLLOWED)
-                    return nullptr;
-                  leaf = net.walk(args);
-                  if (leaf < 0)
-                    return FreeRhsAutomaton::evaluateUnmatched(symbol, args, nrArgs);
-                }
-              while ((r = net.getRepeatingFirst(leaf)) != nullptr);
+              leaf = repeatInPlace(net, r, leaf, args, step, context);
+              if (leaf == GAVE_UP)
+                return nullptr;
+              if (leaf < 0)
+                return FreeRhsAutomaton::evaluateUnmatched(symbol, args, nrArgs);
               r = net.getSuperFastFirst(leaf);
             }
         }
