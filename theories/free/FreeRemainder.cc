@@ -763,6 +763,29 @@ FreeRemainder::keptConstantCall(DagNode* const* args, RewritingContext& context)
     }
 }
 
+static bool
+isFreeConstant(DagNode* d)
+{
+  return FreeDagNode::isFreeNode(d) && d->symbol()->getArity() == 0;
+}
+
+// A normal form small enough to keep for as long as the module lives: a
+// free constant or a free node over free constants.
+static bool
+smallToKeep(DagNode* d)
+{
+  if (!FreeDagNode::isFreeNode(d))
+    return false;
+  int nrArgs = d->symbol()->getArity();
+  DagNode** args = FreeDagNode::argumentArrayOf(d);
+  for (int k = 0; k < nrArgs; ++k)
+    {
+      if (!isFreeConstant(args[k]))
+        return false;
+    }
+  return true;
+}
+
 // A call not found: built, and its normal form kept when its arguments
 // are all free constants. They are reduced, as a call is only evaluated
 // over reduced arguments. The key is read before the build, which may walk
@@ -774,18 +797,16 @@ FreeRemainder::buildOverConstants(DagNode** const* stack, DagNode* const* args, 
   const Symbol* key[MAX_CONSTANT_ARGS];
   for (int k = 0; k < nrArgs; ++k)
     {
-      DagNode* d = args[k];
-      Symbol* s = d->symbol();
-      if (!FreeDagNode::isFreeNode(d) || s->getArity() != 0)
+      if (!isFreeConstant(args[k]))
         {
           --constantCredit;
           return buildAnew(stack, context);
         }
-      key[k] = s;
+      key[k] = args[k]->symbol();
     }
   std::int64_t before = context.getEqCount();
   DagNode* d = buildAnew(stack, context);
-  if (d != nullptr && d->isReduced())
+  if (d != nullptr && d->isReduced() && smallToKeep(d))
     {
       if (constantCalls == nullptr)
         constantCalls = std::make_unique<ConstantCalls>();

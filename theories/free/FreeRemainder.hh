@@ -463,7 +463,8 @@ private:
   // entries that the constants' symbols pick. The dag of a free constant
   // is its symbol, and no other dag has that symbol: the symbols are the
   // whole key, and an argument whose symbol is in a key is that constant.
-  // The kept normal forms are roots.
+  // The kept normal forms are roots, kept for as long as the module lives,
+  // so only small ones are kept: free constants and free nodes over them.
   static constexpr int MAX_CONSTANT_ARGS = 4;
   struct ConstantCalls : public SimpleRootContainer
   {
