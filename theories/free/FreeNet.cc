@@ -303,41 +303,59 @@ FreeNet::buildRemainders(const Vector<Equation*>& equations,
   findStepsBack();
 }
 
-// The arguments stay in registers while the steps go on.
+// The arguments and the step's description stay in registers while the
+// steps go on: each argument is picked by a select, not read from an
+// array indexed at run time.
 template<int nrTests, int nrArgs>
 inline int
 FreeNet::stepsBackOver(const StepBack& b, DagNode** args, int maxSteps)
 {
-  DagNode* a[nrArgs];
+  DagNode* a0 = args[0];
+  DagNode* a1 = nrArgs > 1 ? args[1] : nullptr;
+  DagNode* a2 = nrArgs > 2 ? args[2] : nullptr;
+  auto pick = [&a0, &a1, &a2](int k) { return k == 0 ? a0 : (k == 1 ? a1 : a2); };
+  int testArg[nrTests];
+  std::uintptr_t testSymbol[nrTests];
+  for (int t = 0; t < nrTests; ++t)
+    {
+      testArg[t] = b.testArg[t];
+      testSymbol[t] = b.testSymbol[t];
+    }
+  int fromArg[nrArgs];
+  int child[nrArgs];
   for (int k = 0; k < nrArgs; ++k)
-    a[k] = args[k];
+    {
+      fromArg[k] = b.fromArg[k];
+      child[k] = b.child[k];
+    }
+  auto next = [&pick, &fromArg, &child](int k) {
+    DagNode* from = pick(fromArg[k]);
+    return child[k] < 0 ? from : static_cast<FreeDagNode*>(from)->inlineArguments()[child[k]];
+  };
   int steps = 0;
   for (; steps < maxSteps && !RewritingContext::traceNeeded; ++steps)
     {
+      bool same = true;
       for (int t = 0; t < nrTests; ++t)
-        {
-          if (reinterpret_cast<std::uintptr_t>(a[b.testArg[t]]->symbol()) != b.testSymbol[t])
-            goto done;
-        }
-      {
-        DagNode* next[nrArgs];
-        bool allReduced = true;
-        for (int k = 0; k < nrArgs; ++k)
-          {
-            DagNode* from = a[b.fromArg[k]];
-            next[k] = b.child[k] < 0 ? from : static_cast<FreeDagNode*>(from)->inlineArguments()[b.child[k]];
-            allReduced &= next[k]->isReduced();
-          }
-        // A step to an unreduced argument is left to the walk's way.
-        if (!allReduced)
-          break;
-        for (int k = 0; k < nrArgs; ++k)
-          a[k] = next[k];
-      }
+        same &= reinterpret_cast<std::uintptr_t>(pick(testArg[t])->symbol()) == testSymbol[t];
+      if (!same)
+        break;
+      DagNode* n0 = next(0);
+      DagNode* n1 = nrArgs > 1 ? next(1) : nullptr;
+      DagNode* n2 = nrArgs > 2 ? next(2) : nullptr;
+      // A step to an unreduced argument is left to the walk's way.
+      bool allReduced = n0->isReduced() && (nrArgs < 2 || n1->isReduced()) && (nrArgs < 3 || n2->isReduced());
+      if (!allReduced)
+        break;
+      a0 = n0;
+      a1 = n1;
+      a2 = n2;
     }
-done:
-  for (int k = 0; k < nrArgs; ++k)
-    args[k] = a[k];
+  args[0] = a0;
+  if (nrArgs > 1)
+    args[1] = a1;
+  if (nrArgs > 2)
+    args[2] = a2;
   return steps;
 }
 
