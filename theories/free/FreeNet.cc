@@ -36,6 +36,7 @@ FreeNet::clear()
   remainderLists.contractTo(0);
   superFastFirst.contractTo(0);
   repeatingFirst.contractTo(0);
+  stepBacks.contractTo(0);
   remainders.contractTo(0);
   leafPatterns.contractTo(0);
   fast = true;
@@ -375,7 +376,12 @@ FreeNet::stepsBackBy(const StepBack& b, DagNode** args, int maxSteps)
 void
 FreeNet::findStepsBack()
 {
+  // Only a leaf whose first remainder repeats is ever looked up, in a net
+  // with tests or without.
+  stepBacks.contractTo(0);
   int nrLeaves = repeatingFirst.length();
+  if (std::none_of(repeatingFirst.begin(), repeatingFirst.end(), [](const FreeRemainder* r) { return r != nullptr; }))
+    return;
   stepBacks = Vector<StepBack>(nrLeaves);
   if (!hasTests)
     return;

@@ -447,7 +447,8 @@ private:
   [[gnu::noinline]] DagNode* buildNested(DagNode** const* stack, RewritingContext& context) const;
   [[gnu::noinline]] DagNode* buildWhole(DagNode** const* stack, RewritingContext& context) const;
   bool fitsWholeBuild() const;
-  // placeDirectGrounds but for the calls over free constants.
+  // All of placeDirectGrounds but deciding whether calls over free
+  // constants are looked up, which needs the build it settles.
   void placeGroundsForBuild(int groundSlot, Vector<DagNode*>& table);
   DagNode* buildAnew(DagNode** const* stack, RewritingContext& context) const
   {
