@@ -360,6 +360,51 @@ FreeNet::stepsBackOver(const StepBack& b, DagNode** args, int maxSteps)
   return steps;
 }
 
+// The straight shape needs no selects: every index is known here.
+template<int nrArgs>
+inline int
+FreeNet::stepsBackStraight(const StepBack& b, DagNode** args, int maxSteps)
+{
+  DagNode* a[nrArgs];
+  std::uintptr_t symbol[nrArgs];
+  int child[nrArgs];
+  for (int k = 0; k < nrArgs; ++k)
+    {
+      a[k] = args[k];
+      child[k] = b.child[k];
+      symbol[k] = 0;
+      for (int t = 0; t < nrArgs; ++t)
+        {
+          if (b.testArg[t] == k)
+            symbol[k] = b.testSymbol[t];
+        }
+    }
+  int steps = 0;
+  for (; steps < maxSteps && !RewritingContext::traceNeeded; ++steps)
+    {
+      bool same = true;
+      for (int k = 0; k < nrArgs; ++k)
+        same &= reinterpret_cast<std::uintptr_t>(a[k]->symbol()) == symbol[k];
+      if (!same)
+        break;
+      DagNode* n[nrArgs];
+      bool allReduced = true;
+      for (int k = 0; k < nrArgs; ++k)
+        {
+          n[k] = static_cast<FreeDagNode*>(a[k])->inlineArguments()[child[k]];
+          allReduced &= n[k]->isReduced();
+        }
+      // A step to an unreduced argument is left to the walk's way.
+      if (!allReduced)
+        break;
+      for (int k = 0; k < nrArgs; ++k)
+        a[k] = n[k];
+    }
+  for (int k = 0; k < nrArgs; ++k)
+    args[k] = a[k];
+  return steps;
+}
+
 int
 FreeNet::stepsBackBy(const StepBack& b, DagNode** args, int maxSteps)
 {
@@ -370,6 +415,9 @@ FreeNet::stepsBackBy(const StepBack& b, DagNode** args, int maxSteps)
     {stepsBackOver<2, 1>, stepsBackOver<2, 2>, stepsBackOver<2, 3>},
     {stepsBackOver<3, 1>, stepsBackOver<3, 2>, stepsBackOver<3, 3>},
   };
+  static constexpr Steps straight[3] = {stepsBackStraight<1>, stepsBackStraight<2>, stepsBackStraight<3>};
+  if (b.straight)
+    return straight[b.nrArgs - 1](b, args, maxSteps);
   return byCounts[b.nrTests - 1][b.nrArgs - 1](b, args, maxSteps);
 }
 
@@ -437,6 +485,14 @@ FreeNet::findStepsBack()
           return;
         b.fromArg[k] = static_cast<std::int8_t>(held == ARGS ? r->getDirectArgIndex(k) : held);
         b.child[k] = static_cast<std::int8_t>(held == ARGS ? -1 : r->getDirectArgIndex(k));
+      }
+    b.straight = b.nrTests == b.nrArgs;
+    for (int k = 0; k < b.nrArgs; ++k)
+      {
+        int nrTestsOfArg = 0;
+        for (int t = 0; t < b.nrTests; ++t)
+          nrTestsOfArg += b.testArg[t] == k;
+        b.straight = b.straight && nrTestsOfArg == 1 && b.fromArg[k] == k && b.child[k] >= 0;
       }
     stepBacks[leaf] = b;
   };

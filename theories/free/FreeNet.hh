@@ -188,10 +188,14 @@ private:
   // remainder's new arguments are arguments or their arguments: those
   // tests and where each new argument comes from (fromArg's argument
   // `child`, or itself when that is -1). No tests: no such way.
+  // `straight` when each argument is tested once and each new argument is
+  // an argument of the argument in its own place, as in
+  // eq(s(X), s(Y)) = eq(X, Y).
   struct StepBack
   {
     std::int8_t nrTests = 0;
     std::int8_t nrArgs = 0;
+    bool straight = false;
     std::int8_t testArg[FreeRhsAutomaton::MAX_FLAT_ARITY] = {};
     std::int8_t fromArg[FreeRhsAutomaton::MAX_FLAT_ARITY] = {};
     std::int8_t child[FreeRhsAutomaton::MAX_FLAT_ARITY] = {};
@@ -202,6 +206,8 @@ private:
   [[gnu::noinline]] static int stepsBackBy(const StepBack& b, DagNode** args, int maxSteps);
   template<int nrTests, int nrArgs>
   static int stepsBackOver(const StepBack& b, DagNode** args, int maxSteps);
+  template<int nrArgs>
+  static int stepsBackStraight(const StepBack& b, DagNode** args, int maxSteps);
   Vector<PatternSet> leafPatterns;
   bool fast;
   // Whether net and remainderLists are non-empty, kept as flags for the
