@@ -1,11 +1,38 @@
 // Line wrapping of terminal output.
 #include "interpreter/AutoWrapBuffer.hh"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+
+namespace
+{
+// The characters putChar only passes on and counts: printable, no break
+// point, and no part of a string's, an escape's or a backquote's state.
+constexpr std::array<bool, 256>
+plainCharacters()
+{
+  std::array<bool, 256> plain{};
+  for (int c = ' '; c < 256; ++c)
+    plain[c] = c != 127;
+  for (unsigned char c : {' ', '"', '(', ',', '[', '{', '`', '\\'})
+    plain[c] = false;
+  return plain;
+}
+
+constexpr std::array<bool, 256> PLAIN = plainCharacters();
+
+bool
+isPlain(char c)
+{
+  return PLAIN[static_cast<unsigned char>(c)];
+}
+}  // namespace
 
 AutoWrapBuffer::AutoWrapBuffer(std::streambuf* outputBuffer, int lineWidth)
   : outputBuffer(outputBuffer),
-    lineWidth(lineWidth)
+    lineWidth(lineWidth),
+    text(2 * FLUSH_AT)
 {
 }
 
@@ -16,94 +43,120 @@ AutoWrapBuffer::sync()
   return outputBuffer->pubsync();
 }
 
-inline void
-AutoWrapBuffer::flushOutgoing()
+void
+AutoWrapBuffer::flushDecided()
 {
-  if (outgoingLength == 1)
-    outputBuffer->sputc(outgoing[0]);
-  else if (outgoingLength > 1)
-    outputBuffer->sputn(outgoing, static_cast<std::streamsize>(outgoingLength));
-  outgoingLength = 0;
+  std::size_t decided = pendingCount < 0 ? length : pendingStart;
+  if (decided == 0)
+    return;
+  if (decided == 1)
+    outputBuffer->sputc(text[0]);
+  else
+    outputBuffer->sputn(text.data(), static_cast<std::streamsize>(decided));
+  std::memmove(text.data(), text.data() + decided, length - decided);
+  length -= decided;
+  pendingStart = 0;
 }
 
-[[gnu::always_inline]] inline void
-AutoWrapBuffer::emit(char c)
+void
+AutoWrapBuffer::makeRoom(std::size_t n)
 {
-  if (outgoingLength == OUTGOING_LIMIT)
-    flushOutgoing();
-  outgoing[outgoingLength++] = c;
+  flushDecided();
+  // Only held text is left: a break point stays pending for at most a
+  // line's columns, but escape sequences take none.
+  if (n > text.size() - length)
+    text.resize(std::max(2 * text.size(), length + n));
 }
 
 inline void
-AutoWrapBuffer::emit(const char* chars, std::size_t length)
+AutoWrapBuffer::append(const char* chars, std::size_t n)
 {
-  if (length > OUTGOING_LIMIT - outgoingLength)
+  if (n > text.size() - length)
+    makeRoom(n);
+  char* to = text.data() + length;
+  // Most runs are a name of a few characters: no call for them.
+  if (n <= 8)
     {
-      flushOutgoing();
-      if (length > OUTGOING_LIMIT)
-        {
-          outputBuffer->sputn(chars, static_cast<std::streamsize>(length));
-          return;
-        }
+      for (std::size_t i = 0; i < n; ++i)
+        to[i] = chars[i];
     }
-  std::memcpy(outgoing + outgoingLength, chars, length);
-  outgoingLength += length;
+  else
+    std::memcpy(to, chars, n);
+  length += n;
 }
 
 [[gnu::always_inline]] inline void
 AutoWrapBuffer::passOn(char c, bool counted)
 {
-  if (pendingCount < 0)
-    {
-      emit(c);
-      return;
-    }
-  pendingBuffer.push_back(c);
-  if (!counted)
+  append(c);
+  if (pendingCount < 0 || !counted)
     return;
   bool tooLong = pendingCount >= lineWidth - 5;
   ++pendingCount;
+  // Given up: the held text is decided where it stands.
   if (tooLong)
-    {
-      emit(pendingBuffer.data(), pendingBuffer.size());
-      pendingBuffer.clear();
-      pendingCount = -1;
-    }
+    pendingCount = -1;
 }
 
-void
+inline void
+AutoWrapBuffer::putPlain(const char* chars, std::size_t n)
+{
+  cursorPosition += static_cast<int>(n);
+  prevBackQuote = false;
+  escaped = false;
+  if (pendingCount < 0)
+    {
+      append(chars, n);
+      return;
+    }
+  // As passOn, one character at a time: the one that finds the held text
+  // too long is the last held.
+  std::size_t fits = static_cast<std::size_t>(std::max(0, lineWidth - 5 - pendingCount));
+  if (n <= fits)
+    {
+      append(chars, n);
+      pendingCount += static_cast<int>(n);
+      return;
+    }
+  append(chars, n);
+  pendingCount = -1;
+}
+
+inline void
 AutoWrapBuffer::resolveBreakPoint()
 {
   if (pendingCount < 0)
     return;
   if (cursorPosition > lineWidth - 1)
-    {
-      emit("\n    ", 5);
-      cursorPosition = 4;
-      if (!pendingBuffer.empty())
-        {
-          std::size_t start = 0;
-          if (pendingBuffer[0] == ' ')
-            start = 1;
-          emit(pendingBuffer.data() + start, pendingBuffer.size() - start);
-          if (pendingBuffer[0] == '\t')
-            cursorPosition = 8 + pendingCount;
-          else
-            cursorPosition = 4 + pendingCount - static_cast<int>(start);
-        }
-    }
-  else
-    emit(pendingBuffer.data(), pendingBuffer.size());
-  pendingBuffer.clear();
+    wrapHeld();
   pendingCount = -1;
 }
 
 void
+AutoWrapBuffer::wrapHeld()
+{
+  // A blank the held text starts with is left out.
+  if (text.size() - length < 5)
+    makeRoom(5);
+  char* held = text.data() + pendingStart;
+  std::size_t heldLength = length - pendingStart;
+  char first = heldLength > 0 ? held[0] : '\0';
+  std::size_t skip = first == ' ' ? 1 : 0;
+  std::memmove(held + 5, held + skip, heldLength - skip);
+  std::memcpy(held, "\n    ", 5);
+  length += 5 - skip;
+  cursorPosition = 4;
+  if (heldLength > 0)
+    cursorPosition = first == '\t' ? 8 + pendingCount : 4 + pendingCount - static_cast<int>(skip);
+}
+
+inline void
 AutoWrapBuffer::setBreakPoint()
 {
   resolveBreakPoint();
   pendingCount = 0;
-  if (lineWidth > 0)
+  pendingStart = length;
+  if (cursorPosition >= lineWidth && lineWidth > 0)
     cursorPosition %= lineWidth;
 }
 
@@ -126,12 +179,12 @@ AutoWrapBuffer::putChar(char ch)
     {
     case '\t':
       setBreakPoint();
-      pendingBuffer.push_back(ch);
+      append(ch);
       cursorPosition = (cursorPosition / 8 + 1) * 8;
       break;
     case '\n':
       resolveBreakPoint();
-      emit(ch);
+      append(ch);
       cursorPosition = 0;
       break;
     case '\033':
@@ -171,9 +224,35 @@ AutoWrapBuffer::putChar(char ch)
 std::streamsize
 AutoWrapBuffer::xsputn(const char* s, std::streamsize n)
 {
-  for (std::streamsize i = 0; i < n; ++i)
-    putChar(s[i]);
-  flushOutgoing();
+  const char* end = s + n;
+  while (s != end)
+    {
+      char c = *s;
+      if (!inEscapeSequence && isPlain(c))
+        {
+          const char* run = s;
+          do
+            ++s;
+          while (s != end && isPlain(*s));
+          putPlain(run, static_cast<std::size_t>(s - run));
+        }
+      else if ((c == '(' || c == ',') && !inEscapeSequence && !inString)
+        {
+          // The most common break points, as putChar takes them.
+          ++s;
+          passOn(c, true);
+          ++cursorPosition;
+          if (!prevBackQuote)
+            setBreakPoint();
+          prevBackQuote = false;
+          escaped = false;
+        }
+      else
+        putChar(*s++);
+      if (length >= FLUSH_AT)
+        flushDecided();
+    }
+  flushDecided();
   return n;
 }
 

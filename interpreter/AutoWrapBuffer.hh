@@ -11,6 +11,11 @@
 // double-quoted string is a break point, and ANSI escape sequences take no
 // columns. A break point is given up once the text after it is too long to
 // fit on a continuation line anyway.
+//
+// The held text waits in `text`, right after what has been decided, so that
+// neither a break point given up nor one that fits copies it: only a wrap
+// moves it, to put the newline in front. Runs of characters that are no
+// break point and change no state are taken whole.
 #ifndef QUIVE_INTERPRETER_AUTO_WRAP_BUFFER_HH
 #define QUIVE_INTERPRETER_AUTO_WRAP_BUFFER_HH
 
@@ -34,19 +39,30 @@ protected:
   std::streamsize xsputn(const char* s, std::streamsize n) override;
 
 private:
-  static constexpr std::size_t OUTGOING_LIMIT = 1024;
+  // Decided text is handed on once this much has gathered, and at the end
+  // of every call.
+  static constexpr std::size_t FLUSH_AT = 1024;
 
-  // The steps for one character; what goes on to `outputBuffer` is
-  // collected in `outgoing` and handed over by flushOutgoing().
   void putChar(char ch);
-  void emit(char c);
-  void emit(const char* chars, std::size_t length);
-  void flushOutgoing();
-  // Writes c now, or holds it after a pending break point; only counted
+  // A run of characters that putChar would only pass on and count.
+  void putPlain(const char* chars, std::size_t length);
+  void append(char c)
+  {
+    if (length == text.size())
+      makeRoom(1);
+    text[length++] = c;
+  }
+  void append(const char* chars, std::size_t n);
+  void makeRoom(std::size_t n);
+  // Hands on everything before the held text.
+  void flushDecided();
+  // Writes c, held after a pending break point or not; only counted
   // characters take a column.
   void passOn(char c, bool counted);
   void setBreakPoint();
   void resolveBreakPoint();
+  // Puts the held text on a continuation line.
+  void wrapHeld();
 
   std::streambuf* outputBuffer;
   int lineWidth;
@@ -55,12 +71,14 @@ private:
   bool escaped = false;
   bool inString = false;
   bool inEscapeSequence = false;
-  std::vector<char> pendingBuffer;
+  // The columns the held text takes; -1 when no break point is pending.
   int pendingCount = -1;
-  // Characters decided on but not yet written to `outputBuffer`; none
-  // between calls.
-  std::size_t outgoingLength = 0;
-  char outgoing[OUTGOING_LIMIT];
+  // Where the held text starts in `text`.
+  std::size_t pendingStart = 0;
+  // Decided text not yet handed on (none between calls), then the held
+  // text.
+  std::vector<char> text;
+  std::size_t length = 0;
 };
 
 #endif

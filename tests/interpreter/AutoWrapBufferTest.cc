@@ -113,3 +113,38 @@ TEST(AutoWrapBuffer, LongTextInOneString)
   EXPECT_EQ(wrap(40, text), wrapInPieces(40, text, 1));
   EXPECT_EQ(wrap(40, text), wrapInPieces(40, text, 13));
 }
+
+TEST(AutoWrapBuffer, RunsAgreeWithOneCharacterAtATime)
+{
+  // Names taken whole, chains of break points, held text far longer than
+  // what is collected before being handed on (a wide line, or escape
+  // sequences that take no columns), at the margin and past it.
+  std::string chain;
+  for (int i = 0; i < 700; ++i)
+    chain += "s(";
+  chain += "z" + std::string(700, ')') + "\n";
+  std::string escapes = "aaaa (";
+  for (int i = 0; i < 400; ++i)
+    escapes += "\033[31m\033[0m";
+  escapes += "bbbb cccc\n";
+  std::string mixed;
+  unsigned seed = 1;
+  const char pieces[][8] = {"abc", "defghij", "(", ", ", " ", "\"x y\"", "\t", "`(", "\\\"", "[", "{", ")", "\n"};
+  for (int i = 0; i < 3000; ++i)
+    {
+      seed = seed * 1103515245 + 12345;
+      mixed += pieces[(seed >> 16) % (sizeof pieces / sizeof pieces[0])];
+    }
+  mixed += '\n';
+  for (const std::string* text : {&chain, &escapes, &mixed})
+    {
+      for (int width : {0, 5, 20, 80, 2000})
+        {
+          std::string whole = wrap(width, *text);
+          for (std::string::size_type piece : {1, 7, 1500})
+            EXPECT_EQ(wrapInPieces(width, *text, piece), whole) << "width " << width << ", in pieces of " << piece;
+        }
+    }
+  EXPECT_EQ(wrap(20, "s(s(s(s(s(s(s(s(s(s(z))))))))))\n"), "s(s(s(s(s(s(s(s(s(\n    s(z))))))))))\n");
+  EXPECT_EQ(wrap(2000, "aa " + std::string(1500, 'b') + "\n"), "aa " + std::string(1500, 'b') + "\n");
+}
