@@ -50,9 +50,9 @@ AutoWrapBuffer::flushDecided()
   if (decided == 0)
     return;
   if (decided == 1)
-    outputBuffer->sputc(text[0]);
+    outputBuffer->sputc(static_cast<char>(text[0]));
   else
-    outputBuffer->sputn(text.data(), static_cast<std::streamsize>(decided));
+    outputBuffer->sputn(reinterpret_cast<const char*>(text.data()), static_cast<std::streamsize>(decided));
   std::memmove(text.data(), text.data() + decided, length - decided);
   length -= decided;
   pendingStart = 0;
@@ -73,12 +73,12 @@ AutoWrapBuffer::append(const char* chars, std::size_t n)
 {
   if (n > text.size() - length)
     makeRoom(n);
-  char* to = text.data() + length;
+  char8_t* to = text.data() + length;
   // Most runs are a name of a few characters: no call for them.
   if (n <= 8)
     {
       for (std::size_t i = 0; i < n; ++i)
-        to[i] = chars[i];
+        to[i] = static_cast<char8_t>(chars[i]);
     }
   else
     std::memcpy(to, chars, n);
@@ -99,30 +99,6 @@ AutoWrapBuffer::passOn(char c, bool counted)
 }
 
 inline void
-AutoWrapBuffer::putPlain(const char* chars, std::size_t n)
-{
-  cursorPosition += static_cast<int>(n);
-  prevBackQuote = false;
-  escaped = false;
-  if (pendingCount < 0)
-    {
-      append(chars, n);
-      return;
-    }
-  // As passOn, one character at a time: the one that finds the held text
-  // too long is the last held.
-  std::size_t fits = static_cast<std::size_t>(std::max(0, lineWidth - 5 - pendingCount));
-  if (n <= fits)
-    {
-      append(chars, n);
-      pendingCount += static_cast<int>(n);
-      return;
-    }
-  append(chars, n);
-  pendingCount = -1;
-}
-
-inline void
 AutoWrapBuffer::resolveBreakPoint()
 {
   if (pendingCount < 0)
@@ -138,16 +114,16 @@ AutoWrapBuffer::wrapHeld()
   // A blank the held text starts with is left out.
   if (text.size() - length < 5)
     makeRoom(5);
-  char* held = text.data() + pendingStart;
+  char8_t* held = text.data() + pendingStart;
   std::size_t heldLength = length - pendingStart;
-  char first = heldLength > 0 ? held[0] : '\0';
-  std::size_t skip = first == ' ' ? 1 : 0;
+  char8_t first = heldLength > 0 ? held[0] : u8'\0';
+  std::size_t skip = first == u8' ' ? 1 : 0;
   std::memmove(held + 5, held + skip, heldLength - skip);
   std::memcpy(held, "\n    ", 5);
   length += 5 - skip;
   cursorPosition = 4;
   if (heldLength > 0)
-    cursorPosition = first == '\t' ? 8 + pendingCount : 4 + pendingCount - static_cast<int>(skip);
+    cursorPosition = first == u8'\t' ? 8 + pendingCount : 4 + pendingCount - static_cast<int>(skip);
 }
 
 inline void
@@ -221,34 +197,83 @@ AutoWrapBuffer::putChar(char ch)
   escaped = inString && !escaped && ch == '\\';
 }
 
+// The steps putChar takes for plain characters and for the break points
+// after "(" and ",", with the state in locals: a character stored may
+// alias the members, which would be read again after each one. It stops
+// at anything else, at a wrap, and once FLUSH_AT characters are held.
+const char*
+AutoWrapBuffer::putCommon(const char* s, const char* end)
+{
+  if (inEscapeSequence || inString)
+    return s;
+  char8_t* to = text.data();
+  std::size_t at = length;
+  int pending = pendingCount;
+  int cursor = cursorPosition;
+  std::size_t start = pendingStart;
+  bool backQuote = prevBackQuote;
+  const int width = lineWidth;
+  while (s != end && at < FLUSH_AT)
+    {
+      char c = *s;
+      if (isPlain(c))
+        {
+          const char* run = s;
+          const char* stop = static_cast<std::size_t>(end - s) > FLUSH_AT - at ? s + (FLUSH_AT - at) : end;
+          do
+            to[at++] = static_cast<char8_t>(*s++);
+          while (s != stop && isPlain(*s));
+          int k = static_cast<int>(s - run);
+          cursor += k;
+          backQuote = false;
+          // As passOn, one at a time: the character that finds the held
+          // text too long is the last held.
+          if (pending >= 0)
+            pending = k <= std::max(0, width - 5 - pending) ? pending + k : -1;
+          continue;
+        }
+      if (c != '(' && c != ',')
+        break;
+      int held = pending;
+      if (held >= 0)
+        held = held >= width - 5 ? -1 : held + 1;
+      int column = cursor + 1;
+      // A break point that wraps is putChar's.
+      if (!backQuote && held >= 0 && column > width - 1)
+        break;
+      to[at++] = static_cast<char8_t>(c);
+      ++s;
+      pending = held;
+      cursor = column;
+      if (!backQuote)
+        {
+          pending = 0;
+          start = at;
+          if (cursor >= width && width > 0)
+            cursor %= width;
+        }
+      backQuote = false;
+    }
+  length = at;
+  pendingCount = pending;
+  cursorPosition = cursor;
+  pendingStart = start;
+  prevBackQuote = backQuote;
+  // Outside a string no character here leaves an escape pending.
+  escaped = false;
+  return s;
+}
+
 std::streamsize
 AutoWrapBuffer::xsputn(const char* s, std::streamsize n)
 {
   const char* end = s + n;
   while (s != end)
     {
-      char c = *s;
-      if (!inEscapeSequence && isPlain(c))
-        {
-          const char* run = s;
-          do
-            ++s;
-          while (s != end && isPlain(*s));
-          putPlain(run, static_cast<std::size_t>(s - run));
-        }
-      else if ((c == '(' || c == ',') && !inEscapeSequence && !inString)
-        {
-          // The most common break points, as putChar takes them.
-          ++s;
-          passOn(c, true);
-          ++cursorPosition;
-          if (!prevBackQuote)
-            setBreakPoint();
-          prevBackQuote = false;
-          escaped = false;
-        }
-      else
-        putChar(*s++);
+      s = putCommon(s, end);
+      if (s == end)
+        break;
+      putChar(*s++);
       if (length >= FLUSH_AT)
         flushDecided();
     }

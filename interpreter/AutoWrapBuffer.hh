@@ -44,13 +44,14 @@ private:
   static constexpr std::size_t FLUSH_AT = 1024;
 
   void putChar(char ch);
-  // A run of characters that putChar would only pass on and count.
-  void putPlain(const char* chars, std::size_t length);
+  // putChar over s up to end while the characters take its commonest
+  // steps; where it stopped.
+  const char* putCommon(const char* s, const char* end);
   void append(char c)
   {
     if (length == text.size())
       makeRoom(1);
-    text[length++] = c;
+    text[length++] = static_cast<char8_t>(c);
   }
   void append(const char* chars, std::size_t n);
   void makeRoom(std::size_t n);
@@ -76,8 +77,9 @@ private:
   // Where the held text starts in `text`.
   std::size_t pendingStart = 0;
   // Decided text not yet handed on (none between calls), then the held
-  // text.
-  std::vector<char> text;
+  // text. Its bytes are not char, which may alias the state above: the
+  // state then stays in registers while characters are stored.
+  std::vector<char8_t> text;
   std::size_t length = 0;
 };
 
