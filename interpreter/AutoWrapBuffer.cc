@@ -50,9 +50,9 @@ AutoWrapBuffer::flushDecided()
   if (decided == 0)
     return;
   if (decided == 1)
-    outputBuffer->sputc(static_cast<char>(text[0]));
+    outputBuffer->sputc(text[0]);
   else
-    outputBuffer->sputn(reinterpret_cast<const char*>(text.data()), static_cast<std::streamsize>(decided));
+    outputBuffer->sputn(text.data(), static_cast<std::streamsize>(decided));
   std::memmove(text.data(), text.data() + decided, length - decided);
   length -= decided;
   pendingStart = 0;
@@ -66,23 +66,6 @@ AutoWrapBuffer::makeRoom(std::size_t n)
   // line's columns, but escape sequences take none.
   if (n > text.size() - length)
     text.resize(std::max(2 * text.size(), length + n));
-}
-
-inline void
-AutoWrapBuffer::append(const char* chars, std::size_t n)
-{
-  if (n > text.size() - length)
-    makeRoom(n);
-  char8_t* to = text.data() + length;
-  // Most runs are a name of a few characters: no call for them.
-  if (n <= 8)
-    {
-      for (std::size_t i = 0; i < n; ++i)
-        to[i] = static_cast<char8_t>(chars[i]);
-    }
-  else
-    std::memcpy(to, chars, n);
-  length += n;
 }
 
 [[gnu::always_inline]] inline void
@@ -114,16 +97,16 @@ AutoWrapBuffer::wrapHeld()
   // A blank the held text starts with is left out.
   if (text.size() - length < 5)
     makeRoom(5);
-  char8_t* held = text.data() + pendingStart;
+  char* held = text.data() + pendingStart;
   std::size_t heldLength = length - pendingStart;
-  char8_t first = heldLength > 0 ? held[0] : u8'\0';
-  std::size_t skip = first == u8' ' ? 1 : 0;
+  char first = heldLength > 0 ? held[0] : '\0';
+  std::size_t skip = first == ' ' ? 1 : 0;
   std::memmove(held + 5, held + skip, heldLength - skip);
   std::memcpy(held, "\n    ", 5);
   length += 5 - skip;
   cursorPosition = 4;
   if (heldLength > 0)
-    cursorPosition = first == u8'\t' ? 8 + pendingCount : 4 + pendingCount - static_cast<int>(skip);
+    cursorPosition = first == '\t' ? 8 + pendingCount : 4 + pendingCount - static_cast<int>(skip);
 }
 
 inline void
@@ -206,7 +189,7 @@ AutoWrapBuffer::putCommon(const char* s, const char* end)
 {
   if (inEscapeSequence || inString)
     return s;
-  char8_t* to = text.data();
+  char* to = text.data();
   std::size_t at = length;
   int pending = pendingCount;
   int cursor = cursorPosition;
@@ -221,7 +204,7 @@ AutoWrapBuffer::putCommon(const char* s, const char* end)
           const char* run = s;
           const char* stop = static_cast<std::size_t>(end - s) > FLUSH_AT - at ? s + (FLUSH_AT - at) : end;
           do
-            to[at++] = static_cast<char8_t>(*s++);
+            to[at++] = *s++;
           while (s != stop && isPlain(*s));
           int k = static_cast<int>(s - run);
           cursor += k;
@@ -241,7 +224,7 @@ AutoWrapBuffer::putCommon(const char* s, const char* end)
       // A break point that wraps is putChar's.
       if (!backQuote && held >= 0 && column > width - 1)
         break;
-      to[at++] = static_cast<char8_t>(c);
+      to[at++] = c;
       ++s;
       pending = held;
       cursor = column;

@@ -5,8 +5,8 @@
 // string through xsputn(), which runs the same per-character steps without
 // a virtual call per character. Blanks, tabs and
 // the positions just after "(", ",", "[" and "{" are break points; the text
-// written since the last break point is held back in `pendingBuffer` until
-// the next break point or newline shows whether it crossed the right margin,
+// written since the last break point is held back until the next break
+// point or newline shows whether it crossed the right margin,
 // in which case a newline and four blanks go in front of it. Nothing inside a
 // double-quoted string is a break point, and ANSI escape sequences take no
 // columns. A break point is given up once the text after it is too long to
@@ -14,8 +14,9 @@
 //
 // The held text waits in `text`, right after what has been decided, so that
 // neither a break point given up nor one that fits copies it: only a wrap
-// moves it, to put the newline in front. Runs of characters that are no
-// break point and change no state are taken whole.
+// moves it, to put the newline in front. The commonest characters, plain
+// ones and the break points after "(" and ",", are taken with the state in
+// locals (putCommon).
 #ifndef QUIVE_INTERPRETER_AUTO_WRAP_BUFFER_HH
 #define QUIVE_INTERPRETER_AUTO_WRAP_BUFFER_HH
 
@@ -51,9 +52,8 @@ private:
   {
     if (length == text.size())
       makeRoom(1);
-    text[length++] = static_cast<char8_t>(c);
+    text[length++] = c;
   }
-  void append(const char* chars, std::size_t n);
   void makeRoom(std::size_t n);
   // Hands on everything before the held text.
   void flushDecided();
@@ -77,9 +77,8 @@ private:
   // Where the held text starts in `text`.
   std::size_t pendingStart = 0;
   // Decided text not yet handed on (none between calls), then the held
-  // text. Its bytes are not char, which may alias the state above: the
-  // state then stays in registers while characters are stored.
-  std::vector<char8_t> text;
+  // text.
+  std::vector<char> text;
   std::size_t length = 0;
 };
 
