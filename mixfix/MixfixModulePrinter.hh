@@ -174,8 +174,8 @@ public:
 
   ~Printer()
   {
-    for (Frame& f : stack)
-      delete f.args.iterator;
+    for (std::size_t i = 0; i < depth; ++i)
+      delete stack[i].args.iterator;
   }
 
   void print(Node root, const Context& context);
@@ -185,7 +185,12 @@ private:
   {
     ITERATED,
     PREFIX,
-    MIXFIX
+    MIXFIX,
+    // A prefix operator whose arguments are read in place and written as
+    // name(a, ..., z) with nothing else around them: no colour, format
+    // words, sort annotation or flattened arguments. Most of what large
+    // results hold is of this kind, so it has a short path of its own.
+    PLAIN
   };
 
   // The arguments of a node: read in place for free nodes, through the
@@ -197,6 +202,7 @@ private:
     int next = 0;
     ArgumentIterator* iterator = nullptr;
 
+    Arguments() = default;
     explicit Arguments(Node t)
     {
       if (!mixfix_printer::argumentArrayOf(t, array, count))
@@ -242,6 +248,9 @@ private:
   };
 
   void enter(Node t, const Context& context);
+  bool enterPlain(Node t, bool rangeKnown);
+  Frame& newFrame();
+  Frame& top() { return stack[depth - 1]; }
   Context beforeArgument(Frame& f);
   void afterArgument(Frame& f);
   void finish(Frame& f);
@@ -270,19 +279,53 @@ private:
   const MixfixModule& module;
   Output& out;
   ReductionColoring* coloring;
+  // The frames in use are the first depth; the slots beyond are kept for
+  // reuse, so a push writes only the fields its mode reads.
   std::vector<Frame> stack;
+  std::size_t depth = 0;
   std::string literalText;
   bool aborted = false;
+  // The print flags do not change while a print runs: read once.
+  bool plainAllowed = false;
+  bool mixfixOn = false;
+  bool formatOn = false;
 };
 
 template<typename Node, typename Output>
 void
 MixfixModule::Printer<Node, Output>::print(Node root, const Context& context)
 {
+  plainAllowed = !flag(PrintState::PF_COLOR) && !(isDag && flag(PrintState::PF_CONCEAL));
+  mixfixOn = flag(PrintState::PF_MIXFIX);
+  formatOn = flag(PrintState::PF_FORMAT);
   enter(root, context);
-  while (!aborted && !stack.empty())
+  while (!aborted && depth > 0)
     {
-      Frame& f = stack.back();
+      Frame& f = top();
+      if (f.mode == PLAIN)
+        {
+          if (out.interrupted())
+            {
+              aborted = true;
+              break;
+            }
+          int next = f.args.next;
+          if (next == f.args.count)
+            {
+              out.close();
+              --depth;
+              continue;
+            }
+          if (next > 0)
+            out.separator();
+          f.args.next = next + 1;
+          Node a = f.args.array[next];
+          bool rangeKnown = f.argRangeKnown;
+          // Either may push a frame, leaving f dangling.
+          if (!enterPlain(a, rangeKnown))
+            enter(a, Context{PREFIX_GATHER, NO_BOUND, nullptr, NO_BOUND, nullptr, rangeKnown});
+          continue;
+        }
       if (f.argumentWritten)
         {
           f.argumentWritten = false;
@@ -303,10 +346,60 @@ MixfixModule::Printer<Node, Output>::print(Node root, const Context& context)
           continue;
         }
       finish(f);
-      delete stack.back().args.iterator;
-      stack.pop_back();
+      delete top().args.iterator;
+      --depth;
     }
   out.finish();
+}
+
+template<typename Node, typename Output>
+typename MixfixModule::Printer<Node, Output>::Frame&
+MixfixModule::Printer<Node, Output>::newFrame()
+{
+  if (depth == stack.size())
+    stack.resize(depth == 0 ? 16 : 2 * depth);
+  return stack[depth++];
+}
+
+// Writes t when it is a constant or an operator of the PLAIN kind (pushing
+// its frame); false, writing nothing, for every other node.
+template<typename Node, typename Output>
+bool
+MixfixModule::Printer<Node, Output>::enterPlain(Node t, bool rangeKnown)
+{
+  const Symbol* symbol = t->symbol();
+  const SymbolInfo& si = module.symbolInfoTable[symbol->getIndexWithinModule()];
+  if (const SymbolClass* c = si.symbolClass)
+    {
+      if (si.symbolType.hasFlag(SymbolType::ITER) || c->literal != nullptr)
+        return false;
+    }
+  int kind = si.symbolType.getKind();
+  if (kind == SymbolType::VARIABLE || kind == SymbolType::SORT_TEST)
+    return false;
+  if ((mixfixOn && !si.syntaxTokens.empty()) || (formatOn && si.format.length() == 2))
+    return false;
+  unsigned flags = si.internalFlags;
+  if (!rangeKnown && needsDisambiguation(flags))
+    return false;
+  const Node* array;
+  int count;
+  // More arguments than the arity are those of a flattened operator.
+  if (!mixfix_printer::argumentArrayOf(t, array, count) || count != symbol->getArity())
+    return false;
+  out.name(symbol->id());
+  if (count == 0)
+    return true;
+  out.open();
+  Frame& f = newFrame();
+  f.node = t;
+  f.mode = PLAIN;
+  f.args.array = array;
+  f.args.count = count;
+  f.args.next = 0;
+  f.args.iterator = nullptr;
+  f.argRangeKnown = !(flags & NAME_SHARED) || (rangeKnown && !(flags & SAME_RANGE_KIND));
+  return true;
 }
 
 template<typename Node, typename Output>
@@ -318,7 +411,7 @@ MixfixModule::Printer<Node, Output>::push(Node t,
                                           bool argRangeKnown,
                                           const Arguments& args)
 {
-  stack.push_back(Frame{t,
+  newFrame() = Frame{t,
                         &si,
                         colour,
                         args,
@@ -337,7 +430,7 @@ MixfixModule::Printer<Node, Output>::push(Node t,
                         NO_BOUND,
                         nullptr,
                         NO_BOUND,
-                        nullptr});
+                        nullptr};
 }
 
 template<typename Node, typename Output>
@@ -392,6 +485,8 @@ MixfixModule::Printer<Node, Output>::enter(Node t, const Context& context)
       aborted = true;
       return;
     }
+  if (plainAllowed && enterPlain(t, context.rangeKnown))
+    return;
   Symbol* f = t->symbol();
   const SymbolInfo& si = module.getSymbolInfo(f);
   int kind = si.symbolType.getKind();
@@ -451,7 +546,7 @@ MixfixModule::Printer<Node, Output>::enter(Node t, const Context& context)
         }
       out.open();
       push(t, si, colour, PREFIX, argRangeKnown, args);
-      stack.back().needDisambig = needDisambig;
+      top().needDisambig = needDisambig;
       return;
     }
 
@@ -481,7 +576,7 @@ MixfixModule::Printer<Node, Output>::enter(Node t, const Context& context)
   if (needParen)
     out.open();
   push(t, si, colour, MIXFIX, argRangeKnown, Arguments(t));
-  Frame& frame = stack.back();
+  Frame& frame = top();
   frame.needDisambig = needDisambig;
   frame.needParen = needParen;
   frame.nestParens = nestParens;
@@ -502,6 +597,7 @@ MixfixModule::Printer<Node, Output>::beforeArgument(Frame& f)
   switch (f.mode)
     {
     case ITERATED:
+    case PLAIN:  // never here: the walk's own loop writes its arguments
       break;
     case PREFIX:
       if (f.i >= f.arity - 1 && f.more && !flag(PrintState::PF_FLAT))
@@ -568,6 +664,7 @@ MixfixModule::Printer<Node, Output>::finish(Frame& f)
   switch (f.mode)
     {
     case ITERATED:
+    case PLAIN:  // never here: closed by the walk's own loop
       out.close();
       return;
     case PREFIX:

@@ -157,6 +157,80 @@ TEST_F(PrettyPrintTest, AnnotationNamesTheSortOrTheSmallestDeclaredRange)
     }
 }
 
+// Prefix operators take a short path of their own; deep terms alternate
+// between it and the mixfix forms, and the frames of both are reused as
+// the walk climbs back.
+TEST_F(PrettyPrintTest, DeepMixOfPrefixAndMixfixForms)
+{
+  Term* term = k("a");
+  DagNode* dag = d(constants["a"]);
+  std::string expected = "a";
+  for (int i = 0; i < 40; ++i)
+    {
+      if (i % 3 == 0)
+        {
+          term = t(hN, {t(plus, {term, k("b")})});
+          dag = d(hN, {d(plus, {dag, d(constants["b"])})});
+          expected = "h(" + expected + " + b)";
+        }
+      else
+        {
+          term = t(g, {t(g, {term})});
+          dag = d(g, {d(g, {dag})});
+          expected = "g(g(" + expected + "))";
+        }
+    }
+  term = t(pair, {term, t(kN)});
+  dag = d(pair, {dag, d(kN)});
+  expected = "f(" + expected + ",k)";
+  EXPECT_EQ(print(term), expected);
+  EXPECT_EQ(print(dag), expected);
+  setFlag(PrintState::PF_MIXFIX, false);
+  EXPECT_EQ(print(t(g, {t(plus, {t(g, {t(kN)}), k("b")})})), "g(_+_(g(k), b))");
+}
+
+namespace
+{
+// Raises the interrupt switch on the first text the printer hands on.
+class InterruptingBuffer : public std::stringbuf
+{
+public:
+  explicit InterruptingBuffer(volatile std::sig_atomic_t& flag)
+    : flag(flag)
+  {
+  }
+
+protected:
+  std::streamsize
+  xsputn(const char* s, std::streamsize n) override
+  {
+    flag = 1;
+    return std::stringbuf::xsputn(s, n);
+  }
+
+private:
+  volatile std::sig_atomic_t& flag;
+};
+}  // namespace
+
+TEST_F(PrettyPrintTest, InterruptStopsALongPrefixPrint)
+{
+  DagNode* dag = d(constants["a"]);
+  for (int i = 0; i < 5000; ++i)
+    dag = d(g, {dag});
+  InterruptingBuffer buffer(interruptFlag);
+  std::ostream s(&buffer);
+  s << dag;
+  std::string text = buffer.str();
+  interruptFlag = 0;
+  // Nothing is written once the switch is seen: the chunk that raised it
+  // and what was gathered after it, far from the whole term.
+  EXPECT_GT(text.size(), 0u);
+  EXPECT_LT(text.size(), 4096u);
+  for (std::size_t i = 0; i < text.size(); ++i)
+    ASSERT_EQ(text[i], i % 2 == 0 ? 'g' : '(') << i;
+}
+
 namespace
 {
 // Stands in for the interrupt signal: raises the switch when the printer
