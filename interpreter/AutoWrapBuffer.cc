@@ -196,30 +196,31 @@ AutoWrapBuffer::putCommon(const char* s, const char* end)
   std::size_t start = pendingStart;
   bool backQuote = prevBackQuote;
   const int width = lineWidth;
-  while (s != end && at < FLUSH_AT)
+  // The held text stays pending while it fits in this many columns.
+  const int fits = width - 5;
+  // s and at advance together: one bound serves both.
+  const char* limit = static_cast<std::size_t>(end - s) > FLUSH_AT - at ? s + (FLUSH_AT - at) : end;
+  while (s != limit)
     {
       char c = *s;
       if (isPlain(c))
         {
           const char* run = s;
-          const char* stop = static_cast<std::size_t>(end - s) > FLUSH_AT - at ? s + (FLUSH_AT - at) : end;
           do
             to[at++] = *s++;
-          while (s != stop && isPlain(*s));
+          while (s != limit && isPlain(*s));
           int k = static_cast<int>(s - run);
           cursor += k;
           backQuote = false;
           // As passOn, one at a time: the character that finds the held
           // text too long is the last held.
-          if (pending >= 0)
-            pending = k <= std::max(0, width - 5 - pending) ? pending + k : -1;
+          int longer = pending + k;
+          pending = pending >= 0 && longer <= fits ? longer : -1;
           continue;
         }
       if (c != '(' && c != ',')
         break;
-      int held = pending;
-      if (held >= 0)
-        held = held >= width - 5 ? -1 : held + 1;
+      int held = pending >= 0 && pending < fits ? pending + 1 : -1;
       int column = cursor + 1;
       // A break point that wraps is putChar's.
       if (!backQuote && held >= 0 && column > width - 1)
