@@ -320,6 +320,10 @@ MixfixModule::Printer<Node, Output>::print(Node root, const Context& context)
             out.separator();
           f.args.next = next + 1;
           Node a = f.args.array[next];
+          // The next argument is fetched while this one is written: the
+          // spine of a long list is otherwise one cache miss per element.
+          if (next + 1 < f.args.count)
+            __builtin_prefetch(f.args.array[next + 1]);
           bool rangeKnown = f.argRangeKnown;
           // Either may push a frame, leaving f dangling.
           if (!enterPlain(a, rangeKnown))
