@@ -180,8 +180,8 @@ AutoWrapBuffer::putChar(char ch)
   escaped = inString && !escaped && ch == '\\';
 }
 
-// The steps putChar takes for plain characters and for the break points
-// after "(" and ",", with the state in locals: a character stored may
+// The steps putChar takes for plain characters, blanks and the break
+// points after "(" and ",", with the state in locals: a character stored may
 // alias the members, which would be read again after each one. It stops
 // at anything else, at a wrap, and once FLUSH_AT characters are held.
 const char*
@@ -216,6 +216,21 @@ AutoWrapBuffer::putCommon(const char* s, const char* end)
           // text too long is the last held.
           int longer = pending + k;
           pending = pending >= 0 && longer <= fits ? longer : -1;
+          continue;
+        }
+      if (c == ' ')
+        {
+          // A break point before the blank: a wrap there is putChar's.
+          if (pending >= 0 && cursor > width - 1)
+            break;
+          start = at;
+          if (cursor >= width && width > 0)
+            cursor %= width;
+          to[at++] = c;
+          ++s;
+          pending = 0 < fits ? 1 : -1;
+          ++cursor;
+          backQuote = false;
           continue;
         }
       if (c != '(' && c != ',')

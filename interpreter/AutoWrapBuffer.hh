@@ -15,8 +15,8 @@
 // The held text waits in `text`, right after what has been decided, so that
 // neither a break point given up nor one that fits copies it: only a wrap
 // moves it, to put the newline in front. The commonest characters, plain
-// ones and the break points after "(" and ",", are taken with the state in
-// locals (putCommon).
+// ones, blanks and the break points after "(" and ",", are taken with the
+// state in locals (putCommon).
 #ifndef QUIVE_INTERPRETER_AUTO_WRAP_BUFFER_HH
 #define QUIVE_INTERPRETER_AUTO_WRAP_BUFFER_HH
 
