@@ -248,8 +248,15 @@ private:
   };
 
   void enter(Node t, const Context& context);
-  bool enterPlain(Node t, bool rangeKnown);
-  Frame& newFrame();
+  [[gnu::always_inline]] bool enterPlain(Node t, bool rangeKnown);
+  Frame&
+  newFrame()
+  {
+    if (depth == stack.size())
+      growStack();
+    return stack[depth++];
+  }
+  [[gnu::noinline]] void growStack();
   Frame& top() { return stack[depth - 1]; }
   Context beforeArgument(Frame& f);
   void afterArgument(Frame& f);
@@ -357,18 +364,16 @@ MixfixModule::Printer<Node, Output>::print(Node root, const Context& context)
 }
 
 template<typename Node, typename Output>
-typename MixfixModule::Printer<Node, Output>::Frame&
-MixfixModule::Printer<Node, Output>::newFrame()
+void
+MixfixModule::Printer<Node, Output>::growStack()
 {
-  if (depth == stack.size())
-    stack.resize(depth == 0 ? 16 : 2 * depth);
-  return stack[depth++];
+  stack.resize(depth == 0 ? 16 : 2 * depth);
 }
 
 // Writes t when it is a constant or an operator of the PLAIN kind (pushing
 // its frame); false, writing nothing, for every other node.
 template<typename Node, typename Output>
-bool
+inline bool
 MixfixModule::Printer<Node, Output>::enterPlain(Node t, bool rangeKnown)
 {
   const Symbol* symbol = t->symbol();
