@@ -174,8 +174,8 @@ public:
 
   ~Printer()
   {
-    for (std::size_t i = 0; i < depth; ++i)
-      delete stack[i].args.iterator;
+    for (Frame* f = firstFrame; f != endFrame; ++f)
+      delete f->args.iterator;
   }
 
   void print(Node root, const Context& context);
@@ -252,12 +252,12 @@ private:
   Frame&
   newFrame()
   {
-    if (depth == stack.size())
+    if (endFrame == lastSlot)
       growStack();
-    return stack[depth++];
+    return *endFrame++;
   }
   [[gnu::noinline]] void growStack();
-  Frame& top() { return stack[depth - 1]; }
+  Frame& top() { return endFrame[-1]; }
   Context beforeArgument(Frame& f);
   void afterArgument(Frame& f);
   void finish(Frame& f);
@@ -286,10 +286,13 @@ private:
   const MixfixModule& module;
   Output& out;
   ReductionColoring* coloring;
-  // The frames in use are the first depth; the slots beyond are kept for
-  // reuse, so a push writes only the fields its mode reads.
+  // The frames in use run from firstFrame to endFrame; the slots beyond,
+  // up to lastSlot, are kept for reuse, so a push writes only the fields
+  // its mode reads.
   std::vector<Frame> stack;
-  std::size_t depth = 0;
+  Frame* firstFrame = nullptr;
+  Frame* endFrame = nullptr;
+  Frame* lastSlot = nullptr;
   std::string literalText;
   bool aborted = false;
   // The print flags do not change while a print runs: read once.
@@ -306,7 +309,7 @@ MixfixModule::Printer<Node, Output>::print(Node root, const Context& context)
   mixfixOn = flag(PrintState::PF_MIXFIX);
   formatOn = flag(PrintState::PF_FORMAT);
   enter(root, context);
-  while (!aborted && depth > 0)
+  while (!aborted && endFrame != firstFrame)
     {
       Frame& f = top();
       if (f.mode == PLAIN)
@@ -320,7 +323,7 @@ MixfixModule::Printer<Node, Output>::print(Node root, const Context& context)
           if (next == f.args.count)
             {
               out.close();
-              --depth;
+              --endFrame;
               continue;
             }
           if (next > 0)
@@ -358,7 +361,7 @@ MixfixModule::Printer<Node, Output>::print(Node root, const Context& context)
         }
       finish(f);
       delete top().args.iterator;
-      --depth;
+      --endFrame;
     }
   out.finish();
 }
@@ -367,7 +370,11 @@ template<typename Node, typename Output>
 void
 MixfixModule::Printer<Node, Output>::growStack()
 {
+  std::size_t depth = endFrame - firstFrame;
   stack.resize(depth == 0 ? 16 : 2 * depth);
+  firstFrame = stack.data();
+  endFrame = firstFrame + depth;
+  lastSlot = firstFrame + stack.size();
 }
 
 // Writes t when it is a constant or an operator of the PLAIN kind (pushing
