@@ -264,6 +264,13 @@ private:
   void push(Node t, const SymbolInfo& si, const char* colour, Mode mode, bool argRangeKnown, const Arguments& args);
 
   bool needsDisambiguation(unsigned flags) const;
+  // Whether the arguments' kinds are known from the node's, given whether
+  // its own is known (from the context or its annotation).
+  static bool
+  argumentRangeKnown(unsigned flags, bool rangeKnown)
+  {
+    return !(flags & NAME_SHARED) || (rangeKnown && !(flags & SAME_RANGE_KIND));
+  }
   const char* colourOf(Node t, const SymbolInfo& si) const;
 
   // Writers of literals and iterated operators; false when the node is not
@@ -414,7 +421,7 @@ MixfixModule::Printer<Node, Output>::enterPlain(Node t, bool rangeKnown)
   f.args.count = count;
   f.args.next = 0;
   f.args.iterator = nullptr;
-  f.argRangeKnown = !(flags & NAME_SHARED) || (rangeKnown && !(flags & SAME_RANGE_KIND));
+  f.argRangeKnown = argumentRangeKnown(flags, rangeKnown);
   return true;
 }
 
@@ -522,9 +529,7 @@ MixfixModule::Printer<Node, Output>::enter(Node t, const Context& context)
 
   unsigned flags = si.internalFlags;
   bool needDisambig = !context.rangeKnown && needsDisambiguation(flags);
-  bool argRangeKnown = true;
-  if (flags & NAME_SHARED)
-    argRangeKnown = (context.rangeKnown || needDisambig) && !(flags & SAME_RANGE_KIND);
+  bool argRangeKnown = argumentRangeKnown(flags, context.rangeKnown || needDisambig);
   if constexpr (isDag)
     {
       if (flag(PrintState::PF_COLOR))
